@@ -1,0 +1,41 @@
+// The error ids the system raises, in one place. Each id is carried by the
+// exception class named beside it; the COM boundary reports it as the
+// HRESULT 0x80001000 + id. Tested in tests/framework/exceptions_test.cc.
+#ifndef FRAMEWORK_ERROR_IDS_H_
+#define FRAMEWORK_ERROR_IDS_H_
+
+#include <cstdint>
+
+namespace Vyx::ErrorId {
+
+// BaseException: a needed object is missing (the reference sample document,
+// a locator that no class defines).
+inline constexpr int32_t kObjectMissing = 1;
+// BaseException: a static Create() got no object.
+inline constexpr int32_t kCreateFailed = 5;
+// CareException: record-search store memory not obtained.
+inline constexpr int32_t kCareNoMemory = 6;
+// CareException: saving a record item failed.
+inline constexpr int32_t kCareSaveFailed = 7;
+// CareException: building a record item failed.
+inline constexpr int32_t kCareBuildFailed = 8;
+// OutOfBoundsException: index of a list entry or input locator out of range.
+inline constexpr int32_t kIndexOutOfRange = 8;
+// CareException: list element index out of range.
+inline constexpr int32_t kCareIndexOutOfRange = 13;
+// BaseException: operation not supported or input not acceptable.
+inline constexpr int32_t kGeneralFailure = 17;
+// LocatorException: a definition stream version the reader does not accept.
+inline constexpr int32_t kVersionNotAccepted = 305;
+// CollectionException: collection index out of range.
+inline constexpr int32_t kCollectionIndex = 1001;
+// FileIOException: writing to a definition stream failed.
+inline constexpr int32_t kStreamWriteFailed = 2001;
+// FileIOException: reading from a definition stream failed.
+inline constexpr int32_t kStreamReadFailed = 2004;
+// VendorLocatorException: the vendor locator library's own exception.
+inline constexpr int32_t kVendorLocator = 7150;
+
+}  // namespace Vyx::ErrorId
+
+#endif  // FRAMEWORK_ERROR_IDS_H_
