@@ -36,6 +36,27 @@ inline constexpr int32_t kStreamReadFailed = 2004;
 // VendorLocatorException: the vendor locator library's own exception.
 inline constexpr int32_t kVendorLocator = 7150;
 
+// Failures of the framework libraries' own XML and image code (no caller
+// tests for these values; they name the failure in the text).
+// XmlException: an XML file cannot be opened or read.
+inline constexpr int32_t kXmlFileOpen = 3001;
+// XmlException: XML text not well-formed, truncated or nested too deeply
+// (the exception carries the line).
+inline constexpr int32_t kXmlMalformed = 3002;
+// XmlException: an XML file cannot be written.
+inline constexpr int32_t kXmlWrite = 3003;
+// XmlException: an XML tree, writer or parser used wrongly (a bad element
+// or attribute name, a child that is not an XML node, a callback pushed
+// outside a start event).
+inline constexpr int32_t kXmlUsage = 3004;
+// ImageException: an image file cannot be opened or is not a supported format.
+inline constexpr int32_t kImageFile = 3101;
+// ImageException: an image layout that is not supported (bits, samples,
+// byte width or size) or an image without pixels.
+inline constexpr int32_t kImageLayout = 3102;
+// ImageException: an image file has no page of the index asked for.
+inline constexpr int32_t kImagePage = 3103;
+
 }  // namespace Vyx::ErrorId
 
 #endif  // FRAMEWORK_ERROR_IDS_H_
