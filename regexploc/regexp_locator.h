@@ -1,0 +1,207 @@
+// `RegExpLocator`: the format locator. It runs user-defined regular
+// expressions over the text lines of an extraction document and scores each
+// match by the keywords found near it. Also its factory `RegExpLocFactory`,
+// the exported `RegisterRegExpLoc` / `UnregisterRegExpLoc`, and the records
+// the search pipeline shares (`SearchHit`, `RegExpMatch`, `DictionaryResult`).
+//
+// Built into the plug-in library VyxRegExp20_8. The method object, its lists
+// and its stream are in regexp_locator.cc and regexp_loc_stream.cc; the
+// search pipeline behind `Locate` is in format_search.* and the files it
+// calls. Tested in tests/regexploc/.
+#ifndef REGEXPLOC_REGEXP_LOCATOR_H_
+#define REGEXPLOC_REGEXP_LOCATOR_H_
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/extraction_method.h"
+#include "regexploc/keyword.h"
+#include "regexploc/regular_expression.h"
+
+namespace Vyx {
+
+class XDocField;
+class XDocFieldAlternative;
+
+// What a keyword-store search is for.
+enum eSearchType : int32_t {
+  // The locator's keywords, or the dictionary of a keyword.
+  eSearchTypeKeyword = 0,
+  // The dictionary named in a pattern.
+  eSearchTypePatternDictionary = 1,
+};
+
+// One keyword or dictionary hit: a run of neighbouring document words that
+// matched one record of a search store.
+struct SearchHit {
+  int32_t first = 0;  // document word index of the first word
+  int32_t last = 0;   // document word index of the last word
+  std::wstring text;  // the words joined by single blanks, in the order added
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t page = 0;       // page of the word that started the hit
+  int32_t line = 0;       // document text line of the word that started the hit
+  double factor = 0.0;    // how much and how well the record was found
+  double used_addend = 0.0;  // the addend this hit gave a match
+  int32_t record_id = 0;  // keyword index, or the dictionary's record id
+  int32_t word_count = 0;
+  int32_t keyword_index = -1;  // the locator keyword; -1 for a pattern dictionary
+  std::vector<int32_t> words;  // document word indexes of the hit's words
+  std::vector<uint8_t> fields; // record field numbers (from 1) in matching order
+};
+
+// One candidate result of the search.
+struct RegExpMatch {
+  int32_t first_word = 0;  // index within the match's text line
+  int32_t last_word = 0;
+  std::wstring text;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t page = 0;
+  int32_t line = 0;       // document text line (smallest one for sub-fields)
+  int32_t last_line = 0;  // largest line, only for a match built from sub-fields
+  double score = 0.0;     // keyword score, finally in [-1, 1]
+  double quality = 0.0;   // 0 to 10000
+  std::vector<SearchHit> keyword_hits;
+  int32_t pattern_index = 0;  // the expression that found it (pattern test only)
+  // Set only for a match built from a source locator's sub-fields; not owned.
+  XDocFieldAlternative* source_alternative = nullptr;
+};
+
+// The hits of one dictionary, searched once per run.
+struct DictionaryResult {
+  std::wstring name;
+  std::vector<SearchHit> hits;
+  int32_t processed = 0;  // 0 until searched
+};
+
+class RegExpLocator final : public ExtractionMethod {
+ public:
+  // A new locator holding one reference for the caller. Throws
+  // BaseException 5 when it cannot be allocated.
+  static RegExpLocator* Create();
+
+  // A locator shares its definition objects with nobody: copying is refused.
+  RegExpLocator(const RegExpLocator&) = delete;
+  RegExpLocator& operator=(const RegExpLocator&) = delete;
+
+  const std::wstring& GetName() override;
+  const std::wstring& GetDisplayName() override;
+  const std::wstring& GetDescription() override;
+  eExtractionFieldType GetRequiredFieldType() override { return eExtractionFieldTypeSimpleField; }
+  void SetupLocatorDef(LocatorDef* locator_def) override;
+  // Fills the document's locator field of the definition's name; see
+  // regexploc/format_search.h.
+  void Locate(XDocument* document, LocatorDef* locator_def) override;
+  bool CanLocate() override { return true; }
+  bool CanExtract() override { return false; }
+  // Writes the definition (version 11); throws FileIOException 2001 when the
+  // stream fails. Layout: docs/regexploc-format.md.
+  bool Save(std::ostream* stream) override;
+  // Reads one definition of version 1 to 11 and appends it. An unknown
+  // version throws LocatorException 305 "Format Locator"; a corrupt or short
+  // stream throws FileIOException 2004. On either failure the locator is
+  // unchanged.
+  bool Load(std::istream* stream) override;
+  bool NeedsOCR() override { return true; }
+  bool SupportTraining(int32_t sub_field_index) override { return false; }
+  bool SupportCharacterInfo() override { return false; }
+  void StartTraining(bool reset_all) override {}
+  void TrainDocument(XDocument* document, unsigned field_index) override {}
+  void StopTraining() override {}
+  bool ValidateDefinition(std::wstring& error_message, eWarningType& type) override;
+
+  // The regular expressions, in order. The list holds one reference on each;
+  // Get lends the pointer without one. An index not below the count throws
+  // OutOfBoundsException 8 (index, count) and changes nothing.
+  void AddRegExp(const std::wstring& pattern);
+  RegularExpression* GetRegExp(unsigned index) const;
+  void RemoveRegExp(unsigned index);
+  unsigned RegExpCount() const { return static_cast<unsigned>(m_RegExps.size()); }
+
+  // The keywords, with the same rules.
+  void AddKeyword(const std::wstring& text);
+  Keyword* GetKeyword(unsigned index) const;
+  void RemoveKeyword(unsigned index);
+  unsigned KeywordCount() const { return static_cast<unsigned>(m_Keywords.size()); }
+
+  // When set, the line texts also try the project's OCR-error replacements.
+  bool GetUseOCRErrors() const { return m_UseOCRErrors; }
+  void SetUseOCRErrors(bool value) { m_UseOCRErrors = value; }
+  // Characters the keyword search removes before it splits texts.
+  std::wstring GetKeywordReplaceChars() const { return m_KeywordReplaceChars; }
+  void SetKeywordReplaceChars(const std::wstring& characters) {
+    m_KeywordReplaceChars = characters;
+  }
+  // The keyword-hit text of the last result.
+  std::wstring GetKeywordString() const { return m_KeywordString; }
+
+  // Working state of the search pipeline (format_search.* and the files it
+  // calls); not part of the stored definition.
+  //
+  // The character put between two words that stand far apart, and that an
+  // escaped tab in a pattern stands for (U+00B1).
+  const std::wstring& GetTabMarker() const { return m_TabMarker; }
+  // The dictionaries searched during the current run.
+  std::vector<DictionaryResult>& GetDictionaryResults() { return m_DictionaryResults; }
+  void SetKeywordString(const std::wstring& text) { m_KeywordString = text; }
+  // Prepares the result field: removes its sub-fields and sets field type 1.
+  // Its alternatives stay.
+  void InitXDocLocField(XDocField* field);
+
+ private:
+  RegExpLocator();
+  ~RegExpLocator() override;
+
+  std::vector<RegularExpression*> m_RegExps;
+  std::vector<Keyword*> m_Keywords;
+  std::vector<DictionaryResult> m_DictionaryResults;
+  std::wstring m_TabMarker;
+  bool m_UseOCRErrors = false;
+  std::wstring m_KeywordString;
+  std::wstring m_KeywordReplaceChars;
+};
+
+// The factory of "RegularExpressions" methods.
+class RegExpLocFactory final : public ExtractionMethodFactory {
+ public:
+  // A new factory holding one reference for the caller. Throws
+  // BaseException 5 when it cannot be allocated.
+  static ExtractionMethodFactory* Create();
+  // "RegularExpressions".
+  static const std::wstring& GetFactoryName();
+
+  RegExpLocFactory(const RegExpLocFactory&) = default;
+  RegExpLocFactory& operator=(const RegExpLocFactory&) = default;
+
+  const std::wstring& GetName() const override;
+  // Empty until the first RegExpLocator of the process has been constructed.
+  const std::wstring& GetDisplayName() const override;
+  const std::wstring& GetDescription() const override;
+  // RegExpLocator::Create().
+  ExtractionMethod* CreateExtractionMethod() const override;
+
+ protected:
+  ~RegExpLocFactory() override;
+
+ private:
+  RegExpLocFactory() = default;
+};
+
+// Adds a new RegExpLocFactory to the process-wide registry, which keeps its
+// one reference. Called by the host that loads the library.
+void RegisterRegExpLoc();
+// Removes the factory "RegularExpressions" from the registry. Also called
+// when the library is unloaded.
+void UnregisterRegExpLoc();
+
+}  // namespace Vyx
+
+#endif  // REGEXPLOC_REGEXP_LOCATOR_H_
