@@ -56,6 +56,18 @@ inline constexpr int32_t kImageFile = 3101;
 inline constexpr int32_t kImageLayout = 3102;
 // ImageException: an image file has no page of the index asked for.
 inline constexpr int32_t kImagePage = 3103;
+// XMLFormatException: a project file whose content is not a valid project
+// (the detail names the element and what is wrong with it).
+inline constexpr int32_t kProjectFormat = 3201;
+// SQLDataTableException: an SQL database file or table cannot be opened or
+// read, or the table has no connection.
+inline constexpr int32_t kSQLTable = 3211;
+// SQLQueryException: a query that cannot be made or run (a column that is
+// not the table's, a refused where-text, SQLite's failure).
+inline constexpr int32_t kSQLQuery = 3212;
+// BaseException: a regular expression that does not compile (the
+// description names the position and the reason).
+inline constexpr int32_t kRegexPattern = 3221;
 
 }  // namespace Vyx::ErrorId
 
