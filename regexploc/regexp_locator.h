@@ -97,8 +97,8 @@ class RegExpLocator final : public ExtractionMethod {
   const std::wstring& GetDescription() override;
   eExtractionFieldType GetRequiredFieldType() override { return eExtractionFieldTypeSimpleField; }
   void SetupLocatorDef(LocatorDef* locator_def) override;
-  // Fills the document's locator field of the definition's name; see
-  // regexploc/format_search.h.
+  // Fills the document's locator field of the definition's name
+  // (RunFormatSearch below).
   void Locate(XDocument* document, LocatorDef* locator_def) override;
   bool CanLocate() override { return true; }
   bool CanExtract() override { return false; }
@@ -194,6 +194,11 @@ class RegExpLocFactory final : public ExtractionMethodFactory {
  private:
   RegExpLocFactory() = default;
 };
+
+// The search pipeline behind RegExpLocator::Locate: fills the document's
+// locator field named by `locator_def` with the scored matches of the
+// locator's regular expressions. Defined in regexploc/format_search.cc.
+void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* locator_def);
 
 // Adds a new RegExpLocFactory to the process-wide registry, which keeps its
 // one reference. Called by the host that loads the library.
