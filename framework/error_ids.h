@@ -69,6 +69,16 @@ inline constexpr int32_t kSQLQuery = 3212;
 // description names the position and the reason).
 inline constexpr int32_t kRegexPattern = 3221;
 
+// XDocException: a document file (.xdc) that cannot be opened, read or
+// written.
+inline constexpr int32_t kXDocFile = 3301;
+// XDocException: a document file whose content is malformed or inconsistent
+// (the description names the element and what is wrong with it).
+inline constexpr int32_t kXDocFormat = 3302;
+// XDocException: a document-model operation used wrongly (no object given,
+// a word added to a second text line).
+inline constexpr int32_t kXDocUsage = 3303;
+
 }  // namespace Vyx::ErrorId
 
 #endif  // FRAMEWORK_ERROR_IDS_H_
