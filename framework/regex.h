@@ -1,0 +1,87 @@
+// `Regex`: the framework's regular expressions (VyxBase20_8, on PCRE2 with
+// 32-bit code units and JIT). A pattern is compiled once; `Match` finds its
+// whole matches in a text. Tested in tests/platform/vyx/base/regex_test.cc.
+//
+// Syntax and meaning are PCRE2's (Perl-compatible) in Unicode mode:
+//   - "^" and "$" are the start and the end of the whole text (no multi-line
+//     mode; "$" does not match before a final line feed);
+//   - caseless matching (the constructor's flag) folds every Unicode letter,
+//     not only ASCII; \d, \w, \s and \b use Unicode properties;
+//   - code points that are not Unicode scalar values (lone surrogates) never
+//     match anything but do not stop the search.
+// Matching is bounded: a pattern that would backtrack without end on a text
+// stops after a fixed amount of work, and the chain of results ends there.
+#ifndef FRAMEWORK_REGEX_H_
+#define FRAMEWORK_REGEX_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vyx {
+
+// One result of Regex::Match. The results of one call form a chain in text
+// order, linked by GetNext, that ends with a result whose success flag is
+// false (its start and length are 0 and it has no next).
+class _Match {
+ public:
+  bool GetSuccess() const { return m_Success; }
+  // Start and length in characters of the searched text.
+  int32_t GetStart() const { return m_Start; }
+  int32_t GetLength() const { return m_Length; }
+  _Match* GetNext() const { return m_Next; }
+
+ private:
+  friend class Regex;
+
+  bool m_Success = false;
+  int32_t m_Start = 0;
+  int32_t m_Length = 0;
+  _Match* m_Next = nullptr;
+};
+
+class Regex {
+ public:
+  // Compiles `pattern`; `case_insensitive` makes the matching caseless. A
+  // pattern that does not compile throws BaseException kRegexPattern whose
+  // description names the position (in characters) and the reason.
+  Regex(const std::wstring& pattern, bool case_insensitive);
+  // A copy compiles the same pattern with the same flag; it has a result
+  // chain of its own (empty until its first Match).
+  Regex(const Regex& other);
+  Regex& operator=(const Regex& other);
+  virtual ~Regex();
+
+  // Finds the whole matches of the pattern in `text`, left to right, each
+  // search starting where the previous match ended. An empty match is
+  // reported once and the search then moves on by one character, so the
+  // chain is always finite. Returns the first result of the chain; the chain
+  // belongs to this object and stays valid until the next Match or the
+  // object's destruction (the caller never frees it).
+  _Match* Match(const std::wstring& text);
+
+  const std::wstring& GetPattern() const { return m_Pattern; }
+  bool GetCaseInsensitive() const { return m_Flags != 0; }
+
+  // The amount of work one search may do before it gives up (PCRE2's match
+  // limit): enough for any sensible pattern on a page of text.
+  static constexpr uint32_t kMatchLimit = 1000000;
+  static constexpr uint32_t kDepthLimit = 10000;
+
+ private:
+  void Compile();
+  void Free();
+
+  std::wstring m_Pattern;
+  int32_t m_Flags;       // 1 when caseless
+  int32_t m_Reserved = 0;
+  // PCRE2 objects, kept opaque so that this header needs no PCRE2 header.
+  void* m_Code = nullptr;
+  void* m_MatchData = nullptr;
+  void* m_MatchContext = nullptr;
+  std::vector<_Match> m_Results;
+};
+
+}  // namespace Vyx
+
+#endif  // FRAMEWORK_REGEX_H_

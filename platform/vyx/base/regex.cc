@@ -1,0 +1,144 @@
+// Regex on PCRE2 (32-bit code units, JIT when the platform has it). PCRE2's
+// failures are turned into the framework's exception in one place
+// (ThrowCompileError); match-time failures (the work limit) end the chain.
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include "framework/regex.h"
+
+#include <pcre2.h>
+
+#include <string>
+
+#include "framework/error_ids.h"
+#include "framework/exceptions.h"
+
+namespace Vyx {
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(PCRE2_UCHAR32), "text is UTF-32 inside");
+
+PCRE2_SPTR AsSubject(const std::wstring& text) {
+  return reinterpret_cast<PCRE2_SPTR>(text.data());
+}
+
+[[noreturn]] void ThrowCompileError(int error_code, PCRE2_SIZE offset) {
+  PCRE2_UCHAR message[256];
+  std::wstring reason;
+  if (pcre2_get_error_message(error_code, message, sizeof(message) / sizeof(message[0])) > 0) {
+    for (const PCRE2_UCHAR* c = message; *c != 0; ++c) reason += static_cast<wchar_t>(*c);
+  } else {
+    reason = L"error " + std::to_wstring(error_code);
+  }
+  throw BaseException(ErrorId::kRegexPattern, L"Regular expression does not compile at position " +
+                                                  std::to_wstring(offset) + L": " + reason);
+}
+
+}  // namespace
+
+Regex::Regex(const std::wstring& pattern, bool case_insensitive)
+    : m_Pattern(pattern), m_Flags(case_insensitive ? 1 : 0) {
+  Compile();
+}
+
+Regex::Regex(const Regex& other)
+    : m_Pattern(other.m_Pattern), m_Flags(other.m_Flags), m_Reserved(other.m_Reserved) {
+  Compile();
+}
+
+Regex& Regex::operator=(const Regex& other) {
+  if (this == &other) return *this;
+  Regex copy(other);  // compile first, so a failure leaves this object whole
+  Free();
+  m_Pattern = std::move(copy.m_Pattern);
+  m_Flags = copy.m_Flags;
+  m_Reserved = copy.m_Reserved;
+  m_Code = copy.m_Code;
+  m_MatchData = copy.m_MatchData;
+  m_MatchContext = copy.m_MatchContext;
+  copy.m_Code = copy.m_MatchData = copy.m_MatchContext = nullptr;
+  m_Results.clear();
+  return *this;
+}
+
+Regex::~Regex() { Free(); }
+
+void Regex::Free() {
+  pcre2_match_context_free(static_cast<pcre2_match_context*>(m_MatchContext));
+  pcre2_match_data_free(static_cast<pcre2_match_data*>(m_MatchData));
+  pcre2_code_free(static_cast<pcre2_code*>(m_Code));
+  m_MatchContext = m_MatchData = m_Code = nullptr;
+}
+
+void Regex::Compile() {
+  uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
+  if (m_Flags != 0) options |= PCRE2_CASELESS;
+  int error_code = 0;
+  PCRE2_SIZE error_offset = 0;
+  pcre2_code* code = pcre2_compile(AsSubject(m_Pattern), m_Pattern.size(), options, &error_code,
+                                   &error_offset, nullptr);
+  if (code == nullptr) ThrowCompileError(error_code, error_offset);
+  // JIT is an optimisation: where it is not available the interpreter runs
+  // under the same limits.
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  pcre2_match_data* match_data = pcre2_match_data_create_from_pattern(code, nullptr);
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  if (match_data == nullptr || context == nullptr) {
+    pcre2_match_context_free(context);
+    pcre2_match_data_free(match_data);
+    pcre2_code_free(code);
+    throw BaseException(ErrorId::kCreateFailed);
+  }
+  pcre2_set_match_limit(context, kMatchLimit);
+  pcre2_set_depth_limit(context, kDepthLimit);
+  m_Code = code;
+  m_MatchData = match_data;
+  m_MatchContext = context;
+}
+
+_Match* Regex::Match(const std::wstring& text) {
+  auto* code = static_cast<pcre2_code*>(m_Code);
+  auto* match_data = static_cast<pcre2_match_data*>(m_MatchData);
+  auto* context = static_cast<pcre2_match_context*>(m_MatchContext);
+  const PCRE2_SIZE length = text.size();
+
+  m_Results.clear();
+  PCRE2_SIZE offset = 0;
+  uint32_t options = 0;  // after an empty match: a non-empty one at the same place
+  while (offset <= length) {
+    const int rc = pcre2_match(code, AsSubject(text), length, offset, options, match_data, context);
+    if (rc == PCRE2_ERROR_NOMATCH && options != 0) {
+      // No non-empty match where the empty one was: move on one character.
+      options = 0;
+      ++offset;
+      continue;
+    }
+    if (rc < 0) break;  // no further match, or the work limit was reached
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data);
+    PCRE2_SIZE start = ovector[0];
+    PCRE2_SIZE end = ovector[1];
+    if (end < start) end = start;  // \K in a look-ahead can put the start after the end
+    _Match result;
+    result.m_Success = true;
+    result.m_Start = static_cast<int32_t>(start);
+    result.m_Length = static_cast<int32_t>(end - start);
+    m_Results.push_back(result);
+    if (end > offset) {
+      offset = end;
+      options = (start == end) ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
+    } else {
+      // The match ended where the search began (empty, or pulled back by
+      // \K): look for a non-empty one here before moving on.
+      if (options != 0) {
+        options = 0;
+        ++offset;
+      } else {
+        options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
+      }
+    }
+  }
+  m_Results.emplace_back();  // the failed result that ends the chain
+  for (size_t i = 0; i + 1 < m_Results.size(); ++i) m_Results[i].m_Next = &m_Results[i + 1];
+  return &m_Results.front();
+}
+
+}  // namespace Vyx

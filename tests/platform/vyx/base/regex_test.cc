@@ -1,0 +1,138 @@
+// Tests of Regex: the result chain (spans in text order, the failed end),
+// anchors, caseless non-ASCII matching, empty matches, bad patterns and a
+// pattern that would backtrack without end.
+#include "framework/regex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/error_ids.h"
+#include "framework/exceptions.h"
+
+namespace Vyx {
+namespace {
+
+using Spans = std::vector<std::pair<int32_t, int32_t>>;
+
+// Walks the chain and checks that it ends with exactly one failed result.
+Spans Collect(Regex& regex, const std::wstring& text) {
+  Spans spans;
+  const _Match* result = regex.Match(text);
+  while (result != nullptr && result->GetSuccess()) {
+    spans.emplace_back(result->GetStart(), result->GetLength());
+    result = result->GetNext();
+  }
+  EXPECT_NE(result, nullptr) << "the chain must end with a failed result";
+  if (result != nullptr) {
+    EXPECT_FALSE(result->GetSuccess());
+    EXPECT_EQ(result->GetNext(), nullptr);
+  }
+  return spans;
+}
+
+TEST(RegexTest, MatchReturnsSpansInTextOrder) {
+  struct Row {
+    const wchar_t* pattern;
+    bool caseless;
+    const wchar_t* text;
+    Spans expected;
+  };
+  const Row rows[] = {
+      {L"\\d+", false, L"No. 4711 of 12.03.2024", {{4, 4}, {12, 2}, {15, 2}, {18, 4}}},
+      {L"abc", false, L"xyz", {}},
+      {L"^Invoice", false, L"Invoice Invoice", {{0, 7}}},
+      {L"Total$", false, L"Total Total", {{6, 5}}},
+      {L"Total$", false, L"Total\n", {}},                       // "$" is the very end only
+      {L"^b", false, L"a\nb", {}},                              // no multi-line mode
+      {L"\u00FCber", true, L"\u00DCBER \u00FCber", {{0, 4}, {5, 4}}},
+      {L"\u03C3\u03BF\u03C6\u03AF\u03B1", true, L"\u03A3\u039F\u03A6\u038A\u0391", {{0, 5}}},
+      {L"stra\u00DFe", false, L"STRASSE", {}},                  // case-sensitive stays exact
+      {L"\\w+", false, L"Gr\u00F6\u00DFe 5", {{0, 5}, {6, 1}}}, // word characters are Unicode
+      {L"\\bAB\\b", false, L"\u00C4AB AB", {{4, 2}}},
+      {L"a|ab", false, L"abab", {{0, 1}, {2, 1}}},              // leftmost, then on from its end
+      {L"\U0001F600+", false, L"x\U0001F600\U0001F600y", {{1, 2}}},  // one character per code point
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    Regex regex(row.pattern, row.caseless);
+    EXPECT_EQ(Collect(regex, row.text), row.expected);
+  }
+}
+
+TEST(RegexTest, EmptyMatchesAreReportedOnceAndTheSearchMovesOn) {
+  struct Row {
+    const wchar_t* pattern;
+    const wchar_t* text;
+    Spans expected;
+  };
+  const Row rows[] = {
+      {L"x*", L"axxb", {{0, 0}, {1, 2}, {3, 0}, {4, 0}}},
+      {L"", L"ab", {{0, 0}, {1, 0}, {2, 0}}},
+      {L"\\b", L"a b", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+      {L"(?=a)", L"aa", {{0, 0}, {1, 0}}},
+      {L"a\\K", L"aa", {{1, 0}, {2, 0}}},  // \K empties matches that consumed text
+      {L"ab\\Kc", L"abcabc", {{2, 1}, {5, 1}}},
+      {L"x*", L"", {{0, 0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    Regex regex(row.pattern, false);
+    EXPECT_EQ(Collect(regex, row.text), row.expected);
+  }
+}
+
+TEST(RegexTest, BadPatternThrowsWithPosition) {
+  const wchar_t* patterns[] = {L"(abc", L"[a-", L"a{2,1}", L"\\", L"(?<n>a)(?<n>b)"};
+  for (const wchar_t* pattern : patterns) {
+    SCOPED_TRACE(pattern);
+    try {
+      Regex regex(pattern, false);
+      ADD_FAILURE() << "compiled";
+    } catch (BaseException& error) {
+      EXPECT_EQ(error.GetErrorId(), ErrorId::kRegexPattern);
+      EXPECT_NE(error.GetDescription().find(L"position"), std::wstring::npos);
+    }
+  }
+}
+
+TEST(RegexTest, CatastrophicPatternEndsTheChain) {
+  // Nested quantifiers on a long run without the final character: plain
+  // backtracking would take exponential time.
+  Regex regex(L"(a+)+$|(x+x+)+y", false);
+  const std::wstring text = std::wstring(40, L'a') + L"b" + std::wstring(40, L'x');
+  const Spans spans = Collect(regex, text);
+  EXPECT_TRUE(spans.empty());
+}
+
+TEST(RegexTest, TextWithLoneSurrogatesIsSearchedPastThem) {
+  std::wstring text = L"12";
+  text += static_cast<wchar_t>(0xD800);
+  text += L"34";
+  Regex regex(L"\\d+", false);
+  EXPECT_EQ(Collect(regex, text), (Spans{{0, 2}, {3, 2}}));
+}
+
+TEST(RegexTest, CopyHasItsOwnCompiledPatternAndChain) {
+  Regex original(L"[A-Z]+", true);
+  Regex copy(original);
+  EXPECT_EQ(copy.GetPattern(), L"[A-Z]+");
+  EXPECT_TRUE(copy.GetCaseInsensitive());
+  const _Match* first = original.Match(L"ab 12 cd");
+  EXPECT_EQ(Collect(copy, L"xy"), (Spans{{0, 2}}));
+  // The original's chain is untouched by the copy's Match.
+  ASSERT_TRUE(first->GetSuccess());
+  EXPECT_EQ(first->GetStart(), 0);
+  EXPECT_EQ(first->GetNext()->GetStart(), 6);
+
+  Regex other(L"\\d", false);
+  other = original;
+  EXPECT_EQ(Collect(other, L"AbC"), (Spans{{0, 3}}));
+  other = other;  // self-assignment keeps a working pattern
+  EXPECT_EQ(Collect(other, L"q"), (Spans{{0, 1}}));
+}
+
+}  // namespace
+}  // namespace Vyx
