@@ -99,12 +99,16 @@ TEST(RegexTest, BadPatternThrowsWithPosition) {
 }
 
 TEST(RegexTest, CatastrophicPatternEndsTheChain) {
-  // Nested quantifiers on a long run without the final character: plain
-  // backtracking would take exponential time.
-  Regex regex(L"(a+)+$|(x+x+)+y", false);
-  const std::wstring text = std::wstring(40, L'a') + L"b" + std::wstring(40, L'x');
-  const Spans spans = Collect(regex, text);
-  EXPECT_TRUE(spans.empty());
+  // Nested quantifiers over words of OCR text that cannot end the way the
+  // pattern wants: plain backtracking takes exponential time here. The
+  // search stops at its work limit and the chain ends.
+  Regex regex(L"^(\\w+\\s?)*$", false);
+  std::wstring text;
+  for (int i = 0; i < 12; ++i) text += L"Rechnung Nr 4711 vom ";
+  text += L"!";
+  EXPECT_TRUE(Collect(regex, text).empty());
+  // The object stays usable after a search that hit the limit.
+  EXPECT_EQ(Collect(regex, L"ok fine"), (Spans{{0, 7}}));
 }
 
 TEST(RegexTest, TextWithLoneSurrogatesIsSearchedPastThem) {
