@@ -39,31 +39,30 @@ inline constexpr int32_t kFirstWithShortHeader = 11;
 // The text of the LocatorException 305 that refuses a version.
 inline constexpr const wchar_t* kVersionErrorText = L"Format Locator";
 
-// Relation masks of the old relation codes 0 to 14 (versions 1 to 8); any
-// other code reads as the default mask 21.
-inline constexpr int32_t kOldRelationMasks[] = {
-    1,    // 0: left
-    4,    // 1: above
-    2,    // 2: right
-    8,    // 3: below
-    21,   // 4: left, above, left and above
-    185,  // 5: left, below, left and above, left and below, right and below
-    214,  // 6: right, above, left and above, right and above, right and below
-    234,  // 7: right, below, left and below, right and above, right and below
-    16,   // 8: left and above
-    32,   // 9: left and below
-    64,   // 10: right and above
-    128,  // 11: right and below
-    3,    // 12: left, right
-    12,   // 13: above, below
-    -1,   // 14: every bit
-};
+// The relation mask of an old relation code (versions 1 to 8). A switch
+// rather than a table, so that no shared constant object is exported (one
+// would keep the library from unloading).
 inline constexpr int32_t kUnknownOldRelationMask = 21;
 
 inline constexpr int32_t MapOldRelationCode(int32_t code) {
-  return code >= 0 && code < static_cast<int32_t>(sizeof kOldRelationMasks / sizeof(int32_t))
-             ? kOldRelationMasks[code]
-             : kUnknownOldRelationMask;
+  switch (code) {
+    case 0: return 1;     // left
+    case 1: return 4;     // above
+    case 2: return 2;     // right
+    case 3: return 8;     // below
+    case 4: return 21;    // left, above, left and above
+    case 5: return 185;   // left, below, left and above, left and below, right and below
+    case 6: return 214;   // right, above, left and above, right and above, right and below
+    case 7: return 234;   // right, below, left and below, right and above, right and below
+    case 8: return 16;    // left and above
+    case 9: return 32;    // left and below
+    case 10: return 64;   // right and above
+    case 11: return 128;  // right and below
+    case 12: return 3;    // left, right
+    case 13: return 12;   // above, below
+    case 14: return -1;   // every bit
+    default: return kUnknownOldRelationMask;
+  }
 }
 
 }  // namespace Vyx::RegExpLocFormat

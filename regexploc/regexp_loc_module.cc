@@ -1,36 +1,36 @@
 // Load and unload of VyxRegExp20_8 and its string table.
 //
 // The library's state is one static object of this file. Its constructor is
-// the load entry (the string table becomes the library's resource texts); its
+// the load entry (the resource manager is pointed at the library's string
+// table, registered just before it under the library's handle); its
 // destructor is the unload entry: it removes the factory "RegularExpressions"
 // from the process-wide registry, whether or not the host unregistered it,
 // so that the registry never keeps a factory whose code is gone.
 #include "regexploc/regexp_loc_module.h"
 
-#include <cstddef>
-#include <iterator>
-
+#include "framework/res_mgr.h"
 #include "regexploc/regexp_locator.h"
 
 namespace Vyx {
 
 namespace {
 
-struct StringEntry {
-  unsigned id;
-  const wchar_t* text;
-};
+// The library's handle: an address that is this library's alone.
+const char kModuleHandle = 0;
 
 // The library's string table (English).
-constexpr StringEntry kStringTable[] = {
+constexpr ResString kStringTable[] = {
     {kIdsRegExpLocDisplayName, L"Format Locator"},
     {kIdsRegExpLocDescription, L"Locates user defined regular expressions on a document."},
     {kIdsRegExpLocDictionaryMissing, L"A dictionary with the name \"%s\" does not exist."},
 };
 
+// Registered before the state below is made and removed after it is gone.
+const ResStringTableRegistration g_StringTable(&kModuleHandle, kStringTable);
+
 class LibraryState {
  public:
-  LibraryState() : m_MethodName(L"RegularExpressions") {}
+  LibraryState() : m_MethodName(L"RegularExpressions") { m_ResMgr.Init(&kModuleHandle); }
   ~LibraryState() { UnregisterRegExpLoc(); }
   LibraryState(const LibraryState&) = delete;
   LibraryState& operator=(const LibraryState&) = delete;
@@ -38,8 +38,10 @@ class LibraryState {
   const std::wstring& MethodName() const { return m_MethodName; }
   std::wstring& DisplayName() { return m_DisplayName; }
   std::wstring& Description() { return m_Description; }
+  const ResMgr& Resources() const { return m_ResMgr; }
 
  private:
+  ResMgr m_ResMgr;
   std::wstring m_MethodName;
   std::wstring m_DisplayName;
   std::wstring m_Description;
@@ -55,29 +57,11 @@ std::wstring& RegExpLocDisplayName() { return g_State.DisplayName(); }
 
 std::wstring& RegExpLocDescription() { return g_State.Description(); }
 
-std::wstring RegExpLocString(unsigned id) {
-  for (const StringEntry& entry : kStringTable) {
-    if (entry.id == id) return entry.text;
-  }
-  return std::wstring();
-}
+std::wstring RegExpLocString(unsigned id) { return g_State.Resources().GetString(id); }
 
 std::wstring RegExpLocString(unsigned id, const std::wstring& first, const std::wstring& second,
                              const std::wstring& third) {
-  const std::wstring format = RegExpLocString(id);
-  const std::wstring* arguments[] = {&first, &second, &third};
-  std::wstring result;
-  size_t next = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' &&
-        next < std::size(arguments)) {
-      result += *arguments[next++];
-      ++i;
-    } else {
-      result += format[i];
-    }
-  }
-  return result;
+  return g_State.Resources().GetString(id, first, second, third);
 }
 
 }  // namespace Vyx

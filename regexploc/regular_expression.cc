@@ -6,10 +6,7 @@
 
 #include "framework/error_ids.h"
 #include "framework/exceptions.h"
-#if __has_include("framework/regex.h")
 #include "framework/regex.h"
-#define REGEXPLOC_HAVE_REGEX 1
-#endif
 #include "framework/string_helpers.h"
 
 namespace Vyx {
@@ -50,17 +47,12 @@ int32_t RegularExpression::Release() {
 }
 
 bool RegularExpression::ValidateSyntax() const {
-#ifndef REGEXPLOC_HAVE_REGEX
-  // Until the framework's Regex is built every pattern counts as valid.
-  return true;
-#else
   try {
     const Regex compiled(std::wstring(m_RegExp), false);
     return true;
   } catch (...) {
     return false;
   }
-#endif
 }
 
 std::wstring RegularExpression::GetDictionary() const {
