@@ -1,0 +1,217 @@
+// Internal to regexploc; use regexploc/regexp_locator.h.
+//
+// Keyword search of the format locator: the locator's keywords, or the
+// entries of a project dictionary, are records of a record-search store and
+// every document word on an active page is a query against it; the results
+// are merged into keyword hits (`SearchHit`). Also the tests that say where a
+// hit lies relative to a match and whether it is near enough. Used by
+// pattern_matching.cc and format_search.cc; tested in
+// tests/regexploc/keyword_search_test.cc.
+#ifndef REGEXPLOC_KEYWORD_SEARCH_H_
+#define REGEXPLOC_KEYWORD_SEARCH_H_
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "regexploc/regexp_locator.h"
+
+namespace Vyx {
+
+class Dictionary;
+class LocatorRegions;
+class RecordFilter;
+class RecordSearch;
+class XDocWord;
+
+// What a run needs of one keyword, read once at its start.
+struct KeywordTraits {
+  std::wstring text;        // the Keyword text
+  std::wstring dictionary;  // name of a project dictionary, or empty
+  double weight = 1.0;
+  int32_t distance = eKeywordDistanceThirdOfPage;
+  int32_t relation = kRelationDefault;
+  bool search_exact = false;
+  bool whole_phrase = false;
+};
+
+// The keywords of the locator, in list order.
+std::vector<KeywordTraits> ReadKeywords(const RegExpLocator& locator);
+
+// Where a hit H lies relative to a match M (right = left + width, bottom =
+// top + height). Left and right compare coordinates; above and below compare
+// text-line indexes (below uses the match's last line when the match was
+// built from a source alternative's sub-fields).
+bool IsLeftOf(const SearchHit& hit, const RegExpMatch& match);
+bool IsRightOf(const SearchHit& hit, const RegExpMatch& match);
+bool IsAbove(const SearchHit& hit, const RegExpMatch& match);
+bool IsBelow(const SearchHit& hit, const RegExpMatch& match);
+bool IsSameLineGeometric(const SearchHit& hit, const RegExpMatch& match);
+// Whether at least one set bit of `relation` holds for the hit.
+bool RelationHolds(int32_t relation, const SearchHit& hit, const RegExpMatch& match);
+
+// The gap between the rectangles of hit and match: the vertical gap alone
+// when they overlap horizontally, else the straight distance of both gaps.
+float Dist(const SearchHit& hit, const RegExpMatch& match);
+
+// Some match of `page_matches` (the matches of the hit's page) lies between
+// hit and match: the hit is neither left nor right of either, and the
+// other match's line lies strictly between the hit's and the match's.
+bool MatchInBetween(const SearchHit& hit, const RegExpMatch& match,
+                    const std::vector<const RegExpMatch*>& page_matches);
+
+// The distance-class test: class 1, Dist below a third of the page width;
+// class 2, below a twelfth and no match in between; any other class, true.
+// The page height is not used.
+bool CheckDistance(const SearchHit& hit, const RegExpMatch& match, int32_t distance_class,
+                   int32_t page_width, int32_t page_height,
+                   const std::vector<const RegExpMatch*>& page_matches);
+
+// Whether the match lies in the locator's regions (90 % of its surface in
+// one region of its page). False when the document has no page or the
+// match's page is not one of them; a null region set selects everything.
+bool CheckRegions(const RegExpMatch& match, LocatorRegions* regions, XDocument* document);
+
+// Whether the match already counted a hit of the same keyword or text with
+// an addend at least `addend`.
+bool KeywordAlredayUsed(const RegExpMatch& match, const SearchHit& hit, double addend);
+
+// Every word of `a` is a word of `b` (also when `a` has none).
+bool IsPartOf(const SearchHit& a, const SearchHit& b);
+
+// Number of line words the hit spans: position in its line of its last word
+// minus that of its first, plus one; 0 when a word index is not one of the
+// document.
+int32_t GetWordCount(const SearchHit& hit, XDocument* document);
+
+// Distance in words from the hit to a word on its line; 99999999 for a word
+// on another line.
+int32_t ClosestDistance2(const SearchHit& hit, const XDocWord& word);
+
+// Extends the hit by one word: bounding box, text ("text" + " " + word),
+// first/last and word list. Count, factor and fields are the caller's.
+void AddWordToHit(SearchHit* hit, const XDocWord& word);
+
+// Merges the results of one store search into a hit list. The list may
+// already hold hits (of an earlier search); they take part. A hit that a
+// better one replaces is only marked while merging, so indexes stay valid and
+// the list order is kept; Finish() removes the marked hits.
+//
+// Each operation looks only at the hits of one record on one line or with one
+// word span, so the cost per result does not grow with the document.
+class HitMerger {
+ public:
+  HitMerger(std::vector<SearchHit>* hits, XDocument* document);
+  HitMerger(const HitMerger&) = delete;
+  HitMerger& operator=(const HitMerger&) = delete;
+
+  // One result of the query made with `word`: record `record_id`, matched
+  // record field `field`, contributing `addend` (score x share x field
+  // count) to the factor. A new hit takes `keyword_index` and the factor
+  // `new_factor` (the addend, or the rejection factor of an exact search).
+  void AddResult(const XDocWord& word, int32_t record_id, int32_t keyword_index, uint8_t field,
+                 double addend, double new_factor);
+  // Drops the hits replaced while merging.
+  void Finish();
+
+  // The live hit of that record that the word may extend: the one closest
+  // to it on its line, at most 2 words away (ties: the lowest index); -1
+  // when there is none.
+  int32_t GetHitByRecordID2(int32_t record_id, const XDocWord& word) const;
+  // Whether `hit` enters the list; a weaker hit of the same span and record
+  // is marked as replaced.
+  bool IsBestHit(const SearchHit& hit);
+
+ private:
+  struct SpanKey {
+    int32_t first;
+    int32_t last;
+    int32_t record_id;
+    bool operator==(const SpanKey& other) const {
+      return first == other.first && last == other.last && record_id == other.record_id;
+    }
+  };
+  struct SpanKeyHash {
+    size_t operator()(const SpanKey& key) const;
+  };
+  static uint64_t LineKey(int32_t record_id, int32_t line);
+  void Index(int32_t position);
+  void Unindex(const SpanKey& key, int32_t position);
+
+  std::vector<SearchHit>* m_Hits;
+  XDocument* m_Document;
+  std::vector<bool> m_Dead;
+  size_t m_DeadCount = 0;
+  // Positions of the hits by (record, line) and by (first, last, record),
+  // ascending.
+  std::unordered_map<uint64_t, std::vector<int32_t>> m_ByLine;
+  std::unordered_map<SpanKey, std::vector<int32_t>, SpanKeyHash> m_BySpan;
+};
+
+// Removes, from the end, every hit whose words all belong to another hit.
+// Of two hits with the same words the earlier one stays.
+void RemoveContainedHits(std::vector<SearchHit>* hits);
+
+// The keyword and dictionary searches of one run of a locator on one
+// document. Dictionary results are kept in the locator (they are cleared at
+// the start of every run) so that each dictionary is searched once per run.
+class KeywordSearch {
+ public:
+  KeywordSearch(RegExpLocator& locator, XDocument* document);
+  KeywordSearch(const KeywordSearch&) = delete;
+  KeywordSearch& operator=(const KeywordSearch&) = delete;
+
+  const std::vector<KeywordTraits>& GetKeywords() const { return m_Keywords; }
+  // Keywords with a weight above 0.0.
+  int32_t PosKeywordCount() const;
+
+  // A new store of the keywords whose SearchExact equals `exact` (also when
+  // there is none), or null when the locator has no keyword; the caller
+  // releases it. Throws BaseException 5 when the store cannot be made.
+  RecordSearch* InitRecordSearch(bool exact);
+
+  // Queries `store` with every word of the document on an active page and
+  // merges the results into `hits`, then drops rejected hits (factor below
+  // 0), hits that miss part of a whole-phrase keyword (keyword searches),
+  // and hits contained in others. `dictionary` and `dictionary_store` tell a
+  // dictionary's store from the keyword store; `keyword_index` is the
+  // keyword the hits of a dictionary store belong to.
+  void PerformSearch(eSearchType type, int32_t keyword_index, Dictionary* dictionary,
+                     RecordSearch* store, bool dictionary_store, XDocument* document,
+                     std::vector<SearchHit>* hits, RecordFilter* filter, bool exact);
+
+  // Searches the project dictionary `name` once per run and records its hits
+  // as processed. A dictionary that does not exist or has no store records
+  // nothing (so it counts as not processed).
+  void SearchDictionary(eSearchType type, int32_t keyword_index, const std::wstring& name,
+                        XDocument* document, bool exact);
+  bool DictAlreadyProcessed(const std::wstring& name) const;
+  // A copy of the first processed result of that name, else an empty
+  // unprocessed one.
+  DictionaryResult GetDictResultsByName(const std::wstring& name) const;
+  // The same without the copy: the first processed result, or null.
+  const DictionaryResult* FindDictResult(const std::wstring& name) const;
+  // The project dictionary of that name, or null.
+  Dictionary* FindDictionary(const std::wstring& name) const;
+
+ private:
+  // The field lengths of a record text split by the search's filter.
+  struct RecordShape {
+    std::vector<size_t> lengths;
+    size_t total = 0;
+  };
+  const RecordShape& ShapeOf(int32_t record_id, Dictionary* dictionary, bool dictionary_store,
+                             RecordFilter* filter,
+                             std::unordered_map<int32_t, RecordShape>* cache) const;
+  // The number of parts of a keyword text split at blanks.
+  int32_t KeywordPartCount(int32_t keyword_index) const;
+
+  RegExpLocator& m_Locator;
+  XDocument* m_Document;
+  std::vector<KeywordTraits> m_Keywords;
+};
+
+}  // namespace Vyx
+
+#endif  // REGEXPLOC_KEYWORD_SEARCH_H_

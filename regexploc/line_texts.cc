@@ -1,0 +1,253 @@
+// Line texts of the format locator: words of a text line joined into the text
+// the patterns search, with one word index per character, and the measures
+// the pattern matching takes from a line.
+#include "regexploc/line_texts.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "framework/cdocument.h"
+#include "framework/xdoc_text_line.h"
+#include "framework/xdoc_words.h"
+#include "framework/xdocument.h"
+
+namespace Vyx {
+
+namespace {
+
+// 4.5 mm, the gap from which two words stand "far apart".
+constexpr double kDictDistanceMillimetres = 4.5;
+constexpr double kMillimetresPerInch = 25.4;
+// The gap used when the document says nothing about its resolution.
+constexpr int32_t kDefaultDictDistance = 50;
+
+bool Contains(const std::wstring& characters, wchar_t c) {
+  return characters.find(c) != std::wstring::npos;
+}
+
+int32_t WordCount(XDocTextLine* line) { return static_cast<int32_t>(line->GetWordCount()); }
+
+const std::wstring& WordText(XDocTextLine* line, int32_t position) {
+  return line->GetWord(static_cast<unsigned>(position))->GetText();
+}
+
+}  // namespace
+
+int32_t GetDict2RegExpDistance(XDocument* document) {
+  CDocument* source = document != nullptr ? document->GetCDocument() : nullptr;
+  if (source == nullptr || source->GetPageCount() == 0) return kDefaultDictDistance;
+  const CDocPage* page = source->GetPage(0);
+  if (page == nullptr || page->GetXRes() < 1) return kDefaultDictDistance;
+  const double pixels = kDictDistanceMillimetres / kMillimetresPerInch * page->GetXRes();
+  return static_cast<int32_t>(pixels >= 0.0 ? pixels + 0.5 : pixels - 0.5);
+}
+
+int32_t WordGap(const XDocWord& a, const XDocWord& b) {
+  if (a.GetLeft() >= b.GetLeft()) return a.GetLeft() - b.GetRight();
+  return b.GetLeft() - a.GetRight();
+}
+
+LineTexts::LineTexts(XDocument* document, const std::wstring& tab_marker,
+                     std::vector<OcrErrorPair> ocr_errors)
+    : m_Document(document),
+      m_TabMarker(tab_marker.empty() ? L'\u00B1' : tab_marker[0]),
+      m_OcrErrors(std::move(ocr_errors)),
+      m_DictDistance(Vyx::GetDict2RegExpDistance(document)) {}
+
+int32_t LineTexts::Distance(int32_t a, int32_t b) const {
+  const int32_t count = static_cast<int32_t>(m_Document->GetWordCount());
+  if (a < 0 || a >= count || b < 0 || b >= count) return INT32_MAX;
+  return WordGap(*m_Document->GetWord(static_cast<unsigned>(a)),
+                 *m_Document->GetWord(static_cast<unsigned>(b)));
+}
+
+void LineTexts::AppendWords(XDocTextLine* line, int32_t from, int32_t to, bool ignore_blanks,
+                            std::wstring* text, std::vector<int32_t>* indexes) const {
+  const XDocWord* previous = line->GetWord(static_cast<unsigned>(from));
+  text->append(previous->GetText());
+  indexes->insert(indexes->end(), previous->GetText().size(), from);
+  for (int32_t k = from; k < to; ++k) {
+    const XDocWord* next = line->GetWord(static_cast<unsigned>(k + 1));
+    const int32_t index = k + 1;
+    if (WordGap(*previous, *next) < m_DictDistance) {
+      if (!ignore_blanks) {
+        text->push_back(L' ');
+        indexes->push_back(index);
+      }
+    } else {
+      text->push_back(m_TabMarker);
+      indexes->push_back(index);
+    }
+    text->append(next->GetText());
+    indexes->insert(indexes->end(), next->GetText().size(), index);
+    previous = next;
+  }
+}
+
+void LineTexts::CharacterPass(std::wstring* text, std::vector<int32_t>* indexes,
+                              const std::wstring& ignore_characters) const {
+  if (ignore_characters.empty() && m_OcrErrors.empty()) return;
+  if (m_OcrErrors.empty()) {
+    // Only removals: one compaction keeps text and indexes in step.
+    size_t kept = 0;
+    for (size_t i = 0; i < text->size(); ++i) {
+      if (Contains(ignore_characters, (*text)[i])) continue;
+      (*text)[kept] = (*text)[i];
+      (*indexes)[kept] = (*indexes)[i];
+      ++kept;
+    }
+    text->resize(kept);
+    indexes->resize(kept);
+    return;
+  }
+  // With replacements the walk goes from the last character to the first, so
+  // that a replacement never moves a character still to be visited.
+  for (size_t i = text->size(); i-- > 0;) {
+    const wchar_t c = (*text)[i];
+    if (Contains(ignore_characters, c)) {
+      text->erase(i, 1);
+      indexes->erase(indexes->begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    for (const OcrErrorPair& pair : m_OcrErrors) {
+      if (!Contains(pair.first, c)) continue;
+      // An earlier pair may have replaced the character by nothing at the
+      // end of the text: then there is nothing left here to replace.
+      if (i >= text->size()) break;
+      const std::wstring& with = pair.second;
+      const int32_t index = (*indexes)[i];
+      text->replace(i, 1, with);
+      indexes->erase(indexes->begin() + static_cast<std::ptrdiff_t>(i));
+      indexes->insert(indexes->begin() + static_cast<std::ptrdiff_t>(i), with.size(), index);
+    }
+  }
+}
+
+std::wstring LineTexts::GetLineText(XDocTextLine* line, bool ignore_blanks,
+                                    const std::wstring& ignore_characters,
+                                    std::vector<int32_t>* indexes) const {
+  indexes->clear();
+  std::wstring text;
+  const int32_t count = WordCount(line);
+  if (count == 0) return text;
+  AppendWords(line, 0, count - 1, ignore_blanks, &text, indexes);
+  CharacterPass(&text, indexes, ignore_characters);
+  return text;
+}
+
+void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,
+                             const SearchHit& hit, bool ignore_blanks,
+                             const std::wstring& ignore_characters,
+                             std::vector<int32_t>* left_indexes,
+                             std::vector<int32_t>* right_indexes) const {
+  left->clear();
+  right->clear();
+  left_indexes->clear();
+  right_indexes->clear();
+  const int32_t count = WordCount(line);
+  if (count == 0) return;
+  const int32_t document_words = static_cast<int32_t>(m_Document->GetWordCount());
+  if (hit.first < 0 || hit.first >= document_words || hit.last < 0 ||
+      hit.last >= document_words) {
+    return;
+  }
+  const int32_t first = m_Document->GetWord(static_cast<unsigned>(hit.first))->GetIndexInTextLine();
+  const int32_t last = m_Document->GetWord(static_cast<unsigned>(hit.last))->GetIndexInTextLine();
+  if (first < 0 || last < first || last >= count) return;
+  if (first > 0) AppendWords(line, 0, first - 1, ignore_blanks, left, left_indexes);
+  if (last + 1 < count) AppendWords(line, last + 1, count - 1, ignore_blanks, right, right_indexes);
+  CharacterPass(left, left_indexes, ignore_characters);
+  CharacterPass(right, right_indexes, ignore_characters);
+}
+
+int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,
+                         const std::wstring& ignore_characters) {
+  if (ignore_characters.empty()) return 0;
+  first = std::max(first, 0);
+  last = std::min(last, WordCount(line) - 1);
+  int32_t removed = 0;
+  for (int32_t k = first; k <= last; ++k) {
+    for (wchar_t c : WordText(line, k)) {
+      if (Contains(ignore_characters, c)) ++removed;
+    }
+  }
+  return removed;
+}
+
+int32_t GetWordLengthFromLine(XDocTextLine* line, int32_t first, int32_t last) {
+  first = std::max(first, 0);
+  last = std::min(last, WordCount(line) - 1);
+  int32_t length = 0;
+  for (int32_t k = first; k <= last; ++k) {
+    length += static_cast<int32_t>(WordText(line, k).size());
+    if (k > first) ++length;
+  }
+  return length;
+}
+
+void CalcMatchCoords(XDocTextLine* line, RegExpMatch* match) {
+  match->left = match->top = match->width = match->height = 0;
+  const int32_t first = match->first_word;
+  const int32_t last = match->last_word;
+  if (first < 0 || last < first || last >= WordCount(line)) return;
+  int32_t left = INT32_MAX;
+  int32_t top = INT32_MAX;
+  int32_t right = INT32_MIN;
+  int32_t bottom = INT32_MIN;
+  for (int32_t k = first; k <= last; ++k) {
+    const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
+    left = std::min(left, word->GetLeft());
+    top = std::min(top, word->GetTop());
+    right = std::max(right, word->GetRight());
+    bottom = std::max(bottom, word->GetBottom());
+  }
+  match->left = left;
+  match->top = top;
+  match->width = right - left;
+  match->height = bottom - top;
+}
+
+namespace {
+
+// Walks the words of the blank-joined line and reports, through `visit`,
+// the position of each word from the one containing `start` up to the one
+// containing `start + length`; returns the positions found (-1 for none).
+template <typename Visit>
+void WalkWordRange(XDocTextLine* line, unsigned start, unsigned length, int32_t* first,
+                   int32_t* last, Visit visit) {
+  *first = -1;
+  *last = -1;
+  const int64_t begin = start;
+  const int64_t end = static_cast<int64_t>(start) + length;
+  int64_t position = 0;
+  const int32_t count = WordCount(line);
+  for (int32_t k = 0; k < count; ++k) {
+    const int64_t word_length = static_cast<int64_t>(WordText(line, k).size());
+    if (position <= begin && begin <= position + word_length) *first = k;
+    if (*first >= 0) visit(k);
+    if (position <= end && end <= position + word_length) {
+      *last = k;
+      return;
+    }
+    position += word_length + 1;
+  }
+}
+
+}  // namespace
+
+void GetWordIDs(XDocTextLine* line, unsigned start, unsigned length, int32_t* first,
+                int32_t* last) {
+  WalkWordRange(line, start, length, first, last, [](int32_t) {});
+}
+
+std::vector<int32_t> GetWordIDVector(XDocTextLine* line, unsigned start, unsigned length) {
+  std::vector<int32_t> words;
+  int32_t first = -1;
+  int32_t last = -1;
+  WalkWordRange(line, start, length, &first, &last, [&](int32_t k) {
+    words.push_back(line->GetWord(static_cast<unsigned>(k))->GetIndexOnDocument());
+  });
+  return words;
+}
+
+}  // namespace Vyx

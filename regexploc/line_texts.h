@@ -1,0 +1,117 @@
+// Internal to regexploc; use regexploc/regexp_locator.h.
+//
+// Line texts: the text a format locator's patterns are applied to, built
+// from the words of one text line, with a word index per character so that a
+// match maps back to words and a rectangle; plus the small measures the
+// pattern matching uses. Used by pattern_matching.cc; tested in
+// tests/regexploc/line_texts_test.cc.
+#ifndef REGEXPLOC_LINE_TEXTS_H_
+#define REGEXPLOC_LINE_TEXTS_H_
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "regexploc/regexp_locator.h"
+
+namespace Vyx {
+
+class XDocTextLine;
+class XDocWord;
+class XDocument;
+
+// One OCR-error pair of the project: in a line text, a character that occurs
+// anywhere in `first` is replaced by the whole of `second`.
+using OcrErrorPair = std::pair<std::wstring, std::wstring>;
+
+// The gap (in pixels) from which two neighbouring words are joined by the tab
+// marker instead of a blank: 4.5 mm at the horizontal resolution of the first
+// page of the document's source document, rounded half away from zero; 50
+// when there is no source page or its resolution is below 1.
+int32_t GetDict2RegExpDistance(XDocument* document);
+
+// Horizontal gap between two words: a.left - b.right when a starts at or
+// right of b, else b.left - a.right. Negative when they overlap.
+int32_t WordGap(const XDocWord& a, const XDocWord& b);
+
+// Builds line texts for one document. The document, the tab marker and the
+// OCR-error pairs are fixed for the builder's life; the dictionary distance is
+// computed once.
+class LineTexts {
+ public:
+  // `ocr_errors` are applied by the character pass; pass an empty list when
+  // the locator's UseOCRErrors is off.
+  LineTexts(XDocument* document, const std::wstring& tab_marker,
+            std::vector<OcrErrorPair> ocr_errors);
+
+  // The text of a whole line. `indexes` receives one entry per character of
+  // the result: the position in the line of the word the character comes
+  // from (a separator belongs to the word after it). Neighbouring words
+  // closer than the dictionary distance are joined by a blank (nothing when
+  // `ignore_blanks`), farther ones by the tab marker. Then the character pass
+  // removes `ignore_characters` and applies the OCR-error pairs.
+  std::wstring GetLineText(XDocTextLine* line, bool ignore_blanks,
+                           const std::wstring& ignore_characters,
+                           std::vector<int32_t>* indexes) const;
+
+  // The texts before and after a hit on its line: `left` holds the words
+  // before the hit's first word, `right` those after its last word, each
+  // joined as GetLineText joins them and passed through the character pass;
+  // the index lists are kept in step. A hit whose words are not on the line
+  // (inconsistent indexes) gives two empty texts.
+  void GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,
+                    const SearchHit& hit, bool ignore_blanks,
+                    const std::wstring& ignore_characters, std::vector<int32_t>* left_indexes,
+                    std::vector<int32_t>* right_indexes) const;
+
+  // Gap between the document words of indexes `a` and `b` (WordGap).
+  int32_t Distance(int32_t a, int32_t b) const;
+  int32_t GetDict2RegExpDistance() const { return m_DictDistance; }
+  XDocument* GetDocument() const { return m_Document; }
+  wchar_t GetTabMarker() const { return m_TabMarker; }
+
+ private:
+  // Appends the words `from` to `to` of the line (from <= to), joined as in
+  // GetLineText, to `text` and `indexes`.
+  void AppendWords(XDocTextLine* line, int32_t from, int32_t to, bool ignore_blanks,
+                   std::wstring* text, std::vector<int32_t>* indexes) const;
+  // Removes ignore characters and applies the OCR-error pairs, walking from
+  // the last character to the first.
+  void CharacterPass(std::wstring* text, std::vector<int32_t>* indexes,
+                     const std::wstring& ignore_characters) const;
+
+  XDocument* m_Document;
+  wchar_t m_TabMarker;
+  std::vector<OcrErrorPair> m_OcrErrors;
+  int32_t m_DictDistance;
+};
+
+// How many characters of the words `first` to `last` of the line occur in
+// `ignore_characters`; 0 when first > last. Positions outside the line are
+// left out.
+int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,
+                         const std::wstring& ignore_characters);
+
+// Length of the words `first` to `last` of the line joined by single blanks;
+// 0 when first > last. Positions outside the line are left out.
+int32_t GetWordLengthFromLine(XDocTextLine* line, int32_t first, int32_t last);
+
+// Sets the match's rectangle to the bounding box of the line's words from
+// its first to its last word; to all zeros when that range is empty or not
+// on the line.
+void CalcMatchCoords(XDocTextLine* line, RegExpMatch* match);
+
+// The positions of the words covering characters `start` and
+// `start + length` of the line's words joined by single blanks; -1 where no
+// word covers it.
+void GetWordIDs(XDocTextLine* line, unsigned start, unsigned length, int32_t* first,
+                int32_t* last);
+
+// The document indexes of the words from the one covering `start` up to the
+// one covering `start + length` of the blank-joined line.
+std::vector<int32_t> GetWordIDVector(XDocTextLine* line, unsigned start, unsigned length);
+
+}  // namespace Vyx
+
+#endif  // REGEXPLOC_LINE_TEXTS_H_
