@@ -64,6 +64,9 @@
 //    ParseFile/ParseBuffer unchanged (an XmlException without a line gets the
 //    current line). Nothing is left behind in the parser; what the handlers
 //    built is theirs to discard.
+// 9. A class with its own destructor derives XmlSaxCallback directly and
+//    declares a virtual destructor; a small handler derives
+//    XmlDefaultCallback (which has one) and overrides what it needs.
 // Files are XML 1.0 in UTF-8 (UTF-16 with a byte-order mark and a declared
 // ISO-8859-1 or US-ASCII encoding are read too); handlers always see UTF-8.
 #ifndef FRAMEWORK_XML_H_
