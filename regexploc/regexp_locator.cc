@@ -8,6 +8,7 @@
 
 #include "framework/error_ids.h"
 #include "framework/exceptions.h"
+#include "framework/xdoc_fields.h"
 #include "regexploc/regexp_loc_module.h"
 
 namespace Vyx {
@@ -80,6 +81,12 @@ const std::wstring& RegExpLocator::GetDescription() { return RegExpLocDescriptio
 
 void RegExpLocator::Locate(XDocument* document, LocatorDef* locator_def) {
   RunFormatSearch(*this, document, locator_def);
+}
+
+void RegExpLocator::InitXDocLocField(XDocField* field) {
+  if (field == nullptr) return;
+  field->ClearSubFields();
+  field->SetFieldType(eExtractionFieldTypeSimpleField);
 }
 
 void RegExpLocator::SetupLocatorDef(LocatorDef* locator_def) {}

@@ -153,7 +153,7 @@ class RegExpLocator final : public ExtractionMethod {
   std::vector<DictionaryResult>& GetDictionaryResults() { return m_DictionaryResults; }
   void SetKeywordString(const std::wstring& text) { m_KeywordString = text; }
   // Prepares the result field: removes its sub-fields and sets field type 1.
-  // Its alternatives stay.
+  // Its alternatives stay. A null field is left alone.
   void InitXDocLocField(XDocField* field);
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/exceptions.h"
+#include "framework/xdoc_fields.h"
 #include "gtest/gtest.h"
 #include "regexploc/regexp_loc_module.h"
 
@@ -130,6 +131,27 @@ TEST(RegExpLocatorTest, ListsHoldOneReferenceAndLendPointers) {
   EXPECT_EQ(keyword->GetKeyword(), L"y");
   EXPECT_EQ(expression->Release(), 0);
   EXPECT_EQ(keyword->Release(), 0);
+}
+
+TEST(RegExpLocatorTest, InitXDocLocFieldDropsSubFieldsAndKeepsAlternatives) {
+  HeldLocator locator;
+  XDocField* field = XDocField::Create();
+  field->SetFieldType(eExtractionFieldTypeTable);
+  for (int i = 0; i < 2; ++i) {
+    XDocSubField* sub_field = XDocSubField::Create();
+    field->AddSubField(sub_field);
+    sub_field->Release();
+  }
+  XDocFieldAlternative* alternative = XDocFieldAlternative::Create();
+  field->AddAlternative(alternative);
+  alternative->Release();
+
+  locator->InitXDocLocField(field);
+  EXPECT_EQ(field->GetSubFieldCount(), 0u);
+  EXPECT_EQ(field->GetAlternativeCount(), 1u);
+  EXPECT_EQ(field->GetFieldType(), eExtractionFieldTypeSimpleField);
+  locator->InitXDocLocField(nullptr);
+  field->Release();
 }
 
 TEST(RegExpLocatorTest, SettersReplaceTheValues) {
