@@ -71,6 +71,9 @@ class Dictionary {
   // Entries held in memory (added in code, or read from the entry file), in
   // record-id order: entry i has record id i.
   unsigned GetEntryCount() const { return static_cast<unsigned>(m_Entries.size()); }
+  const std::vector<std::wstring>& GetEntries() const { return m_Entries; }
+  // Parallel to GetEntries: each entry's replace value (empty: none).
+  const std::vector<std::wstring>& GetEntryReplaceValues() const { return m_ReplaceValues; }
   // Adds an entry; an empty replace value means the entry stands for itself.
   void AddEntry(const std::wstring& text, const std::wstring& replace_value = std::wstring()) {
     m_Entries.push_back(text);

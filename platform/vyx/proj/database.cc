@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/sql.h"
+#include "platform/vyx/proj/project_path.h"
 
 namespace Vyx {
 
@@ -29,6 +30,11 @@ int32_t Database::Release() {
   const int32_t count = --m_RefCount;
   if (count <= 0) delete this;
   return count;
+}
+
+std::wstring Database::GetFilePath() const {
+  if (m_FileName.empty()) return std::wstring();
+  return ResolveProjectPath(m_Project, m_FileName);
 }
 
 void Database::SetProject(Project* project) {
