@@ -66,15 +66,24 @@ class PnmReader {
     return header;
   }
 
+  // Fails unless the rest of the file can hold the pixels the header
+  // announces (raw formats: their exact size; plain formats: at least one
+  // character per pixel), so no storage is made for data that is not there.
+  void CheckSize(const Header& header) const {
+    const uint64_t count = uint64_t{header.width} * header.height;
+    const uint64_t needed = header.kind == '4' ? (uint64_t{header.width} + 7) / 8 * header.height
+                                               : count;
+    if (needed > m_Bytes.size() - m_Pos) Fail(L"truncated pixel data");
+  }
+
   // Reads the pixels of an image into `image` (already set up for it), or
   // steps over them when `image` is null.
   void ReadPixels(const Header& header, Image* image) {
+    CheckSize(header);
     const uint64_t count = uint64_t{header.width} * header.height;
-    const size_t left = m_Bytes.size() - m_Pos;
     switch (header.kind) {
       case '4': {
         const uint64_t row = (header.width + 7) / 8;
-        if (row * header.height > left) Fail(L"truncated pixel data");
         if (image != nullptr) {
           const unsigned pad = static_cast<unsigned>(row * 8 - header.width);
           const auto keep = static_cast<unsigned char>(0xFF << pad);
@@ -89,7 +98,6 @@ class PnmReader {
         return;
       }
       case '5': {
-        if (count > left) Fail(L"truncated pixel data");
         for (uint64_t i = 0; i < count; ++i) {
           const unsigned value = m_Bytes[m_Pos + i];
           if (value > header.max_value) Fail(L"a gray value above the maximum");
@@ -102,8 +110,6 @@ class PnmReader {
         return;
       }
       default: {
-        // Plain formats: at least one character per pixel.
-        if (count > left) Fail(L"truncated pixel data");
         for (uint64_t i = 0; i < count; ++i) {
           const uint32_t x = static_cast<uint32_t>(i % header.width);
           const uint32_t y = static_cast<uint32_t>(i / header.width);
@@ -215,6 +221,7 @@ int Image::Load(std::wstring path, int32_t page) {
     const Header header = reader.ReadHeader();
     Image* target = nullptr;
     if (pages == page) {
+      reader.CheckSize(header);
       const bool bilevel = header.kind == '1' || header.kind == '4';
       loaded.SetupImage(header.width, header.height, 0, bilevel ? 1 : 8, 1,
                         header.x_resolution, header.y_resolution,

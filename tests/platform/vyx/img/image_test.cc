@@ -360,6 +360,9 @@ TEST(ImageLoadTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"zero width", "P1 0 1", ErrorId::kImageFile},
       {"number too large", "P1 99999999999 1", ErrorId::kImageFile},
       {"header larger than the file", "P4 65536 65536\n\x01", ErrorId::kImageFile},
+      // Checked against the file before any storage is made for it.
+      {"header beyond the size limit, file short", "P5 60000 60000 255\n\x01",
+       ErrorId::kImageFile},
       {"trailing junk", "P1 1 1 1 junk", ErrorId::kImageFile},
   };
   for (const Case& c : cases) {
