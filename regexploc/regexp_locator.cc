@@ -8,6 +8,7 @@
 
 #include "framework/error_ids.h"
 #include "framework/exceptions.h"
+#include "framework/project.h"
 #include "framework/xdoc_fields.h"
 #include "regexploc/regexp_loc_module.h"
 
@@ -89,10 +90,20 @@ void RegExpLocator::InitXDocLocField(XDocField* field) {
   field->SetFieldType(eExtractionFieldTypeSimpleField);
 }
 
-void RegExpLocator::SetupLocatorDef(LocatorDef* locator_def) {}
+// A definition without a source locator gets a simple field. The sub-field
+// names of a source locator are not copied here.
+void RegExpLocator::SetupLocatorDef(LocatorDef* locator_def) {
+  if (locator_def == nullptr) return;
+  if (locator_def->GetSourceLocator().empty()) {
+    locator_def->SetFieldType(eExtractionFieldTypeSimpleField);
+  }
+}
 
+// The sub-field check of the locator's own definition; the dictionary names
+// the definitions refer to are not checked here.
 bool RegExpLocator::ValidateDefinition(std::wstring& error_message, eWarningType& type) {
-  return true;
+  const LocatorDef* own = GetLocatorDef();
+  return own == nullptr || own->ValidateSubFields(error_message);
 }
 
 void RegExpLocator::AddRegExp(const std::wstring& pattern) {
