@@ -57,11 +57,9 @@ class FieldFormatter {
   // Writes the normal form of `input` to `output`; `input` and `output` may
   // be the same string. Returns whether the text was valid for the kind.
   virtual bool FormatText(std::wstring& input, std::wstring& output) = 0;
-  // Formats the field's text and the text of each alternative; true when
-  // every text was valid.
+  // Document objects are not formatted by the kinds built here (the methods
+  // format texts with FormatText): these answer false and change nothing.
   virtual bool FormatField(XDocField* field);
-  // Tables, folder fields and validation items are not formatted by the
-  // kinds built here: these answer false and change nothing.
   virtual bool FormatTableCell(XDocTableCell* cell);
   virtual bool FormatFolderField(XFolderField* field);
   virtual bool FormatValItem(XDocValidationItem* item);

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "framework/error_ids.h"
-#include "framework/xdoc_fields.h"
 #include "framework/xml.h"
 
 namespace Vyx {
@@ -18,20 +17,7 @@ std::wstring FormatterException::GetErrorDescription() {
 
 FieldFormatter::~FieldFormatter() = default;
 
-bool FieldFormatter::FormatField(XDocField* field) {
-  if (field == nullptr) return false;
-  bool valid = true;
-  std::wstring text = field->GetText();
-  valid = FormatText(text, text) && valid;
-  field->SetText(text);
-  for (unsigned i = 0; i < field->GetAlternativeCount(); ++i) {
-    XDocFieldAlternative* alternative = field->GetAlternative(i);
-    std::wstring alternative_text = alternative->GetText();
-    valid = FormatText(alternative_text, alternative_text) && valid;
-    alternative->SetText(alternative_text);
-  }
-  return valid;
-}
+bool FieldFormatter::FormatField(XDocField* field) { return false; }
 
 bool FieldFormatter::FormatTableCell(XDocTableCell* cell) { return false; }
 
