@@ -60,10 +60,10 @@
 //    elements deeper than kMaxDepth throws XmlException kXmlMalformed with
 //    the line set (SetLine/GetLine) and the parser's message in the
 //    description; a file that cannot be opened or read throws XmlException
-//    kXmlFileOpen. An exception thrown by a handler stops the parse and leaves
-//    ParseFile/ParseBuffer unchanged (an XmlException without a line gets the
-//    current line). Nothing is left behind in the parser; what the handlers
-//    built is theirs to discard.
+//    kXmlFileOpen. An exception thrown by a handler stops the parse and
+//    propagates out of ParseFile/ParseBuffer as it is (an XmlException
+//    without a line gets the current line). The parser is left idle and can
+//    parse again; what the handlers built is theirs to discard.
 // 9. A class with its own destructor derives XmlSaxCallback directly and
 //    declares a virtual destructor; a small handler derives
 //    XmlDefaultCallback (which has one) and overrides what it needs.
