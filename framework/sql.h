@@ -167,8 +167,9 @@ class SQLQuery {
   void AddDistinctResult(SQLTableField* field);
   // Runs the query and returns its rows (one reference for the caller). The
   // rows hold the result columns in the order they were added, or every
-  // column of the table when none was added. Clears conditions and results
-  // afterwards, also when it throws.
+  // column of the table when none was added. Every failure (also a table
+  // that cannot be read) throws SQLQueryException. Clears conditions and
+  // results afterwards, also when it throws.
   SQLRecordSet* ExecuteQuery();
   // Clears conditions, results, limit and distinct flag.
   void Reset();

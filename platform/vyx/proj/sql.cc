@@ -295,7 +295,13 @@ SQLRecordSet* SQLQuery::ExecuteQuery() {
     throw SQLQueryException(ErrorId::kSQLQuery, L"A custom where-text is not accepted",
                             m_CustomWhere);
   }
-  if (m_DataTable->GetFields().empty()) m_DataTable->ReadFields();
+  if (m_DataTable->GetFields().empty()) {
+    try {
+      m_DataTable->ReadFields();
+    } catch (SQLDataTableException& error) {
+      throw SQLQueryException(ErrorId::kSQLQuery, error.GetDescription(), error.GetDetail());
+    }
+  }
   std::vector<std::wstring> columns = m_SelectFields;
   if (columns.empty()) {
     for (const SQLTableField* field : m_DataTable->GetFields()) columns.push_back(field->GetFieldName());

@@ -1,0 +1,36 @@
+// Text lines: their word lists and the indexes they give their words. Their
+// SAX callbacks are in xdc_reader_text.cc.
+#include "framework/xdoc_text_line.h"
+
+#include "platform/vyx/xdoc/xdoc_internal.h"
+
+namespace Vyx {
+
+XDocTextLine::~XDocTextLine() { Clear(); }
+
+XDocWord* XDocTextLine::GetWord(unsigned index) const {
+  return xdoc_internal::CheckedItem(m_Words, index);
+}
+
+void XDocTextLine::AddWord(XDocWord* word) {
+  if (word == nullptr) {
+    throw XDocException(ErrorId::kXDocUsage, L"XDocTextLine::AddWord: no word given");
+  }
+  if (word->m_TextLineIndex != -1) {
+    throw XDocException(ErrorId::kXDocUsage,
+                        L"XDocTextLine::AddWord: the word is already on text line " +
+                            std::to_wstring(word->m_TextLineIndex));
+  }
+  m_Words.reserve(m_Words.size() + 1);
+  word->m_TextLineIndex = m_IndexOnDocument;
+  word->m_IndexInTextLine = xdoc_internal::ClampIndex(m_Words.size());
+  m_Words.push_back(word);
+}
+
+void XDocTextLine::Clear() {
+  m_Words.clear();
+  delete m_ExtraList;
+  m_ExtraList = nullptr;
+}
+
+}  // namespace Vyx
