@@ -1,0 +1,244 @@
+// The approximate-string engine and the overlap scorer.
+//
+// HorizACE decides whether two words match at all: both are normalised for
+// the usual OCR confusions (0/o, 1/l/i, 5/s, 8/b, 2/z become one symbol, m is
+// written rn and w vv), and the normalised forms must be within the edits
+// allowed for the shorter one's length (insertions, deletions and
+// substitutions of one symbol each). The test is the bit-parallel edit
+// distance of Myers in Hyyrö's form, one machine word per pattern of up to 64
+// symbols, with an early stop once the distance cannot come back under the
+// bound; longer patterns use the plain dynamic programme.
+//
+// StrOvrlp says how well they match: the least weighted cost of turning one
+// word's filter symbols into the other's, in half edits, where an OCR
+// confusion costs half a plain edit and punctuation is cheap to add or drop.
+#include <algorithm>
+#include <cstring>
+
+#include "framework/record_store.h"
+
+namespace Vyx {
+
+namespace {
+
+// OCR confusion classes of filter symbols, shared by the normalisation and
+// the scorer.
+struct Confusion {
+  char symbol;
+  char representative;
+  uint16_t cls;
+};
+constexpr Confusion kConfusions[] = {
+    {'o', 'o', 1}, {'0', 'o', 1}, {'l', 'l', 2}, {'1', 'l', 2}, {'i', 'l', 2},
+    {'s', 's', 3}, {'5', 's', 3}, {'b', 'b', 4}, {'8', 'b', 4}, {'z', 'z', 5},
+    {'2', 'z', 5},
+};
+
+bool IsAlphaNumSymbol(uint32_t s) {
+  return (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
+}
+
+// Allowed edits of a preset: 0 below `min_length`, then one more edit at
+// each of the lengths in `steps`, never more than `max_edits`.
+void FillPreset(uint8_t* table, uint32_t min_length, const uint32_t* steps, size_t step_count,
+                uint32_t max_edits) {
+  for (uint32_t length = 0; length < 256; ++length) {
+    uint32_t edits = 0;
+    if (length >= min_length && length > 0) {
+      edits = 1;
+      for (size_t s = 0; s < step_count; ++s) {
+        if (length >= steps[s]) ++edits;
+      }
+    }
+    table[length] = static_cast<uint8_t>(std::min(edits, max_edits));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// HorizACE
+
+HorizACE::HorizACE() {
+  m_Filter = AsciiTextFilter::Create(m_MinExactSubstr, m_UseNumbers);
+  m_Row.reserve(static_cast<size_t>(m_MaxStrLen) + 1);
+  m_Level = 1;
+  InitSumTable();
+  InitErrors();
+}
+
+HorizACE::~HorizACE() {
+  delete m_Filter;
+  m_Filter = nullptr;
+}
+
+void HorizACE::InitSumTable() {
+  for (uint32_t s = 0; s < 256; ++s) m_ClassTable[s] = static_cast<uint8_t>(s);
+  for (const Confusion& c : kConfusions) {
+    m_ClassTable[static_cast<uint8_t>(c.symbol)] = static_cast<uint8_t>(c.representative);
+  }
+}
+
+// The presets, by the shorter normalised length L: strict allows 1 edit from
+// L = MinExactSubstr and 2 from 10; normal 1 from MinExactSubstr, 2 from 6, 3
+// from 16 and 4 from 32; tolerant 1 from 3, 2 from 5, 3 from 10 and 4 from
+// 16. MaxStrDiff caps all of them.
+void HorizACE::InitErrors() {
+  const uint32_t strict_steps[] = {10};
+  const uint32_t normal_steps[] = {6, 16, 32};
+  const uint32_t tolerant_steps[] = {5, 10, 16};
+  FillPreset(m_Preset0, m_MinExactSubstr, strict_steps, 1, m_MaxStrDiff);
+  FillPreset(m_Preset1, m_MinExactSubstr, normal_steps, 3, m_MaxStrDiff);
+  FillPreset(m_Preset2, std::min<uint32_t>(3, m_MinExactSubstr), tolerant_steps, 3, m_MaxStrDiff);
+  const uint8_t* preset = m_Level == 0 ? m_Preset0 : m_Level == 2 ? m_Preset2 : m_Preset1;
+  std::memcpy(m_Active, preset, sizeof(m_Active));
+}
+
+uint32_t HorizACE::Normalize(const uint8_t* symbols, uint32_t count, uint8_t* output,
+                             uint32_t output_size) const {
+  uint32_t written = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t s = symbols[i];
+    if (s == 'm' || s == 'w') {
+      if (written + 2 > output_size) break;
+      output[written++] = s == 'm' ? 'r' : 'v';
+      output[written++] = s == 'm' ? 'n' : 'v';
+    } else {
+      if (written == output_size) break;
+      output[written++] = m_ClassTable[s];
+    }
+  }
+  return written;
+}
+
+void HorizACE::SetPattern(const uint8_t* normalized, uint32_t count) {
+  m_Pattern.assign(normalized, normalized + count);
+  m_PatternMasks.assign(256, 0);
+  if (count <= 64) {
+    for (uint32_t i = 0; i < count; ++i) m_PatternMasks[normalized[i]] |= 1ull << i;
+  }
+}
+
+bool HorizACE::Within(const uint8_t* text, uint32_t n, uint32_t max_edits) {
+  const uint32_t m = static_cast<uint32_t>(m_Pattern.size());
+  const uint32_t gap = m > n ? m - n : n - m;
+  if (gap > max_edits) return false;
+  if (m == 0) return n <= max_edits;
+  if (n == 0) return m <= max_edits;
+  if (m <= 64) {
+    uint64_t pv = m == 64 ? ~0ull : (1ull << m) - 1;
+    uint64_t mv = 0;
+    const uint64_t high = 1ull << (m - 1);
+    int64_t score = m;
+    const uint64_t* peq = m_PatternMasks.data();
+    for (uint32_t j = 0; j < n; ++j) {
+      const uint64_t eq = peq[text[j]];
+      const uint64_t xv = eq | mv;
+      const uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+      uint64_t ph = mv | ~(xh | pv);
+      uint64_t mh = pv & xh;
+      if (ph & high) {
+        ++score;
+      } else if (mh & high) {
+        --score;
+      }
+      ph = (ph << 1) | 1;
+      mh <<= 1;
+      pv = mh | ~(xv | ph);
+      mv = ph & xv;
+      // Each remaining text symbol lowers the distance by one at most.
+      if (score - static_cast<int64_t>(n - 1 - j) > static_cast<int64_t>(max_edits)) return false;
+    }
+    return score <= static_cast<int64_t>(max_edits);
+  }
+  // Long patterns: rows of the plain programme, stopping when a whole row is
+  // over the bound.
+  m_Row.resize(static_cast<size_t>(m) + 1);
+  for (uint32_t i = 0; i <= m; ++i) m_Row[i] = i;
+  for (uint32_t j = 1; j <= n; ++j) {
+    uint32_t diagonal = m_Row[0];
+    m_Row[0] = j;
+    uint32_t row_min = m_Row[0];
+    for (uint32_t i = 1; i <= m; ++i) {
+      const uint32_t above = m_Row[i];
+      const uint32_t cost = m_Pattern[i - 1] == text[j - 1] ? 0 : 1;
+      m_Row[i] = std::min({above + 1, m_Row[i - 1] + 1, diagonal + cost});
+      diagonal = above;
+      row_min = std::min(row_min, m_Row[i]);
+    }
+    if (row_min > max_edits) return false;
+  }
+  return m_Row[m] <= max_edits;
+}
+
+// ---------------------------------------------------------------------------
+// StrOvrlp
+
+StrOvrlp::StrOvrlp() {
+  m_QueryCount = 0;
+  m_CostCount = 0;
+  SetScenario(1);
+  m_WildSymbols = 0;
+  m_Flag1 = false;
+  m_Flag2 = false;
+  InitArrays();
+}
+
+StrOvrlp::~StrOvrlp() = default;
+
+void StrOvrlp::SetScenario(int scenario) {
+  // The OCR scenario: a plain edit costs two half edits.
+  (void)scenario;
+  m_ScoreFactor = 2;
+  m_BeginChar = L'<';
+  m_EndChar = L'>';
+  m_DontCare = L'?';
+}
+
+void StrOvrlp::InitArrays() {
+  for (uint32_t s = 0; s < 256; ++s) {
+    m_ClassTable[s] = 0;
+    m_IndelTable[s] = IsAlphaNumSymbol(s) ? 2 : 1;
+  }
+  for (const Confusion& c : kConfusions) m_ClassTable[static_cast<uint8_t>(c.symbol)] = c.cls;
+}
+
+uint32_t StrOvrlp::Cost(const uint8_t* symbols, uint32_t n) {
+  ++m_CostCount;
+  const wchar_t* query = m_Query.GetExpStrPointer();
+  const uint32_t m = m_Query.GetExpStrLen();
+  const uint32_t width = n + 1;
+  m_Rows.assign(static_cast<size_t>(m + 1) * width, 0);
+  auto at = [&](uint32_t i, uint32_t j) -> uint16_t& { return m_Rows[static_cast<size_t>(i) * width + j]; };
+  auto q = [&](uint32_t i) { return static_cast<uint8_t>(query[i]); };
+  for (uint32_t j = 1; j <= n; ++j) at(0, j) = static_cast<uint16_t>(at(0, j - 1) + m_IndelTable[symbols[j - 1]]);
+  for (uint32_t i = 1; i <= m; ++i) {
+    const uint8_t a = q(i - 1);
+    at(i, 0) = static_cast<uint16_t>(at(i - 1, 0) + m_IndelTable[a]);
+    for (uint32_t j = 1; j <= n; ++j) {
+      const uint8_t b = symbols[j - 1];
+      uint32_t substitute = 0;
+      if (a != b) {
+        const bool same_class = m_ClassTable[a] != 0 && m_ClassTable[a] == m_ClassTable[b];
+        const bool both_punctuation = m_IndelTable[a] == 1 && m_IndelTable[b] == 1;
+        substitute = (same_class || both_punctuation) ? 1 : 2;
+      }
+      uint32_t best = std::min({static_cast<uint32_t>(at(i - 1, j)) + m_IndelTable[a],
+                                static_cast<uint32_t>(at(i, j - 1)) + m_IndelTable[b],
+                                static_cast<uint32_t>(at(i - 1, j - 1)) + substitute});
+      // The OCR pairs: rn read for m, vv for w, and the other way round.
+      if (i >= 2 && ((q(i - 2) == 'r' && a == 'n' && b == 'm') ||
+                     (q(i - 2) == 'v' && a == 'v' && b == 'w'))) {
+        best = std::min(best, static_cast<uint32_t>(at(i - 2, j - 1)) + 1);
+      }
+      if (j >= 2 && ((symbols[j - 2] == 'r' && b == 'n' && a == 'm') ||
+                     (symbols[j - 2] == 'v' && b == 'v' && a == 'w'))) {
+        best = std::min(best, static_cast<uint32_t>(at(i - 1, j - 2)) + 1);
+      }
+      at(i, j) = static_cast<uint16_t>(std::min<uint32_t>(best, 0xFFFF));
+    }
+  }
+  return at(m, n);
+}
+
+}  // namespace Vyx

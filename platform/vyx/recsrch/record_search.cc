@@ -1,0 +1,211 @@
+// The search handle: modules of records, inserting, fixing and searching
+// across the modules.
+#include "framework/record_search.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/vyx/recsrch/search_engine.h"
+
+namespace Vyx {
+
+using recsrch_internal::ModuleHit;
+using recsrch_internal::Query;
+using recsrch_internal::QueryItem;
+
+RecordSearch* RecordSearch::Create() {
+  RecordSearch* search = new (std::nothrow) RecordSearch();
+  if (search == nullptr) return nullptr;
+  search->m_RefCount = 1;
+  return search;
+}
+
+RecordSearch::RecordSearch() {
+  for (int i = 0; i < 256; ++i) {
+    m_FieldWeights[i] = 1.0f;
+    m_FieldWeights2[i] = 1.0f;
+  }
+}
+
+RecordSearch::~RecordSearch() = default;
+
+int32_t RecordSearch::AddRefCount() { return ++m_RefCount; }
+
+int32_t RecordSearch::Release() {
+  const int32_t count = --m_RefCount;
+  if (count <= 0) delete this;
+  return count;
+}
+
+void RecordSearch::CopyFrom(const RecordSearch& other) {
+  m_UseNumbers = other.m_UseNumbers;
+  m_MaxStrLen = other.m_MaxStrLen;
+  m_MinExactSubstr = other.m_MinExactSubstr;
+  m_MaxStrDiff = other.m_MaxStrDiff;
+  m_MaxSecLen = other.m_MaxSecLen;
+  m_ItemThreshold = other.m_ItemThreshold;
+  m_AllFixed = other.m_AllFixed;
+  m_HasRecords = other.m_HasRecords;
+  m_RefCount = 1;
+  m_NextModuleId = other.m_NextModuleId;
+  m_MaxModuleCapacity = other.m_MaxModuleCapacity;
+  m_TotalRecords = other.m_TotalRecords;
+  m_ActRecs = other.m_ActRecs;
+  m_Searches = other.m_Searches;
+  m_Modules = other.m_Modules;
+  m_ModuleFolder = other.m_ModuleFolder;
+  m_ModuleBaseName = other.m_ModuleBaseName;
+  m_SourceName = other.m_SourceName;
+  m_LastResultCount = other.m_LastResultCount;
+  std::copy(std::begin(other.m_FieldTypes), std::end(other.m_FieldTypes), std::begin(m_FieldTypes));
+  std::copy(std::begin(other.m_FieldFlags), std::end(other.m_FieldFlags), std::begin(m_FieldFlags));
+  std::copy(std::begin(other.m_FieldWeights), std::end(other.m_FieldWeights), std::begin(m_FieldWeights));
+  std::copy(std::begin(other.m_FieldWeights2), std::end(other.m_FieldWeights2),
+            std::begin(m_FieldWeights2));
+  m_LastQueryCount = other.m_LastQueryCount;
+  m_QueryType = other.m_QueryType;
+  m_LastCount = other.m_LastCount;
+  m_BestRecords = other.m_BestRecords;
+  m_RecThreshold = other.m_RecThreshold;
+  m_SearchQuality = other.m_SearchQuality;
+  m_LastValue = other.m_LastValue;
+}
+
+Tarvel* RecordSearch::GetModule(unsigned index) const {
+  if (index >= m_Modules.size()) {
+    throw OutOfBoundsException(ErrorId::kIndexOutOfRange, static_cast<int32_t>(index),
+                               static_cast<int32_t>(m_Modules.size()));
+  }
+  return m_Modules[index].get();
+}
+
+std::wstring RecordSearch::GetModuleFilename(unsigned index) const {
+  return GetModule(index)->GetFileName();
+}
+
+std::wstring RecordSearch::CreateModuleFilename(unsigned index) const {
+  if (m_ModuleFolder.empty() || m_ModuleBaseName.empty()) return std::wstring();
+  std::wstring name = m_ModuleFolder + m_ModuleBaseName + L"_mod" + std::to_wstring(index) + L".tbq";
+  if (name.size() > 519) name.resize(519);  // the text of a 520-character buffer
+  return name;
+}
+
+Tarvel* RecordSearch::ModuleForInsert() {
+  if (!m_Modules.empty()) {
+    Tarvel* last = m_Modules.back().get();
+    if (last->IsFixed() == 0 && last->GetRecCount() < last->GetMaxCapacity()) return last;
+  }
+  const unsigned index = static_cast<unsigned>(m_Modules.size());
+  auto module = std::make_shared<Tarvel>(m_NextModuleId++, m_MaxModuleCapacity,
+                                         CreateModuleFilename(index));
+  module->SetUseNumbers(m_UseNumbers);
+  module->SetMAX_STR_LEN(m_MaxStrLen);
+  module->SetMIN_EXACT_SUBSTR(m_MinExactSubstr);
+  module->SetMAX_STR_DIFF(m_MaxStrDiff);
+  module->SetMAX_SEC_LEN(m_MaxSecLen);
+  module->SetSearchQuality(m_SearchQuality);
+  module->SetThreshold(m_ItemThreshold);
+  m_Modules.push_back(module);
+  m_ActRecs = 0;
+  return module.get();
+}
+
+void RecordSearch::InsertRecord(const std::vector<std::wstring>& fields,
+                                const std::vector<uint8_t>& field_types, uint32_t record_id,
+                                uint32_t flag) {
+  Tarvel* module = ModuleForInsert();
+  module->InsertRecord(fields, field_types, record_id, flag);
+  ++m_TotalRecords;
+  m_ActRecs = module->GetRecCount();
+  m_HasRecords = 1;
+  m_AllFixed = 0;
+}
+
+void RecordSearch::FixateAll() {
+  for (const std::shared_ptr<Tarvel>& module : m_Modules) module->Fixate();
+  m_AllFixed = 1;
+}
+
+unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
+                                       const std::vector<uint8_t>& field_types,
+                                       const std::vector<ItemQueryType>& item_types,
+                                       const std::vector<float>& weights, uint32_t value,
+                                       eQueryType query_type, unsigned count, float threshold,
+                                       std::vector<ResItem>& results, std::vector<ResMapItem>& map,
+                                       eSearchResultType result_type) {
+  results.clear();
+  map.clear();
+  auto refuse = [](const wchar_t* why) { throw BaseException(ErrorId::kGeneralFailure, why); };
+  if (query_type != QueryTypeWords && query_type != QueryTypeRecord) refuse(L"Unknown query type");
+  if (result_type != SearchResultItems && result_type != SearchResultItemsAndMap) {
+    refuse(L"Unknown search result type");
+  }
+  if (query.size() > 255) refuse(L"A query has more than 255 items");
+  if (!field_types.empty() && field_types.size() != query.size()) {
+    refuse(L"The query field types do not match the query");
+  }
+  if (!item_types.empty() && item_types.size() != query.size()) {
+    refuse(L"The query item types do not match the query");
+  }
+  if (!weights.empty() && weights.size() != query.size()) refuse(L"The query weights do not match the query");
+  for (const std::shared_ptr<Tarvel>& module : m_Modules) {
+    if (module->IsFixed() == 0) refuse(L"FixateAll was not called after the last record");
+  }
+
+  Query prepared;
+  prepared.value = value;
+  prepared.query_type = query_type;
+  prepared.count = count;
+  prepared.threshold = threshold;
+  prepared.item_threshold = m_ItemThreshold;
+  prepared.want_map = result_type == SearchResultItemsAndMap;
+  prepared.items.resize(query.size());
+  for (size_t q = 0; q < query.size(); ++q) {
+    QueryItem& item = prepared.items[q];
+    item.text = query[q];
+    item.field_type = field_types.empty() ? 0 : field_types[q];
+    const uint8_t type = item_types.empty() ? 0 : item_types[q].GetValue();
+    const bool neither = (type & (ItemQueryType::kExact | ItemQueryType::kApproximate)) == 0;
+    item.exact = neither || (type & ItemQueryType::kExact) != 0;
+    item.approximate = neither || (type & ItemQueryType::kApproximate) != 0;
+    item.weight = weights.empty() ? 1.0f : weights[q];
+  }
+
+  // Each module's best, then the best of all: score, then insertion order.
+  struct Merged {
+    float score;
+    size_t module;
+    uint32_t record;
+    ModuleHit* hit;
+  };
+  std::vector<std::vector<ModuleHit>> module_hits(m_Modules.size());
+  std::vector<Merged> merged;
+  for (size_t m = 0; m < m_Modules.size(); ++m) {
+    m_Modules[m]->SearchModule(prepared, module_hits[m]);
+    for (ModuleHit& hit : module_hits[m]) merged.push_back(Merged{hit.score, m, hit.record_index, &hit});
+  }
+  std::sort(merged.begin(), merged.end(), [](const Merged& a, const Merged& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.module != b.module) return a.module < b.module;
+    return a.record < b.record;
+  });
+  const size_t keep = std::min<size_t>(merged.size(), count);
+  results.reserve(keep);
+  if (prepared.want_map) map.reserve(keep);
+  for (size_t k = 0; k < keep; ++k) {
+    const ModuleHit& hit = *merged[k].hit;
+    results.emplace_back(hit.rec_id, hit.score);
+    if (prepared.want_map) {
+      map.emplace_back();
+      map.back().Set(hit.rec_id, hit.score, new std::vector<_FandQ>(hit.fields));
+    }
+  }
+  ++m_Searches;
+  m_LastResultCount = static_cast<uint32_t>(keep);
+  m_LastQueryCount = static_cast<uint32_t>(query.size());
+  m_LastCount = count;
+  m_LastValue = value;
+  return static_cast<unsigned>(keep);
+}
+
+}  // namespace Vyx

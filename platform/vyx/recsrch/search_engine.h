@@ -1,0 +1,119 @@
+// Internal to VyxRecSrch20_8; use framework/record_search.h. The search
+// engine's working types: the per-module index built by Tarvel::Fixate, a
+// prepared query, module hits, and the similarity that both the indexed
+// search and the exhaustive scan (tests, benchmark) use. The matching and
+// scoring rules are written down in docs/record-search.md.
+#ifndef PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_
+#define PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/record_store.h"
+
+namespace Vyx::recsrch_internal {
+
+// Lists with at least this many postings are kept compressed.
+inline constexpr uint32_t kCompressFrom = 16;
+// Longest normalised word the bit-parallel edit test takes in one word.
+inline constexpr uint32_t kMaxPatternBits = 64;
+
+// What Fixate adds to a store: the symbol forms of every distinct text, the
+// field types of every record and the partition of the approximate index.
+struct TarvelIndex {
+  // Per text id: the filter symbols and the OCR-normalised symbols, each an
+  // offset into its arena and a length. A text whose symbols are empty or
+  // longer than MaxStrLen has approx 0 and is matched exactly only.
+  std::vector<uint32_t> key_offset;
+  std::vector<uint8_t> key_length;
+  std::vector<uint32_t> norm_offset;
+  std::vector<uint8_t> norm_length;
+  std::vector<uint8_t> approx;
+  std::vector<uint8_t> keys;
+  std::vector<uint8_t> norms;
+  // Per record: where its field types start (record count + 1 entries; the
+  // difference of neighbours is the record's field count).
+  std::vector<uint32_t> field_offset{0};
+  std::vector<uint8_t> field_types;
+  // Per normalised length: edits allowed (as at Fixate) and index segments.
+  uint8_t allowed[256] = {};
+  uint8_t segments[256] = {};
+  uint8_t max_allowed = 0;
+  // Scratch of one search.
+  std::vector<uint32_t> text_stamp;
+  uint32_t text_epoch = 0;
+  std::vector<uint32_t> record_stamp;
+  std::vector<uint32_t> record_slot;
+  uint32_t record_epoch = 0;
+};
+
+// The key of piece `piece` (of `count` symbols) of a normalised word of
+// `length` symbols in the approximate index.
+uint32_t SegmentHash(uint32_t length, uint32_t piece, const uint8_t* symbols, uint32_t count);
+
+// One query item as the engine reads it.
+struct QueryItem {
+  std::wstring text;
+  uint8_t field_type = 0;  // 0: any record field
+  bool exact = true;
+  bool approximate = true;
+  float weight = 1.0f;
+};
+
+struct Query {
+  std::vector<QueryItem> items;
+  uint32_t value = 0;
+  eQueryType query_type = QueryTypeWords;
+  unsigned count = 0;
+  float threshold = 0.0f;
+  float item_threshold = 0.0f;
+  bool want_map = true;
+  // Tests: take the general path also where the single-item path applies.
+  bool force_general = false;
+};
+
+// A text that matches a query item, with its similarity.
+struct Candidate {
+  uint32_t text_id = 0;
+  float similarity = 0.0f;
+};
+
+struct ModuleHit {
+  uint32_t record_index = 0;
+  uint32_t rec_id = 0;
+  float score = 0.0f;
+  // Matched fields, best first (similarity, then field, then item).
+  std::vector<_FandQ> fields;
+};
+
+// A query word prepared for one store: its filter symbols, their
+// OCR-normalised form, whether it takes part in approximate matching, and
+// the id plus one of the identical stored text (0: none).
+struct PreparedWord {
+  std::vector<uint8_t> key;
+  std::vector<uint8_t> norm;
+  bool approx = false;
+  uint32_t exact_id = 0;
+};
+void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word);
+// Loads the word into the store's scorer and edit test (before Similarity).
+void SetQueryWord(Tarvel& store, const PreparedWord& word);
+
+// The similarity of a prepared word to the store's text `text_id`: 1 for the
+// identical text; otherwise, when both take part in approximate matching and
+// their normalised forms are within the allowed edits, 1 - cost / (2 x the
+// longer symbol length); 0 when they do not match (also when that value is
+// not above 0).
+float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id);
+
+// The texts that match an item, best first (similarity, then text id):
+// through the index, and by looking at every text (the reference).
+void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
+                    std::vector<Candidate>& candidates);
+void ScanCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
+                    std::vector<Candidate>& candidates);
+
+}  // namespace Vyx::recsrch_internal
+
+#endif  // PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_

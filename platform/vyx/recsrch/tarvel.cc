@@ -1,0 +1,251 @@
+// Building a store module: records and their field texts go in one by one,
+// Fixate builds what the searches read.
+//
+// Parts and their roles:
+//   text store       every distinct field text once (text id = position);
+//   secondary hash   text hash -> number of a secondary list, which holds
+//                    the ids of the texts of that hash (exact lookup);
+//   code hash        a bit set of text hashes (a quick "never stored");
+//   code field store per text id, its postings: record index << 8 | field
+//                    number, in record order; long lists compressed;
+//   record store     the records (id, Perm, weight) with a record-id hash;
+//   primary hash     index key -> number of a primary list, which holds the
+//                    ids of the texts that have that key (approximate index);
+//   auxiliary index  symbol forms of the texts, field types of the records,
+//                    the index partition (search_engine.h).
+//
+// The approximate index follows the pigeonhole principle: a normalised word
+// of length L is cut into P(L) >= e(L) + 1 pieces, e(L) being the edits the
+// engine allows at that length; a word within e edits of it keeps at least
+// P - e pieces unchanged, each shifted by at most e, so looking up the
+// query's substrings at those places finds every such word. Where pieces
+// stay at least 2.5 symbols long one piece more is cut, so that a search may
+// leave out its most frequent piece (such as a prefix shared by all tax ids).
+#include <algorithm>
+#include <cstring>
+
+#include "framework/record_store.h"
+#include "platform/vyx/recsrch/search_engine.h"
+
+namespace Vyx {
+
+using recsrch_internal::SegmentHash;
+using recsrch_internal::TarvelIndex;
+
+namespace {
+
+uint32_t StoredHash(uint32_t hash) { return hash >= 0xFFFFFFFEu ? hash - 2 : hash; }
+
+}  // namespace
+
+namespace recsrch_internal {
+
+uint32_t SegmentHash(uint32_t length, uint32_t piece, const uint8_t* symbols, uint32_t count) {
+  uint32_t hash = 2166136261u;
+  hash = (hash ^ length) * 16777619u;
+  hash = (hash ^ piece) * 16777619u;
+  for (uint32_t i = 0; i < count; ++i) hash = (hash ^ symbols[i]) * 16777619u;
+  return StoredHash(hash);
+}
+
+}  // namespace recsrch_internal
+
+Tarvel::Tarvel(uint32_t module_id, uint32_t max_capacity, const std::wstring& file_name)
+    : m_ModuleID(module_id), m_FileName(file_name) {
+  SetMaxCapacity(max_capacity);
+  m_Aux = new TarvelIndex();
+  m_TextStore = new TextStore();
+  m_CodeHash = new StringHash();
+  m_CodeField = new FieldStore();
+  m_RecStore = new RecStore();
+  m_RecStore->InitHash(1024);
+  m_PrimaryHash = new HashVTable();
+  m_PrimaryField = new FieldStore();
+  m_SecondaryHash = new HashVTable();
+  m_SecondaryField = new FieldStore();
+  m_Overlap = new StrOvrlp();
+  m_ACE = new HorizACE();
+  for (int i = 0; i < 256; ++i) {
+    m_InsertWeights[i] = 1.0f;
+    m_QueryWeights[i] = 1.0f;
+  }
+}
+
+Tarvel::~Tarvel() {
+  delete m_Aux;
+  delete m_TextStore;
+  delete m_CodeHash;
+  delete m_CodeField;
+  delete m_RecStore;
+  delete m_PrimaryHash;
+  delete m_PrimaryField;
+  delete m_SecondaryHash;
+  delete m_SecondaryField;
+  delete m_Overlap;
+  delete m_ACE;
+  if (m_File != nullptr) std::fclose(m_File);
+}
+
+bool Tarvel::Access(uint32_t flags, uint32_t value) { return flags <= value && value < 0xFFFFFFFEu; }
+
+void Tarvel::SetMaxCapacity(uint32_t capacity) {
+  const uint32_t most = RecStore::GetMaxRecordCount();
+  m_MaxCapacity = (capacity == 0 || capacity > most) ? most : capacity;
+}
+
+uint32_t Tarvel::FindText(const wchar_t* text, size_t length) const {
+  const uint32_t hash = StoredHash(StringHash::GetStringHashW(text, length));
+  if (!m_CodeHash->MayContain(hash)) return 0;
+  const uint32_t list = m_SecondaryHash->Search(hash);
+  if (list == 0) return 0;
+  for (IndexListCursor cursor(m_SecondaryField->GetList(list - 1)); !cursor.Done(); cursor.Advance()) {
+    unsigned short stored_length = 0;
+    const wchar_t* stored = m_TextStore->GetTextItemPtr(cursor.Peek(), &stored_length);
+    if (stored_length == length && std::wmemcmp(stored, text, length) == 0) return cursor.Peek() + 1;
+  }
+  return 0;
+}
+
+uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields, const std::vector<uint8_t>& types,
+                              uint32_t rec_id, uint32_t flag) {
+  if (m_IsFixed != 0) throw BaseException(ErrorId::kGeneralFailure, L"The record store is fixed");
+  if (m_RecCount >= m_MaxCapacity) {
+    throw CareException(ErrorId::kCareIndexOutOfRange, L"The record store module is full");
+  }
+  if (fields.size() > m_MaxSecLen) {
+    throw CareException(ErrorId::kCareIndexOutOfRange, L"A record has more fields than the store takes");
+  }
+  if (!types.empty() && types.size() != fields.size()) {
+    throw BaseException(ErrorId::kGeneralFailure, L"The field types do not match the fields");
+  }
+  for (const std::wstring& field : fields) {
+    if (field.size() > 0xFFFF) {
+      throw CareException(ErrorId::kCareBuildFailed, L"A field text is longer than 65535 characters");
+    }
+  }
+  const uint32_t record = m_RecStore->Insert(rec_id, flag, 1.0f) - 1;
+  for (size_t f = 0; f < fields.size(); ++f) {
+    const std::wstring& text = fields[f];
+    m_Aux->field_types.push_back(types.empty() ? 0 : types[f]);
+    if (text.empty()) continue;  // counts as a field, matches nothing
+    const uint32_t posting = GetRecfs(record, static_cast<uint32_t>(f + 1));
+    const uint32_t found = FindText(text.data(), text.size());
+    if (found != 0) {
+      m_CodeField->AddElement(found - 1, posting);
+    } else {
+      const uint32_t text_id = m_TextStore->Insert(new TextItem(text.data(), text.size())) - 1;
+      m_CodeField->CreateNewList(posting);
+      const uint32_t hash = StoredHash(StringHash::GetStringHashW(text));
+      m_CodeHash->Add(hash);
+      const uint32_t list = m_SecondaryHash->Search(hash);
+      if (list == 0) {
+        m_SecondaryHash->Insert(hash, m_SecondaryField->CreateNewList(text_id));
+      } else {
+        m_SecondaryField->Append(list - 1, text_id);
+      }
+    }
+  }
+  m_Aux->field_offset.push_back(static_cast<uint32_t>(m_Aux->field_types.size()));
+  m_Count += static_cast<uint32_t>(fields.size());
+  ++m_RecCount;
+  return record;
+}
+
+void Tarvel::Fixate() {
+  if (m_IsFixed != 0) return;
+  TarvelIndex& index = *m_Aux;
+  m_ACE->SetMaxStrDiff(m_MaxStrDiff);
+  m_ACE->SetMinExactSubstr(m_MinExactSubstr);
+  m_ACE->SetMaxStrLen(m_MaxStrLen);
+  m_ACE->SetUseNumbers(m_UseNumbers != 0);
+  m_ACE->SetACEFuzzyness(static_cast<int>(m_SearchQuality));
+  AsciiTextFilter* filter = m_ACE->GetFilter();
+
+  // The edit allowance and the partition of each normalised length.
+  for (uint32_t length = 0; length < 256; ++length) {
+    const uint32_t edits = m_ACE->GetAllowedEdits(length);
+    index.allowed[length] = static_cast<uint8_t>(edits);
+    index.max_allowed = std::max<uint8_t>(index.max_allowed, static_cast<uint8_t>(edits));
+    uint32_t pieces = edits + 1;
+    if (edits >= 1 && 2 * length >= 5 * (edits + 2)) ++pieces;
+    index.segments[length] = static_cast<uint8_t>(length == 0 ? 0 : std::min(pieces, length));
+  }
+
+  // Symbol forms of every text.
+  const uint32_t texts = m_TextStore->GetSize();
+  index.key_offset.resize(texts);
+  index.key_length.resize(texts);
+  index.norm_offset.resize(texts);
+  index.norm_length.resize(texts);
+  index.approx.assign(texts, 0);
+  const uint32_t max_len = m_MaxStrLen;
+  std::vector<char> key(static_cast<size_t>(max_len) + 1);
+  std::vector<uint8_t> norm(2 * static_cast<size_t>(max_len) + 2);
+  m_ACECount = 0;
+  for (uint32_t t = 0; t < texts; ++t) {
+    unsigned short length = 0;
+    const wchar_t* text = m_TextStore->GetTextItemPtr(t, &length);
+    const unsigned key_count = filter->FilterTextW(text, length, key.data(), max_len + 1);
+    index.key_offset[t] = static_cast<uint32_t>(index.keys.size());
+    index.norm_offset[t] = static_cast<uint32_t>(index.norms.size());
+    if (key_count == 0 || key_count > max_len) {
+      index.key_length[t] = 0;
+      index.norm_length[t] = 0;
+      continue;
+    }
+    const uint8_t* symbols = reinterpret_cast<const uint8_t*>(key.data());
+    const uint32_t norm_count =
+        m_ACE->Normalize(symbols, key_count, norm.data(), static_cast<uint32_t>(norm.size()));
+    if (norm_count > 255) {
+      index.key_length[t] = 0;
+      index.norm_length[t] = 0;
+      continue;
+    }
+    index.keys.insert(index.keys.end(), symbols, symbols + key_count);
+    index.norms.insert(index.norms.end(), norm.data(), norm.data() + norm_count);
+    index.key_length[t] = static_cast<uint8_t>(key_count);
+    index.norm_length[t] = static_cast<uint8_t>(norm_count);
+    index.approx[t] = 1;
+    ++m_ACECount;
+  }
+  index.keys.shrink_to_fit();
+  index.norms.shrink_to_fit();
+
+  // The approximate index: every piece of every normalised text.
+  m_PrimaryHash->SetMaxSize(std::max<uint32_t>(16, m_ACECount * 4));
+  for (uint32_t t = 0; t < texts; ++t) {
+    if (index.approx[t] == 0) continue;
+    const uint32_t length = index.norm_length[t];
+    const uint8_t* symbols = index.norms.data() + index.norm_offset[t];
+    const uint32_t pieces = index.segments[length];
+    const uint32_t base = length / pieces;
+    const uint32_t longer = length % pieces;
+    uint32_t start = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+      const uint32_t piece_length = base + (i >= pieces - longer ? 1 : 0);
+      const uint32_t key_hash = SegmentHash(length, i, symbols + start, piece_length);
+      const uint32_t list = m_PrimaryHash->Search(key_hash);
+      if (list == 0) {
+        m_PrimaryHash->Insert(key_hash, m_PrimaryField->CreateNewList(t));
+      } else {
+        m_PrimaryField->AddElement(list - 1, t);
+      }
+      start += piece_length;
+    }
+  }
+  m_PrimaryField->Fixate(0);
+  m_CodeField->Fixate(recsrch_internal::kCompressFrom);
+  m_CodeCount = texts;
+  m_PrimaryCount = m_PrimaryField->GetSize();
+  m_SecondaryCount = m_SecondaryField->GetSize();
+  m_SecondaryCapacity = m_SecondaryHash->GetMaxSize();
+
+  index.text_stamp.assign(texts, 0);
+  index.record_stamp.assign(m_RecCount, 0);
+  index.record_slot.assign(m_RecCount, 0);
+  index.field_types.shrink_to_fit();
+  index.field_offset.shrink_to_fit();
+  m_IsFixed = 1;
+}
+
+}  // namespace Vyx

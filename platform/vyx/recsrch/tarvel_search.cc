@@ -1,0 +1,433 @@
+// Searching a store module.
+//
+// 1. Each query item becomes a list of candidate texts with similarities:
+//    the identical text, and (for approximate items) the texts the piece
+//    index of tarvel.cc proposes that pass the edit test; each is scored by
+//    the overlap scorer. The exhaustive scan uses the same similarity.
+// 2. Candidates become records through their postings. A record's score
+//    pairs query items and record fields one to one, best similarity first:
+//    query type 1 takes the weighted mean over the items, query type 2 the
+//    sum over the record's field count.
+// 3. A query of one item under query type 1 scores a record by its best
+//    candidate alone, so the candidates are taken best first and their
+//    postings in record order, and the search stops at `count` records; the
+//    matched fields of those records are then gathered from every
+//    candidate's postings up to the last record taken. Any other query
+//    collects the postings of all candidates. Both orders are the same:
+//    score descending, then record index.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <queue>
+
+#include "framework/record_store.h"
+#include "platform/vyx/recsrch/search_engine.h"
+
+namespace Vyx::recsrch_internal {
+
+namespace {
+
+bool CandidateOrder(const Candidate& a, const Candidate& b) {
+  if (a.similarity != b.similarity) return a.similarity > b.similarity;
+  return a.text_id < b.text_id;
+}
+
+bool FieldOrder(const _FandQ& a, float sim_a, const _FandQ& b, float sim_b) {
+  if (sim_a != sim_b) return sim_a > sim_b;
+  if (a.first != b.first) return a.first < b.first;
+  return a.second < b.second;
+}
+
+uint32_t NextEpoch(std::vector<uint32_t>& stamps, uint32_t& epoch) {
+  if (++epoch == 0) {
+    std::fill(stamps.begin(), stamps.end(), 0);
+    epoch = 1;
+  }
+  return epoch;
+}
+
+// One matched field of one record, while a search collects them.
+struct Entry {
+  uint32_t slot;
+  uint8_t field;
+  uint8_t item;
+  float similarity;
+};
+
+struct EntryBySimilarity {
+  bool operator()(const Entry& a, const Entry& b) const {
+    if (a.similarity != b.similarity) return a.similarity > b.similarity;
+    if (a.field != b.field) return a.field < b.field;
+    return a.item < b.item;
+  }
+};
+
+bool TypeMatches(const TarvelIndex& index, uint32_t record, uint32_t field, uint8_t wanted) {
+  if (wanted == 0) return true;
+  return index.field_types[index.field_offset[record] + field - 1] == wanted;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Words and similarity
+
+void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
+  HorizACE& ace = *store.GetACEPtr();
+  const uint32_t max_len = store.IsFixed() ? ace.GetMaxStrLen() : 96;
+  std::vector<char> key(static_cast<size_t>(max_len) + 1);
+  const unsigned count = ace.GetFilter()->FilterTextW(text.data(), static_cast<unsigned>(text.size()),
+                                                      key.data(), max_len + 1);
+  word.key.assign(key.begin(), key.begin() + count);
+  word.norm.assign(2 * static_cast<size_t>(count) + 2, 0);
+  const uint32_t norm_count =
+      ace.Normalize(word.key.data(), count, word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+  word.norm.resize(norm_count);
+  word.approx = count > 0 && count <= max_len && norm_count <= 255;
+  word.exact_id = store.FindText(text.data(), text.size());
+}
+
+void SetQueryWord(Tarvel& store, const PreparedWord& word) {
+  store.GetOverlapPtr()->SetQuery(word.key.data(), nullptr, static_cast<uint32_t>(word.key.size()));
+  store.GetACEPtr()->SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+}
+
+float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id) {
+  if (word.exact_id == text_id + 1) return 1.0f;
+  const TarvelIndex& index = *store.GetIndex();
+  if (!word.approx || index.approx[text_id] == 0) return 0.0f;
+  const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
+  const uint32_t text_length = index.norm_length[text_id];
+  const uint32_t shorter = std::min(query_length, text_length);
+  HorizACE& ace = *store.GetACEPtr();
+  const uint32_t allowed = std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+  const uint32_t gap = query_length > text_length ? query_length - text_length : text_length - query_length;
+  if (gap > allowed) return 0.0f;
+  if (!ace.Within(index.norms.data() + index.norm_offset[text_id], text_length, allowed)) return 0.0f;
+  const uint32_t key_length = index.key_length[text_id];
+  uint32_t cost = store.GetOverlapPtr()->Cost(index.keys.data() + index.key_offset[text_id], key_length);
+  if (cost == 0) cost = 1;  // the texts differ (case, accents, characters dropped)
+  const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
+  const double similarity = 1.0 - static_cast<double>(cost) / (2.0 * longer);
+  return similarity > 0.0 ? static_cast<float>(similarity) : 0.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Candidates
+
+void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
+                    std::vector<Candidate>& candidates) {
+  candidates.clear();
+  if (item.text.empty()) return;
+  TarvelIndex& index = *store.GetIndex();
+  PreparedWord word;
+  PrepareWord(store, item.text, word);
+  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  if (word.exact_id != 0) {
+    candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
+    index.text_stamp[word.exact_id - 1] = epoch;
+  }
+  if (!item.approximate || !word.approx) return;
+  SetQueryWord(store, word);
+
+  HorizACE& ace = *store.GetACEPtr();
+  const HashVTable& hash = *store.GetPrimaryHashPtr();
+  const FieldStore& lists = *store.GetPrimaryFieldPtr();
+  const int32_t query_length = static_cast<int32_t>(word.norm.size());
+  const int32_t spread = index.max_allowed;
+  struct Probe {
+    const IndexList* list;
+    uint32_t piece;
+  };
+  std::vector<Probe> probes;
+  std::vector<uint64_t> piece_sizes;
+  std::vector<uint32_t> skipped;
+  for (int32_t length = std::max(1, query_length - spread); length <= std::min(255, query_length + spread);
+       ++length) {
+    const uint32_t pieces = index.segments[length];
+    if (pieces == 0) continue;
+    const uint32_t shorter = static_cast<uint32_t>(std::min(query_length, length));
+    const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+    const int32_t delta = query_length - length;
+    if (std::abs(delta) > allowed) continue;
+    // Unchanged pieces a match keeps beyond the one needed: that many of the
+    // largest lookups may be left out.
+    const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
+    probes.clear();
+    piece_sizes.assign(pieces, 0);
+    const uint32_t base = static_cast<uint32_t>(length) / pieces;
+    const uint32_t longer = static_cast<uint32_t>(length) % pieces;
+    int32_t start = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+      const int32_t piece_length = static_cast<int32_t>(base + (i >= pieces - longer ? 1 : 0));
+      for (int32_t shift = -allowed; shift <= allowed; ++shift) {
+        if (std::abs(shift) + std::abs(delta - shift) > allowed) continue;
+        const int32_t at = start + shift;
+        if (at < 0 || at + piece_length > query_length) continue;
+        const uint32_t key = SegmentHash(static_cast<uint32_t>(length), i, word.norm.data() + at,
+                                         static_cast<uint32_t>(piece_length));
+        const uint32_t found = hash.Search(key);
+        if (found == 0) continue;
+        const IndexList& list = lists.GetList(found - 1);
+        probes.push_back(Probe{&list, i});
+        piece_sizes[i] += list.GetSize();
+      }
+      start += piece_length;
+    }
+    skipped.clear();
+    for (uint32_t s = 0; s < spare; ++s) {
+      uint32_t largest = pieces;
+      for (uint32_t i = 0; i < pieces; ++i) {
+        if (std::find(skipped.begin(), skipped.end(), i) != skipped.end()) continue;
+        if (largest == pieces || piece_sizes[i] > piece_sizes[largest]) largest = i;
+      }
+      if (largest < pieces) skipped.push_back(largest);
+    }
+    for (const Probe& probe : probes) {
+      if (std::find(skipped.begin(), skipped.end(), probe.piece) != skipped.end()) continue;
+      for (IndexListCursor cursor(*probe.list); !cursor.Done(); cursor.Advance()) {
+        const uint32_t text_id = cursor.Peek();
+        if (index.text_stamp[text_id] == epoch) continue;
+        index.text_stamp[text_id] = epoch;
+        const float similarity = Similarity(store, word, text_id);
+        if (similarity > 0.0f && similarity >= item_threshold) {
+          candidates.push_back(Candidate{text_id, similarity});
+        }
+      }
+    }
+  }
+  std::sort(candidates.begin(), candidates.end(), CandidateOrder);
+  std::vector<uint32_t>& last = ace.GetCandidates();
+  last.clear();
+  for (const Candidate& candidate : candidates) last.push_back(candidate.text_id);
+}
+
+void ScanCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
+                    std::vector<Candidate>& candidates) {
+  candidates.clear();
+  if (item.text.empty()) return;
+  PreparedWord word;
+  PrepareWord(store, item.text, word);
+  if (!item.approximate) {
+    if (word.exact_id != 0) candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
+    return;
+  }
+  SetQueryWord(store, word);
+  const uint32_t texts = store.GetTextCount();
+  for (uint32_t t = 0; t < texts; ++t) {
+    const float similarity = Similarity(store, word, t);
+    if (similarity > 0.0f && similarity >= item_threshold) candidates.push_back(Candidate{t, similarity});
+  }
+  std::sort(candidates.begin(), candidates.end(), CandidateOrder);
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+namespace {
+
+struct Scored {
+  uint32_t slot;
+  float score;
+  uint32_t record;
+};
+
+bool ScoredOrder(const Scored& a, const Scored& b) {
+  if (a.score != b.score) return a.score > b.score;
+  return a.record < b.record;
+}
+
+// Pairs items and fields one to one, best similarity first, and returns the
+// record's score. `entries` are the record's entries in EntryBySimilarity
+// order.
+float ScoreRecord(const Entry* entries, size_t count, const Query& query, float weight_sum,
+                  uint32_t field_count) {
+  uint64_t used_fields[4] = {};
+  uint64_t used_items[4] = {};
+  double sum = 0.0;
+  for (size_t e = 0; e < count; ++e) {
+    const Entry& entry = entries[e];
+    const uint64_t field_bit = 1ull << (entry.field & 63);
+    const uint64_t item_bit = 1ull << (entry.item & 63);
+    if ((used_fields[entry.field >> 6] & field_bit) != 0 || (used_items[entry.item >> 6] & item_bit) != 0) {
+      continue;
+    }
+    used_fields[entry.field >> 6] |= field_bit;
+    used_items[entry.item >> 6] |= item_bit;
+    if (query.query_type == QueryTypeRecord) {
+      sum += entry.similarity;
+    } else {
+      sum += static_cast<double>(entry.similarity) * query.items[entry.item].weight;
+    }
+  }
+  if (query.query_type == QueryTypeRecord) return field_count == 0 ? 0.0f : static_cast<float>(sum / field_count);
+  return weight_sum <= 0.0f ? 0.0f : static_cast<float>(sum / weight_sum);
+}
+
+}  // namespace
+
+}  // namespace Vyx::recsrch_internal
+
+namespace Vyx {
+
+using recsrch_internal::Candidate;
+using recsrch_internal::Entry;
+using recsrch_internal::EntryBySimilarity;
+using recsrch_internal::ModuleHit;
+using recsrch_internal::Query;
+using recsrch_internal::TarvelIndex;
+
+void Tarvel::SearchModule(const Query& query, std::vector<ModuleHit>& hits) {
+  hits.clear();
+  if (m_IsFixed == 0) throw BaseException(ErrorId::kGeneralFailure, L"The record store is not fixed");
+  if (query.items.empty() || query.count == 0 || m_RecCount == 0) return;
+  TarvelIndex& index = *m_Aux;
+  const std::vector<RecItem>& records = m_RecStore->GetRecords();
+  const size_t item_count = query.items.size();
+
+  std::vector<std::vector<Candidate>> candidates(item_count);
+  for (size_t q = 0; q < item_count; ++q) {
+    recsrch_internal::FindCandidates(*this, query.items[q], query.item_threshold, candidates[q]);
+  }
+
+  const uint32_t epoch = recsrch_internal::NextEpoch(index.record_stamp, index.record_epoch);
+  auto seen = [&](uint32_t record) { return index.record_stamp[record] == epoch; };
+
+  if (item_count == 1 && query.query_type == QueryTypeWords && !query.force_general) {
+    // Best candidates first, records in order, until `count` records.
+    const std::vector<Candidate>& found = candidates[0];
+    const uint8_t wanted = query.items[0].field_type;
+    uint32_t last_record = 0;
+    size_t group_start = 0;
+    while (group_start < found.size() && hits.size() < query.count) {
+      const float similarity = found[group_start].similarity;
+      if (similarity < query.threshold) break;
+      size_t group_end = group_start;
+      while (group_end < found.size() && found[group_end].similarity == similarity) ++group_end;
+      // Merge the postings of the group in record order.
+      using Head = std::pair<uint32_t, size_t>;
+      std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
+      std::vector<IndexListCursor> cursors;
+      cursors.reserve(group_end - group_start);
+      for (size_t c = group_start; c < group_end; ++c) {
+        cursors.emplace_back(m_CodeField->GetList(found[c].text_id));
+        if (!cursors.back().Done()) heads.emplace(cursors.back().Peek(), cursors.size() - 1);
+      }
+      while (!heads.empty() && hits.size() < query.count) {
+        const auto [posting, which] = heads.top();
+        heads.pop();
+        IndexListCursor& cursor = cursors[which];
+        cursor.Advance();
+        if (!cursor.Done()) heads.emplace(cursor.Peek(), which);
+        const uint32_t record = GetRec(posting);
+        if (seen(record)) continue;
+        if (!Access(query.value, records[record].GetPerm())) continue;
+        if (!recsrch_internal::TypeMatches(index, record, GetField(posting), wanted)) continue;
+        index.record_stamp[record] = epoch;
+        index.record_slot[record] = static_cast<uint32_t>(hits.size());
+        ModuleHit hit;
+        hit.record_index = record;
+        hit.rec_id = records[record].GetRecID();
+        hit.score = similarity;
+        hits.push_back(std::move(hit));
+        last_record = std::max(last_record, record);
+      }
+      group_start = group_end;
+    }
+    if (query.want_map && !hits.empty()) {
+      std::vector<std::vector<float>> similarities(hits.size());
+      for (const Candidate& candidate : found) {
+        for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
+             cursor.Advance()) {
+          const uint32_t record = GetRec(cursor.Peek());
+          if (record > last_record) break;
+          if (!seen(record)) continue;
+          const uint32_t field = GetField(cursor.Peek());
+          if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
+          const uint32_t slot = index.record_slot[record];
+          hits[slot].fields.push_back(_FandQ{static_cast<uint8_t>(field), 1});
+          similarities[slot].push_back(candidate.similarity);
+        }
+      }
+      for (size_t h = 0; h < hits.size(); ++h) {
+        std::vector<size_t> order(hits[h].fields.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+          return recsrch_internal::FieldOrder(hits[h].fields[a], similarities[h][a], hits[h].fields[b],
+                                              similarities[h][b]);
+        });
+        std::vector<_FandQ> sorted;
+        sorted.reserve(order.size());
+        for (size_t k : order) sorted.push_back(hits[h].fields[k]);
+        hits[h].fields = std::move(sorted);
+      }
+    }
+    return;
+  }
+
+  // The general path: every posting of every candidate.
+  std::vector<Entry> entries;
+  std::vector<uint32_t> slot_records;
+  for (size_t q = 0; q < item_count; ++q) {
+    const uint8_t wanted = query.items[q].field_type;
+    for (const Candidate& candidate : candidates[q]) {
+      for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
+           cursor.Advance()) {
+        const uint32_t record = GetRec(cursor.Peek());
+        const uint32_t field = GetField(cursor.Peek());
+        if (!seen(record)) {
+          if (!Access(query.value, records[record].GetPerm())) continue;
+          index.record_stamp[record] = epoch;
+          index.record_slot[record] = static_cast<uint32_t>(slot_records.size());
+          slot_records.push_back(record);
+        }
+        if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
+        entries.push_back(Entry{index.record_slot[record], static_cast<uint8_t>(field),
+                                static_cast<uint8_t>(q), candidate.similarity});
+      }
+    }
+  }
+  // Group the entries by record, each group best first.
+  std::vector<uint32_t> group_start(slot_records.size() + 1, 0);
+  for (const Entry& entry : entries) ++group_start[entry.slot + 1];
+  for (size_t s = 0; s < slot_records.size(); ++s) group_start[s + 1] += group_start[s];
+  std::vector<Entry> grouped(entries.size());
+  {
+    std::vector<uint32_t> fill(group_start.begin(), group_start.end() - 1);
+    for (const Entry& entry : entries) grouped[fill[entry.slot]++] = entry;
+  }
+  float weight_sum = 0.0f;
+  for (const recsrch_internal::QueryItem& item : query.items) weight_sum += item.weight;
+  std::vector<recsrch_internal::Scored> scored;
+  for (size_t s = 0; s < slot_records.size(); ++s) {
+    Entry* begin = grouped.data() + group_start[s];
+    Entry* end = grouped.data() + group_start[s + 1];
+    if (begin == end) continue;
+    std::sort(begin, end, EntryBySimilarity());
+    const uint32_t record = slot_records[s];
+    const uint32_t field_count = index.field_offset[record + 1] - index.field_offset[record];
+    const float score = recsrch_internal::ScoreRecord(begin, static_cast<size_t>(end - begin), query,
+                                                      weight_sum, field_count);
+    if (score > 0.0f && score >= query.threshold) {
+      scored.push_back(recsrch_internal::Scored{static_cast<uint32_t>(s), score, record});
+    }
+  }
+  const size_t keep = std::min<size_t>(scored.size(), query.count);
+  std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
+                    recsrch_internal::ScoredOrder);
+  hits.reserve(keep);
+  for (size_t k = 0; k < keep; ++k) {
+    ModuleHit hit;
+    hit.record_index = scored[k].record;
+    hit.rec_id = records[scored[k].record].GetRecID();
+    hit.score = scored[k].score;
+    if (query.want_map) {
+      for (uint32_t e = group_start[scored[k].slot]; e < group_start[scored[k].slot + 1]; ++e) {
+        hit.fields.push_back(_FandQ{grouped[e].field, static_cast<uint8_t>(grouped[e].item + 1)});
+      }
+    }
+    hits.push_back(std::move(hit));
+  }
+}
+
+}  // namespace Vyx
