@@ -8,6 +8,7 @@
 // allocates from the count. Layout: docs/regexploc-format.md.
 #include <cmath>
 #include <cstring>
+#include <ios>
 #include <utility>
 #include <vector>
 
@@ -153,7 +154,18 @@ void ReadKeywordRecord(std::istream& stream, int32_t version, Keyword& keyword) 
 
 bool RegExpLocator::Save(std::ostream* stream) {
   if (stream == nullptr) throw FileIOException(ErrorId::kStreamWriteFailed);
-  std::ostream& out = *stream;
+  // A stream that reports failures by exception fails the same way as one
+  // that only sets its state.
+  try {
+    WriteDefinition(*stream);
+  } catch (const std::ios_base::failure&) {
+    throw FileIOException(ErrorId::kStreamWriteFailed);
+  }
+  return true;
+}
+
+void RegExpLocator::WriteDefinition(std::ostream& out) {
+  std::ostream* stream = &out;
   StreamHelper::WriteLong(stream, Format::kCurrentVersion);
   StreamHelper::WriteLong(stream, static_cast<int32_t>(m_RegExps.size()));
   StreamHelper::WriteLong(stream, static_cast<int32_t>(m_Keywords.size()));
@@ -185,7 +197,6 @@ bool RegExpLocator::Save(std::ostream* stream) {
   }
   StreamHelper::WriteString(stream, m_KeywordReplaceChars);
   CheckWritten(out);
-  return true;
 }
 
 bool RegExpLocator::Load(std::istream* stream) {
@@ -196,13 +207,22 @@ bool RegExpLocator::Load(std::istream* stream) {
       StreamHelper::ReadLong(stream, version);
     } catch (const FileIOException&) {
       version = 0;
+    } catch (const std::ios_base::failure&) {
+      version = 0;
     }
   }
   if (version < Format::kOldestVersion || version > Format::kCurrentVersion) {
     throw LocatorException(ErrorId::kVersionNotAccepted, Format::kVersionErrorText);
   }
-  std::istream& in = *stream;
+  try {
+    ReadDefinition(*stream, version);
+  } catch (const std::ios_base::failure&) {
+    ReadFailed();
+  }
+  return true;
+}
 
+void RegExpLocator::ReadDefinition(std::istream& in, int32_t version) {
   const int32_t regexp_count = ReadCount(in);
   const int32_t keyword_count = ReadCount(in);
   bool use_ocr_errors = m_UseOCRErrors;
@@ -241,7 +261,6 @@ bool RegExpLocator::Load(std::istream* stream) {
     for (wchar_t& character : text) character = VyxChrToLower(character);
     keyword->SetKeyword(text);
   }
-  return true;
 }
 
 }  // namespace Vyx

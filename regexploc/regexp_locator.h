@@ -160,6 +160,10 @@ class RegExpLocator final : public ExtractionMethod {
   RegExpLocator();
   ~RegExpLocator() override;
 
+  // The bodies of Save and Load (regexp_loc_stream.cc).
+  void WriteDefinition(std::ostream& out);
+  void ReadDefinition(std::istream& in, int32_t version);
+
   std::vector<RegularExpression*> m_RegExps;
   std::vector<Keyword*> m_Keywords;
   std::vector<DictionaryResult> m_DictionaryResults;

@@ -583,6 +583,35 @@ TEST(RegExpLocStreamTest, TruncationAtEveryByteChangesNothing) {
   }
 }
 
+TEST(RegExpLocStreamTest, StreamsThatThrowFailTheSameWay) {
+  const std::string bytes = Encode(FullDefinition(), 11);
+  for (size_t length : {size_t{2}, size_t{20}, bytes.size() - 1}) {
+    SCOPED_TRACE(length);
+    HeldLocator locator;
+    const std::string before = Dump(*locator);
+    std::istringstream in(bytes.substr(0, length), std::ios::binary);
+    in.exceptions(std::ios::failbit | std::ios::badbit | std::ios::eofbit);
+    try {
+      locator->Load(&in);
+      ADD_FAILURE() << "no exception";
+    } catch (const BaseException& e) {
+      EXPECT_EQ(e.GetErrorId(), length < 4 ? 305 : 2004);
+    }
+    EXPECT_EQ(Dump(*locator), before);
+  }
+  HeldLocator locator;
+  locator->AddRegExp(L"x");
+  LimitedBuffer buffer(10);
+  std::ostream out(&buffer);
+  out.exceptions(std::ios::failbit | std::ios::badbit);
+  try {
+    locator->Save(&out);
+    ADD_FAILURE() << "no exception";
+  } catch (const FileIOException& e) {
+    EXPECT_EQ(e.GetErrorId(), 2001);
+  }
+}
+
 TEST(RegExpLocStreamTest, CorruptCountsAndValuesThrow2004) {
   const Definition one = [] {
     Definition d;
