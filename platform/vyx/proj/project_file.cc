@@ -302,6 +302,7 @@ class ProjectFileReader {
     const std::wstring kind = Required(node, place, L"kind");
     if (kind != TextFormatter::kKind) Fail(place, L"formatter kind \"" + kind + L"\" is not known");
     TextFormatter* formatter = TextFormatter::Create();
+    formatter->SetName(name);  // so that the project can take it over in any case
     try {
       formatter->LoadXML(const_cast<XmlNode*>(&node), kFormatVersion, 0);
     } catch (FormatterException& error) {

@@ -475,6 +475,10 @@ TEST_F(ProjectFileTest, BadFilesThrowNamingThePlaceAndChangeNothing) {
        head + "<project version=\"1\"><formatter name=\"F\" kind=\"Date\"/>"
               "<class name=\"P\" id=\"0\"/></project>",
        ErrorId::kProjectFormat, L"formatter \"F\""},
+      {"bad formatter setting",
+       head + "<project version=\"1\"><formatter name=\"F\" kind=\"Text\" upperCase=\"1\"/>"
+              "<class name=\"P\" id=\"0\"/></project>",
+       ErrorId::kProjectFormat, L"formatter \"F\": upperCase is not true or false"},
       {"unknown element",
        head + "<project version=\"1\"><class name=\"P\" id=\"0\"><widget/></class></project>",
        ErrorId::kProjectFormat, L"<widget>"},
