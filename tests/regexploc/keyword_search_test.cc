@@ -1,0 +1,390 @@
+// Keyword search of the format locator: where a hit lies relative to a
+// match, the distance classes, hit merging (checked against a plain
+// evaluation of the merge rules) and the removal of contained hits.
+#include "regexploc/keyword_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/xdoc_fields.h"
+#include "framework/xdoc_words.h"
+#include "framework/xdocument.h"
+#include "tests/support/document_builder.h"
+
+namespace Vyx {
+namespace {
+
+using test_support::DocumentBuilder;
+using test_support::Ref;
+
+SearchHit Hit(int32_t left, int32_t top, int32_t width, int32_t height, int32_t line,
+              int32_t page = 0) {
+  SearchHit hit;
+  hit.left = left;
+  hit.top = top;
+  hit.width = width;
+  hit.height = height;
+  hit.line = line;
+  hit.page = page;
+  return hit;
+}
+
+RegExpMatch Match(int32_t left, int32_t top, int32_t width, int32_t height, int32_t line,
+                  int32_t page = 0) {
+  RegExpMatch match;
+  match.left = left;
+  match.top = top;
+  match.width = width;
+  match.height = height;
+  match.line = line;
+  match.last_line = line;
+  match.page = page;
+  return match;
+}
+
+TEST(KeywordRelationTest, PlaceOfAHitRelativeToAMatch) {
+  // The match: 1000..1200 x 500..540 on line 10.
+  const RegExpMatch match = Match(1000, 500, 200, 40, 10);
+  struct Row {
+    const char* name;
+    SearchHit hit;
+    bool left, right, above, below, same_line;
+    // The relation bits that hold for it.
+    int32_t holds;
+  };
+  const Row rows[] = {
+      {"left on the same line", Hit(700, 505, 200, 30, 10), true, false, false, false, true,
+       kRelationLeft},
+      {"right edge on the match's left edge", Hit(800, 500, 200, 40, 10), true, false, false,
+       false, true, kRelationLeft},
+      {"right on the same line", Hit(1200, 500, 100, 40, 10), false, true, false, false, true,
+       kRelationRight},
+      {"straight above", Hit(1050, 400, 100, 40, 8), false, false, true, false, false,
+       kRelationAbove},
+      {"overlapping horizontally below", Hit(900, 600, 200, 40, 12), false, false, false, true,
+       false, kRelationBelow},
+      {"left and above", Hit(500, 400, 100, 40, 9), true, false, true, false, false,
+       kRelationLeftAbove},
+      {"left and below", Hit(500, 600, 100, 40, 11), true, false, false, true, false,
+       kRelationLeftBelow},
+      {"right and above", Hit(1300, 400, 100, 40, 9), false, true, true, false, false,
+       kRelationRightAbove},
+      {"right and below", Hit(1300, 600, 100, 40, 11), false, true, false, true, false,
+       kRelationRightBelow},
+      // Above and below go by line index, not by coordinates.
+      {"higher but on the same line index", Hit(600, 300, 100, 40, 10), true, false, false, false,
+       false, 0},
+      {"on top of the match", Hit(1000, 500, 200, 40, 10), false, false, false, false, true, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(IsLeftOf(row.hit, match), row.left);
+    EXPECT_EQ(IsRightOf(row.hit, match), row.right);
+    EXPECT_EQ(IsAbove(row.hit, match), row.above);
+    EXPECT_EQ(IsBelow(row.hit, match), row.below);
+    EXPECT_EQ(IsSameLineGeometric(row.hit, match), row.same_line);
+    for (int32_t bit = 1; bit <= 128; bit <<= 1) {
+      SCOPED_TRACE(bit);
+      EXPECT_EQ(RelationHolds(bit, row.hit, match), (row.holds & bit) != 0);
+    }
+    EXPECT_EQ(RelationHolds(kRelationAll, row.hit, match), row.holds != 0);
+    EXPECT_EQ(RelationHolds(kRelationDefault, row.hit, match),
+              (row.holds & kRelationDefault) != 0);
+  }
+}
+
+TEST(KeywordRelationTest, BelowUsesTheLastLineOfASubFieldMatch) {
+  RegExpMatch match = Match(1000, 500, 200, 200, 10);
+  match.last_line = 14;
+  const SearchHit hit = Hit(1000, 800, 100, 40, 12);
+  EXPECT_TRUE(IsBelow(hit, match)) << "without a source alternative the first line counts";
+  Ref<XDocFieldAlternative> source(XDocFieldAlternative::Create());
+  match.source_alternative = source.get();
+  EXPECT_FALSE(IsBelow(hit, match));
+}
+
+TEST(KeywordDistanceTest, GapBetweenHitAndMatch) {
+  const RegExpMatch match = Match(1000, 500, 200, 40, 10);
+  struct Row {
+    const char* name;
+    SearchHit hit;
+    float dist;
+  };
+  const Row rows[] = {
+      // Side by side on one line, dy is the height, not 0.
+      {"side by side", Hit(700, 500, 200, 40, 10), 107.703f},
+      {"above, overlapping horizontally", Hit(1100, 300, 100, 50, 8), 150.0f},
+      {"diagonal", Hit(600, 200, 100, 60, 5), 384.187f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_NEAR(Dist(row.hit, match), row.dist, 0.01f);
+  }
+}
+
+TEST(KeywordDistanceTest, DistanceClasses) {
+  // A 2400 px page: class 1 allows gaps below 800, class 2 below 200.
+  const RegExpMatch match = Match(1000, 1000, 200, 40, 30);
+  const std::vector<const RegExpMatch*> alone{&match};
+  struct Row {
+    const char* name;
+    int32_t distance_class;
+    int32_t gap;
+    bool ok;
+  };
+  const Row rows[] = {
+      {"class 2, 199 px", 2, 199, true},   {"class 2, 200 px", 2, 200, false},
+      {"class 1, 799 px", 1, 799, true},   {"class 1, 800 px", 1, 800, false},
+      {"no limit, far", 0, 2000, true},    {"unknown class, far", 7, 2000, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Straight above, overlapping horizontally: the gap is the vertical one.
+    const SearchHit hit = Hit(1000, 1000 - row.gap - 40, 200, 40, 20);
+    EXPECT_EQ(CheckDistance(hit, match, row.distance_class, 2400, 3300, alone), row.ok);
+  }
+}
+
+TEST(KeywordDistanceTest, AMatchInBetweenBlocksClassTwo) {
+  const RegExpMatch match = Match(1000, 1000, 200, 40, 30);
+  const SearchHit hit = Hit(1000, 900, 200, 40, 27);
+  const RegExpMatch between = Match(1050, 950, 100, 40, 28);
+  const RegExpMatch beside = Match(100, 950, 100, 40, 28);    // the hit is right of it
+  const RegExpMatch other_page = Match(1050, 950, 100, 40, 28, 1);
+  const RegExpMatch same_line = Match(1050, 900, 100, 40, 27);  // not strictly between
+  EXPECT_TRUE(CheckDistance(hit, match, 2, 2400, 3300, {&match, &beside, &other_page, &same_line}));
+  EXPECT_FALSE(CheckDistance(hit, match, 2, 2400, 3300, {&match, &between}));
+  EXPECT_TRUE(CheckDistance(hit, match, 1, 2400, 3300, {&match, &between}))
+      << "class 1 does not look for matches in between";
+}
+
+TEST(KeywordSearchTest, KeywordAlreadyUsedOnlyByAnEqualOrStrongerAddend) {
+  RegExpMatch match = Match(0, 0, 10, 10, 0);
+  SearchHit used = Hit(0, 0, 1, 1, 0);
+  used.keyword_index = 3;
+  used.text = L"total";
+  used.used_addend = 0.5;
+  match.keyword_hits.push_back(used);
+  SearchHit same_keyword = used;
+  same_keyword.text = L"sum";
+  SearchHit same_text = used;
+  same_text.keyword_index = 4;
+  SearchHit other = used;
+  other.keyword_index = 4;
+  other.text = L"sum";
+  EXPECT_TRUE(KeywordAlredayUsed(match, same_keyword, 0.5));
+  EXPECT_TRUE(KeywordAlredayUsed(match, same_text, 0.4));
+  EXPECT_FALSE(KeywordAlredayUsed(match, same_keyword, 0.6));
+  EXPECT_FALSE(KeywordAlredayUsed(match, other, 0.1));
+}
+
+// --- Merging ---
+
+// One store result: word (document index), record, field, score share.
+struct Result {
+  int32_t word;
+  int32_t record;
+  uint8_t field;
+  double addend;
+  double new_factor;
+};
+
+// The merge rules evaluated as they read, on the plain list: the closest
+// hit of the record on the word's line within two words (lowest index on a
+// tie), extended only by a later field; otherwise a new hit, kept unless a
+// hit of the same span and record is at least as strong, and replacing the
+// first weaker one.
+void ReferenceMerge(XDocument* document, const std::vector<Result>& results,
+                    std::vector<SearchHit>* hits) {
+  for (const Result& result : results) {
+    const XDocWord& word = *document->GetWord(static_cast<unsigned>(result.word));
+    int32_t best = -1;
+    int32_t best_distance = 0;
+    for (size_t h = 0; h < hits->size(); ++h) {
+      const SearchHit& hit = (*hits)[h];
+      if (hit.record_id != result.record) continue;
+      int32_t distance = 99999999;
+      if (word.GetTextLineIndex() == hit.line) {
+        for (int32_t j = hit.first; j <= hit.last; ++j) {
+          distance = std::min(distance, std::abs(j - result.word));
+        }
+      }
+      if (distance <= 2 && (best < 0 || distance < best_distance)) {
+        best = static_cast<int32_t>(h);
+        best_distance = distance;
+      }
+    }
+    if (best >= 0) {
+      SearchHit& hit = (*hits)[static_cast<size_t>(best)];
+      bool exists = false;
+      for (uint8_t f : hit.fields) exists = exists || f >= result.field;
+      if (!exists) {
+        AddWordToHit(&hit, word);
+        ++hit.word_count;
+        hit.factor += result.addend;
+        hit.fields.push_back(result.field);
+        continue;
+      }
+    }
+    SearchHit hit;
+    hit.first = hit.last = result.word;
+    hit.text = word.GetText();
+    hit.left = word.GetLeft();
+    hit.top = word.GetTop();
+    hit.width = word.GetWidth();
+    hit.height = word.GetHeight();
+    hit.page = word.GetPageIndex();
+    hit.line = word.GetTextLineIndex();
+    hit.record_id = result.record;
+    hit.keyword_index = result.record;
+    hit.word_count = 1;
+    hit.words = {result.word};
+    hit.fields = {result.field};
+    hit.factor = result.new_factor;
+    bool found = false;
+    bool replaced = false;
+    for (size_t h = 0; h < hits->size(); ++h) {
+      const SearchHit& other = (*hits)[h];
+      if (other.first != hit.first || other.last != hit.last || other.record_id != hit.record_id) {
+        continue;
+      }
+      if (hit.factor > other.factor) {
+        hits->erase(hits->begin() + static_cast<std::ptrdiff_t>(h));
+        replaced = true;
+        break;
+      }
+      found = true;
+    }
+    if (replaced || !found) hits->push_back(hit);
+  }
+}
+
+std::vector<SearchHit> Merge(XDocument* document, const std::vector<Result>& results) {
+  std::vector<SearchHit> hits;
+  HitMerger merger(&hits, document);
+  for (const Result& result : results) {
+    merger.AddResult(*document->GetWord(static_cast<unsigned>(result.word)), result.record,
+                     result.record, result.field, result.addend, result.new_factor);
+  }
+  merger.Finish();
+  return hits;
+}
+
+std::string Describe(const std::vector<SearchHit>& hits) {
+  std::string out;
+  for (const SearchHit& hit : hits) {
+    char buffer[200];
+    std::snprintf(buffer, sizeof(buffer), "[r%d w%d-%d f%.3f n%d %d,%d %dx%d]", hit.record_id,
+                  hit.first, hit.last, hit.factor, hit.word_count, hit.left, hit.top, hit.width,
+                  hit.height);
+    out += buffer;
+    for (wchar_t c : hit.text) out += static_cast<char>(c);
+    for (uint8_t f : hit.fields) out += std::to_string(f);
+  }
+  return out;
+}
+
+TEST(HitMergerTest, NeighbouringWordsOfATwoWordKeyword) {
+  // "invoice number" then the words in the other order.
+  Ref<XDocument> document = DocumentBuilder()
+                                .Line(L"invoice@100,100,140x30 number@260,100,120x30")
+                                .Line(L"number@100,200,120x30 invoice@240,200,140x30")
+                                .Build();
+  // Record 0 has two fields: "invoice" (1) and "number" (2); each word
+  // matches its own field with half of the record.
+  const std::vector<SearchHit> in_order =
+      Merge(document.get(), {{0, 0, 1, 0.5, 0.5}, {1, 0, 2, 0.5, 0.5}});
+  EXPECT_EQ(Describe(in_order), "[r0 w0-1 f1.000 n2 100,100 280x30]invoice number12");
+  const std::vector<SearchHit> reversed =
+      Merge(document.get(), {{2, 0, 2, 0.5, 0.5}, {3, 0, 1, 0.5, 0.5}});
+  EXPECT_EQ(Describe(reversed),
+            "[r0 w2-2 f0.500 n1 100,200 120x30]number2[r0 w3-3 f0.500 n1 240,200 140x30]invoice1");
+}
+
+TEST(HitMergerTest, SameWordsForTheSameRecordKeepTheStrongerHit) {
+  Ref<XDocument> document = DocumentBuilder().Line(L"total@100,100,100x30").Build();
+  struct Row {
+    const char* name;
+    std::vector<Result> results;
+    std::string hits;
+  };
+  const Row rows[] = {
+      {"stronger second", {{0, 0, 1, 0.4, 0.4}, {0, 0, 1, 0.9, 0.9}},
+       "[r0 w0-0 f0.900 n1 100,100 100x30]total1"},
+      {"weaker second", {{0, 0, 1, 0.9, 0.9}, {0, 0, 1, 0.4, 0.4}},
+       "[r0 w0-0 f0.900 n1 100,100 100x30]total1"},
+      {"equal: the first stays", {{0, 0, 1, 0.9, 0.9}, {0, 0, 1, 0.9, 0.9}},
+       "[r0 w0-0 f0.900 n1 100,100 100x30]total1"},
+      {"other record", {{0, 0, 1, 0.9, 0.9}, {0, 1, 1, 0.4, 0.4}},
+       "[r0 w0-0 f0.900 n1 100,100 100x30]total1[r1 w0-0 f0.400 n1 100,100 100x30]total1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Describe(Merge(document.get(), row.results)), row.hits);
+  }
+}
+
+TEST(HitMergerTest, AgreesWithThePlainMergeOnGeneratedResults) {
+  // Three lines of eight words; results for random words, records and
+  // fields, with factors from a small set so that ties happen.
+  DocumentBuilder builder;
+  for (int line = 0; line < 3; ++line) {
+    std::wstring description;
+    for (int w = 0; w < 8; ++w) {
+      if (w > 0) description += L' ';
+      description += L"w" + std::to_wstring(line * 8 + w);
+    }
+    builder.Line(description);
+  }
+  Ref<XDocument> document = builder.Build();
+  std::mt19937 random(8);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Result> results;
+    const int count = 1 + static_cast<int>(random() % 30);
+    int word = static_cast<int>(random() % 24);
+    for (int i = 0; i < count; ++i) {
+      // Mostly forward, sometimes back: the document order of a real search
+      // with occasional repeats.
+      word = std::clamp(word + static_cast<int>(random() % 4) - 1, 0, 23);
+      const double addend = 0.25 * static_cast<double>(1 + random() % 3);
+      results.push_back({word, static_cast<int32_t>(random() % 3),
+                         static_cast<uint8_t>(1 + random() % 3), addend,
+                         random() % 5 == 0 ? -100000.0 : addend});
+    }
+    std::vector<SearchHit> expected;
+    ReferenceMerge(document.get(), results, &expected);
+    ASSERT_EQ(Describe(Merge(document.get(), results)), Describe(expected));
+  }
+}
+
+TEST(HitMergerTest, ContainedHitsGo) {
+  auto hit = [](std::vector<int32_t> words, int32_t record) {
+    SearchHit h;
+    h.words = std::move(words);
+    h.record_id = record;
+    return h;
+  };
+  std::vector<SearchHit> hits{hit({1, 2}, 0), hit({2}, 1), hit({1, 2}, 2), hit({3}, 3),
+                              hit({2, 3, 4}, 4), hit({}, 5)};
+  RemoveContainedHits(&hits);
+  std::vector<int32_t> records;
+  for (const SearchHit& h : hits) records.push_back(h.record_id);
+  // {2} lies in {1,2}; of the two {1,2} the earlier stays; {3} lies in
+  // {2,3,4}; a hit without words lies in every other.
+  EXPECT_EQ(records, (std::vector<int32_t>{0, 4}));
+
+  std::vector<SearchHit> alone{hit({}, 7)};
+  RemoveContainedHits(&alone);
+  EXPECT_EQ(alone.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Vyx

@@ -1,0 +1,207 @@
+// Line texts of the format locator: separators by gap, ignored characters,
+// OCR-error variants, the dictionary distance, and the word measures.
+#include "regexploc/line_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/document_builder.h"
+
+namespace Vyx {
+namespace {
+
+using test_support::DocumentBuilder;
+using test_support::Ref;
+
+// A one-page document (2480 x 3508 px) with the one line described.
+Ref<XDocument> OneLine(const std::wstring& line, int32_t dpi = 300) {
+  return DocumentBuilder().Page(2480, 3508, dpi).Line(line).Build();
+}
+
+std::wstring At(int32_t left, int32_t width) {
+  return L"@" + std::to_wstring(left) + L",100," + std::to_wstring(width) + L"x30";
+}
+
+const std::wstring kTab(1, L'\u00B1');
+
+std::vector<int32_t> Repeat(std::initializer_list<std::pair<int32_t, int>> runs) {
+  std::vector<int32_t> out;
+  for (const auto& [value, count] : runs) out.insert(out.end(), static_cast<size_t>(count), value);
+  return out;
+}
+
+TEST(LineTextsTest, SeparatorFollowsTheGapAndTheBlankOption) {
+  struct Row {
+    const char* name;
+    int32_t gap;
+    bool ignore_blanks;
+    std::wstring text;
+    std::vector<int32_t> indexes;
+  };
+  const Row rows[] = {
+      {"near, blanks kept", 10, false, L"Total amount", Repeat({{0, 5}, {1, 7}})},
+      {"near, blanks ignored", 10, true, L"Totalamount", Repeat({{0, 5}, {1, 6}})},
+      {"far apart", 80, false, L"Total" + kTab + L"amount", Repeat({{0, 5}, {1, 7}})},
+      {"far apart, blanks ignored", 80, true, L"Total" + kTab + L"amount",
+       Repeat({{0, 5}, {1, 7}})},
+      // 53 px is the dictionary distance at 300 dpi: from there on the marker.
+      {"just below the distance", 52, false, L"Total amount", Repeat({{0, 5}, {1, 7}})},
+      {"at the distance", 53, false, L"Total" + kTab + L"amount", Repeat({{0, 5}, {1, 7}})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ref<XDocument> document = OneLine(L"Total" + At(100, 100) + L" amount" + At(200 + row.gap, 120));
+    XDocTextLine* line = document->GetTextLine(0);
+    LineTexts texts(document.get(), kTab, {});
+    std::vector<int32_t> indexes;
+    EXPECT_EQ(texts.GetLineText(line, row.ignore_blanks, L"", &indexes), row.text);
+    EXPECT_EQ(indexes, row.indexes);
+  }
+}
+
+TEST(LineTextsTest, CharacterPassRemovesIgnoredCharactersAndAppliesOcrPairs) {
+  struct Row {
+    const char* name;
+    std::wstring ignore;
+    std::vector<OcrErrorPair> pairs;
+    std::wstring text;
+    std::vector<int32_t> indexes;
+  };
+  const Row rows[] = {
+      {"decimal point ignored", L".", {}, L"Sum 125O", Repeat({{0, 3}, {1, 5}})},
+      {"letter O read as zero", L"", {{L"O", L"0"}}, L"Sum 12.50", Repeat({{0, 3}, {1, 6}})},
+      {"a pair of two characters grows the text", L"", {{L"O", L"00"}}, L"Sum 12.500",
+       Repeat({{0, 3}, {1, 7}})},
+      {"both", L".", {{L"O", L"0"}, {L"S", L"5"}}, L"5um 1250", Repeat({{0, 3}, {1, 5}})},
+      // A later pair tests the original character against what now stands
+      // there: "O" became "0", then "O" also matches the second pair and
+      // replaces that "0".
+      {"later pairs see the replaced text", L"", {{L"O", L"0"}, {L"O", L"Q"}}, L"Sum 12.5Q",
+       Repeat({{0, 3}, {1, 6}})},
+      {"replacement by nothing", L"", {{L"u", L""}}, L"Sm 12.5O", Repeat({{0, 2}, {1, 6}})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ref<XDocument> document = OneLine(L"Sum" + At(100, 90) + L" 12.5O" + At(200, 150));
+    XDocTextLine* line = document->GetTextLine(0);
+    LineTexts texts(document.get(), kTab, row.pairs);
+    std::vector<int32_t> indexes;
+    EXPECT_EQ(texts.GetLineText(line, false, row.ignore, &indexes), row.text);
+    EXPECT_EQ(indexes, row.indexes);
+  }
+}
+
+TEST(LineTextsTest, OcrPairThatEmptiesTheLastCharacterLeavesLaterPairsNothingToReplace) {
+  Ref<XDocument> document = OneLine(L"AB" + At(100, 60));
+  XDocTextLine* line = document->GetTextLine(0);
+  LineTexts texts(document.get(), kTab, {{L"B", L""}, {L"B", L"x"}});
+  std::vector<int32_t> indexes;
+  EXPECT_EQ(texts.GetLineText(line, false, L"", &indexes), L"A");
+  EXPECT_EQ(indexes, std::vector<int32_t>{0});
+}
+
+TEST(LineTextsTest, DictionaryDistanceFollowsTheFirstSourcePage) {
+  struct Row {
+    int32_t dpi;
+    int32_t distance;
+  };
+  for (const Row& row : {Row{300, 53}, Row{200, 35}, Row{1, 0}, Row{0, 50}, Row{-5, 50}}) {
+    SCOPED_TRACE(row.dpi);
+    Ref<XDocument> document = OneLine(L"x", row.dpi);
+    EXPECT_EQ(GetDict2RegExpDistance(document.get()), row.distance);
+  }
+  XDocument* bare = XDocument::Create();
+  EXPECT_EQ(GetDict2RegExpDistance(bare), 50);
+  bare->Release();
+}
+
+TEST(LineTextsTest, TextsBesideAHit) {
+  Ref<XDocument> document = OneLine(L"Due" + At(100, 90) + L" 15" + At(200, 60) + L" March" +
+                                    At(270, 150) + L" 2024" + At(430, 120));
+  XDocTextLine* line = document->GetTextLine(0);
+  LineTexts texts(document.get(), kTab, {});
+  struct Row {
+    const char* name;
+    int32_t first;
+    int32_t last;
+    std::wstring left;
+    std::vector<int32_t> left_indexes;
+    std::wstring right;
+    std::vector<int32_t> right_indexes;
+  };
+  const Row rows[] = {
+      {"inside", 2, 2, L"Due 15", Repeat({{0, 3}, {1, 3}}), L"2024", Repeat({{3, 4}})},
+      {"at the start", 0, 0, L"", {}, L"15 March 2024", Repeat({{1, 2}, {2, 6}, {3, 5}})},
+      {"at the end", 3, 3, L"Due 15 March", Repeat({{0, 3}, {1, 3}, {2, 6}}), L"", {}},
+      {"two words", 1, 2, L"Due", Repeat({{0, 3}}), L"2024", Repeat({{3, 4}})},
+      {"not a word of the document", 7, 9, L"", {}, L"", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SearchHit hit;
+    hit.first = row.first;
+    hit.last = row.last;
+    std::wstring left = L"stale", right = L"stale";
+    std::vector<int32_t> left_indexes{9}, right_indexes{9};
+    texts.GetLineTexts(line, &left, &right, hit, false, L"", &left_indexes, &right_indexes);
+    EXPECT_EQ(left, row.left);
+    EXPECT_EQ(left_indexes, row.left_indexes);
+    EXPECT_EQ(right, row.right);
+    EXPECT_EQ(right_indexes, row.right_indexes);
+  }
+}
+
+TEST(LineTextsTest, WordMeasures) {
+  Ref<XDocument> document =
+      OneLine(L"ab@100,110,40x30 c.d@150,100,60x20 efgh@220,105,80x40");
+  XDocTextLine* line = document->GetTextLine(0);
+  EXPECT_EQ(GetWordLengthFromLine(line, 0, 2), 11);
+  EXPECT_EQ(GetWordLengthFromLine(line, 1, 1), 3);
+  EXPECT_EQ(GetWordLengthFromLine(line, 2, 1), 0);
+  EXPECT_EQ(GetWordLengthFromLine(line, 1, 9), 8) << "positions past the line are left out";
+  EXPECT_EQ(CountIgnoreChars(line, 0, 2, L".h"), 2);
+  EXPECT_EQ(CountIgnoreChars(line, 2, 0, L".h"), 0);
+
+  RegExpMatch match;
+  match.first_word = 0;
+  match.last_word = 1;
+  CalcMatchCoords(line, &match);
+  EXPECT_EQ((std::vector<int32_t>{match.left, match.top, match.width, match.height}),
+            (std::vector<int32_t>{100, 100, 110, 40}));
+  match.first_word = 2;
+  match.last_word = 1;
+  CalcMatchCoords(line, &match);
+  EXPECT_EQ((std::vector<int32_t>{match.left, match.top, match.width, match.height}),
+            (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
+TEST(LineTextsTest, WordIdsOfACharacterRange) {
+  Ref<XDocument> document = OneLine(L"ab" + At(100, 40) + L" cde" + At(150, 60) + L" f" + At(220, 20));
+  XDocTextLine* line = document->GetTextLine(0);
+  struct Row {
+    unsigned start;
+    unsigned length;
+    int32_t first;
+    int32_t last;
+    std::vector<int32_t> words;
+  };
+  const Row rows[] = {
+      {3, 2, 1, 1, {1}},    // inside "cde"
+      {0, 4, 0, 1, {0, 1}}, // from "ab" into "cde"
+      {1, 7, 0, 2, {0, 1, 2}},
+      {3, 20, 1, -1, {1, 2}},  // the end lies past the line
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.start * 100 + row.length);
+    int32_t first = 7, last = 7;
+    GetWordIDs(line, row.start, row.length, &first, &last);
+    EXPECT_EQ(first, row.first);
+    EXPECT_EQ(last, row.last);
+    EXPECT_EQ(GetWordIDVector(line, row.start, row.length), row.words);
+  }
+}
+
+}  // namespace
+}  // namespace Vyx
