@@ -279,7 +279,8 @@ TEST_F(LocatorRegionsTest, AreaInsideByShare) {
   };
   const Row rows[] = {
       {"wholly inside", 120, 120, 50, 20, 0.9, true},
-      {"95 percent inside", 110, 100, 100, 100, 0.9, false},  // half its height is outside
+      {"95 percent inside", 110, 105, 100, 100, 0.9, true},
+      {"half its height outside", 110, 150, 100, 100, 0.9, false},
       {"half outside, share 0.5", 250, 150, 100, 50, 0.5, true},
       {"half outside, share 0.9", 250, 150, 100, 50, 0.9, false},
       {"touching the right edge", 300, 120, 10, 10, 0.1, false},
