@@ -2,6 +2,7 @@
 // callbacks, skipping, and every failure turned into XmlException with the
 // line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -14,6 +15,12 @@
 
 namespace Vyx {
 namespace {
+
+// A file name of this process only: test programs run side by side and share
+// the temporary folder.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "/vyxbase_sax_" + std::to_string(::getpid()) + "_" + name;
+}
 
 std::string Text(XmlSaxParser* parser) {
   return std::string(reinterpret_cast<const char*>(parser->GetCharacterBuffer()),
@@ -76,7 +83,7 @@ TEST(XmlSaxParserTest, EventsArriveInDocumentOrderWithTheTextBeforeEachTag) {
 TEST(XmlSaxParserTest, TextLongerThanTheReadChunkArrivesWhole) {
   const std::string long_text(3 * XmlSaxParser::kBufferSize + 17, 'q');
   const std::string xml = "<a><b>" + long_text + "</b></a>";
-  const std::string path = testing::TempDir() + "/long_text.xml";
+  const std::string path = TempPath("long_text.xml");
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fwrite(xml.data(), 1, xml.size(), file);
@@ -372,7 +379,7 @@ TEST(XmlSaxParserTest, FilesThatCannotBeReadOrAreBroken) {
   }
 
   // A document cut off in the middle of its third line.
-  const std::string path = testing::TempDir() + "/truncated.xml";
+  const std::string path = TempPath("truncated.xml");
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fputs("<doc>\n  <page n=\"1\"/>\n  <page n=", file);

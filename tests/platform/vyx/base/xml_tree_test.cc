@@ -2,6 +2,7 @@
 // text, escaping), layout white space is dropped, and a failed read or write
 // leaves the tree and the file as they were.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -30,7 +31,11 @@ std::wstring Dump(const XmlNode* node, int depth = 0) {
   return out;
 }
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "/" + name; }
+// A file name of this process only: test programs run side by side and share
+// the temporary folder.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "/vyxbase_xml_" + std::to_string(::getpid()) + "_" + name;
+}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -3,6 +3,7 @@
 #include "framework/image.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -272,7 +273,11 @@ TEST(ImageTest, BlacknessIsTheShareOfBlackAmongPixelsInside) {
   }
 }
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "/" + name; }
+// A file name of this process only: test programs run side by side and share
+// the temporary folder.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "/vyximg_" + std::to_string(::getpid()) + "_" + name;
+}
 
 std::wstring WriteFile(const std::string& name, const std::string& bytes) {
   const std::string path = TempPath(name);
