@@ -1,13 +1,18 @@
 // Activation, the class-object cache and module loading; see activation.h.
 //
-// Locks: the cache is a shared mutex, taken shared by every creation that
-// finds its class cached (the fast path) and exclusively to add or drop
-// entries. Loading and unloading modules run under one recursive loader
+// Locks: the cache is a shared mutex, taken exclusively to add or drop
+// entries. Each thread keeps a few recently used entries of its own, tagged
+// with the cache generation; CoFreeUnusedLibraries and CoRegisterClassObject
+// raise the generation, which empties every thread's entries at their next
+// use. A creation through a cached class object raises its module's
+// in-flight count and then checks the generation again; CoFreeUnusedLibraries
+// raises the generation and then reads the in-flight counts (both
+// sequentially consistent), so either the creation sees the new generation
+// and takes the slow path, or the unloader sees it in flight and keeps the
+// module. Loading and unloading modules run under one recursive loader
 // lock, so a module's DllMain or DllRegisterServer may itself activate
-// classes. A creation through a cached class object raises its module's
-// in-flight count before it leaves the cache lock; CoFreeUnusedLibraries,
-// holding the cache lock exclusively, skips modules with activations in
-// flight, so a module is never unloaded under a running CreateInstance.
+// classes. Classes registered with CoRegisterClassObject are never in the
+// per-thread entries and are looked up first on the slow path.
 #include "platform/com/activation.h"
 
 #include <dlfcn.h>
@@ -25,16 +30,25 @@
 
 namespace {
 
-struct ThreadState {
-  int init_count = 0;
-  DWORD model = COINIT_APARTMENTTHREADED;
-};
-thread_local ThreadState t_thread;
-
 struct CachedClass {
   IClassFactory* factory;   // one reference held by the cache
   ComModuleRecord* module;
 };
+
+struct ThreadState {
+  int init_count = 0;
+  DWORD model = COINIT_APARTMENTTHREADED;
+  // Recently used cache entries, valid while `generation` is current.
+  static constexpr int kEntries = 8;
+  uint64_t generation = 0;
+  int used = 0;
+  int next = 0;
+  GUID clsids[kEntries];
+  CachedClass classes[kEntries];
+};
+// Initial-exec: the runtime is always linked at load time, so its
+// thread-local state sits in static TLS and is reached without a call.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadState t_thread;
 
 struct RegisteredClass {
   CLSID clsid;
@@ -45,6 +59,7 @@ struct RegisteredClass {
 struct ActivationState {
   std::shared_mutex cache_mutex;
   std::unordered_map<GUID, CachedClass, GuidHash> cache;
+  std::atomic<uint64_t> generation{1};
 
   std::mutex registered_mutex;
   std::vector<RegisteredClass> registered;
@@ -71,7 +86,7 @@ struct BorrowedClass {
 
   ~BorrowedClass() {
     if (referenced && factory != nullptr) factory->Release();
-    if (module != nullptr) module->in_flight.fetch_sub(1, std::memory_order_release);
+    if (module != nullptr) module->in_flight.fetch_sub(1, std::memory_order_seq_cst);
   }
 };
 
@@ -120,7 +135,7 @@ HRESULT LoadClass(REFCLSID clsid, BorrowedClass* borrowed) {
     std::shared_lock<std::shared_mutex> lock(state.cache_mutex);
     auto it = state.cache.find(clsid);
     if (it != state.cache.end()) {
-      it->second.module->in_flight.fetch_add(1, std::memory_order_acquire);
+      it->second.module->in_flight.fetch_add(1, std::memory_order_seq_cst);
       borrowed->factory = it->second.factory;
       borrowed->module = it->second.module;
       return S_OK;
@@ -147,15 +162,60 @@ HRESULT LoadClass(REFCLSID clsid, BorrowedClass* borrowed) {
     std::unique_lock<std::shared_mutex> lock(state.cache_mutex);
     state.cache[clsid] = CachedClass{factory, record};
   }
-  record->in_flight.fetch_add(1, std::memory_order_acquire);
+  record->in_flight.fetch_add(1, std::memory_order_seq_cst);
   borrowed->factory = factory;
   borrowed->module = record;
   return S_OK;
 }
 
-HRESULT BorrowClass(REFCLSID clsid, DWORD context, BorrowedClass* borrowed) {
+// The per-thread entries: a hit raises the module's in-flight count and
+// answers true when the generation is still the one the entry was taken in.
+bool BorrowFromThread(ThreadState& thread, ActivationState& state, REFCLSID clsid,
+                      BorrowedClass* borrowed) {
+  const uint64_t generation = state.generation.load(std::memory_order_seq_cst);
+  if (thread.generation != generation) {
+    thread.generation = generation;
+    thread.used = 0;
+    thread.next = 0;
+    return false;
+  }
+  for (int i = 0; i < thread.used; ++i) {
+    if (thread.clsids[i] == clsid) {
+      ComModuleRecord* module = thread.classes[i].module;
+      module->in_flight.fetch_add(1, std::memory_order_seq_cst);
+      if (state.generation.load(std::memory_order_seq_cst) != generation) {
+        module->in_flight.fetch_sub(1, std::memory_order_seq_cst);
+        return false;
+      }
+      borrowed->factory = thread.classes[i].factory;
+      borrowed->module = module;
+      return true;
+    }
+  }
+  return false;
+}
+
+void RememberInThread(ThreadState& thread, uint64_t generation, REFCLSID clsid,
+                      const CachedClass& cached) {
+  if (thread.generation != generation) {
+    thread.generation = generation;
+    thread.used = 0;
+    thread.next = 0;
+  }
+  const int slot = thread.used < ThreadState::kEntries ? thread.used++ : thread.next;
+  thread.next = (slot + 1) % ThreadState::kEntries;
+  thread.clsids[slot] = clsid;
+  thread.classes[slot] = cached;
+}
+
+HRESULT BorrowClass(ThreadState& thread, REFCLSID clsid, DWORD context,
+                    BorrowedClass* borrowed) {
   if ((context & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
   ActivationState& state = State();
+  if (BorrowFromThread(thread, state, clsid, borrowed)) return S_OK;
+  // Read before the look-up: an entry remembered under this generation is
+  // dropped at the next use if an unloader raised it meanwhile.
+  const uint64_t generation = state.generation.load(std::memory_order_seq_cst);
   if (state.registered_count.load(std::memory_order_acquire) > 0) {
     std::lock_guard<std::mutex> lock(state.registered_mutex);
     for (const RegisteredClass& entry : state.registered) {
@@ -171,13 +231,18 @@ HRESULT BorrowClass(REFCLSID clsid, DWORD context, BorrowedClass* borrowed) {
     std::shared_lock<std::shared_mutex> lock(state.cache_mutex);
     auto it = state.cache.find(clsid);
     if (it != state.cache.end()) {
-      it->second.module->in_flight.fetch_add(1, std::memory_order_acquire);
+      it->second.module->in_flight.fetch_add(1, std::memory_order_seq_cst);
       borrowed->factory = it->second.factory;
       borrowed->module = it->second.module;
+      RememberInThread(thread, generation, clsid, it->second);
       return S_OK;
     }
   }
-  return LoadClass(clsid, borrowed);
+  const HRESULT hr = LoadClass(clsid, borrowed);
+  if (SUCCEEDED(hr)) {
+    RememberInThread(thread, generation, clsid, CachedClass{borrowed->factory, borrowed->module});
+  }
+  return hr;
 }
 
 }  // namespace
@@ -204,9 +269,10 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
                          void** ppv) {
   if (ppv == nullptr) return E_POINTER;
   *ppv = nullptr;
-  if (t_thread.init_count == 0) return CO_E_NOTINITIALIZED;
+  ThreadState& thread = t_thread;
+  if (thread.init_count == 0) return CO_E_NOTINITIALIZED;
   BorrowedClass borrowed;
-  const HRESULT hr = BorrowClass(clsid, context, &borrowed);
+  const HRESULT hr = BorrowClass(thread, clsid, context, &borrowed);
   if (FAILED(hr)) return hr;
   return borrowed.factory->CreateInstance(outer, riid, ppv);
 }
@@ -215,9 +281,10 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* server_info, REFII
                          void** ppv) {
   if (ppv == nullptr) return E_POINTER;
   *ppv = nullptr;
-  if (t_thread.init_count == 0) return CO_E_NOTINITIALIZED;
+  ThreadState& thread = t_thread;
+  if (thread.init_count == 0) return CO_E_NOTINITIALIZED;
   BorrowedClass borrowed;
-  const HRESULT hr = BorrowClass(clsid, context, &borrowed);
+  const HRESULT hr = BorrowClass(thread, clsid, context, &borrowed);
   if (FAILED(hr)) return hr;
   return borrowed.factory->QueryInterface(riid, ppv);
 }
@@ -239,6 +306,8 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* class_object, DWORD cont
   *cookie = state.next_cookie++;
   state.registered.push_back({clsid, static_cast<IClassFactory*>(factory), *cookie});
   state.registered_count.store(static_cast<int>(state.registered.size()));
+  // Threads may remember the class from the registry: make them look again.
+  state.generation.fetch_add(1, std::memory_order_seq_cst);
   return S_OK;
 }
 
@@ -265,8 +334,11 @@ void CoFreeUnusedLibraries() {
   std::vector<IClassFactory*> released;
   {
     std::unique_lock<std::shared_mutex> lock(state.cache_mutex);
+    // Every thread's remembered entries become stale before the in-flight
+    // counts are read (see the comment at the top).
+    state.generation.fetch_add(1, std::memory_order_seq_cst);
     for (ComModuleRecord* record : state.loaded) {
-      if (record->in_flight.load(std::memory_order_acquire) != 0) continue;
+      if (record->in_flight.load(std::memory_order_seq_cst) != 0) continue;
       if (record->can_unload_now == nullptr || record->can_unload_now() != S_OK) continue;
       unload.push_back(record);
       for (auto it = state.cache.begin(); it != state.cache.end();) {
