@@ -266,7 +266,8 @@ void CheckRepresentation(const XDocRepresentation& representation, size_t index)
       const int32_t at = word->GetIndexOnPage();
       if (at < 0 || static_cast<uint32_t>(at) >= owner->GetWordCount() ||
           owner->GetWord(static_cast<unsigned>(at)) != word) {
-        fail(name + L"is not word " + std::to_wstring(at) + L" of page " + std::to_wstring(page));
+        fail(name + L"says it is word " + std::to_wstring(at) + L" of page " +
+             std::to_wstring(page) + L", which lists another word there");
       }
     }
     const int32_t line = word->GetTextLineIndex();
@@ -278,8 +279,8 @@ void CheckRepresentation(const XDocRepresentation& representation, size_t index)
       const int32_t at = word->GetIndexInTextLine();
       if (at < 0 || static_cast<uint32_t>(at) >= owner->GetWordCount() ||
           owner->GetWord(static_cast<unsigned>(at)) != word) {
-        fail(name + L"is not word " + std::to_wstring(at) + L" of text line " +
-             std::to_wstring(line));
+        fail(name + L"says it is word " + std::to_wstring(at) + L" of text line " +
+             std::to_wstring(line) + L", which lists another word there");
       }
     }
   }
