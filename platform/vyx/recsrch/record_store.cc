@@ -9,6 +9,8 @@
 #include <limits>
 #include <new>
 
+#include <sys/stat.h>
+
 #include "platform/vyx/base/file_path.h"
 #include "platform/vyx/base/xml_text.h"
 
@@ -116,8 +118,11 @@ void RecStore::SaveFile(const std::wstring& file_name) const {
 void RecStore::OpenFile(const std::wstring& file_name, uint32_t offs) {
   FILE* file = std::fopen(NativePath(file_name).c_str(), "rb");
   if (file == nullptr) ThrowCare(ErrorId::kCareBuildFailed, L"The store file could not be opened");
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  // Unbuffered: every read goes to the file, so a file changed under the
+  // store is read as it is now (records are read one at a time anyway).
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  struct stat status {};
+  const long size = ::fstat(::fileno(file), &status) == 0 ? static_cast<long>(status.st_size) : -1;
   const bool fits = size >= 0 && static_cast<uint64_t>(size) >= offs &&
                     (static_cast<uint64_t>(size) - offs) % kRecordBytes == 0 &&
                     (static_cast<uint64_t>(size) - offs) / kRecordBytes <= 0x7FFFFFFFu;

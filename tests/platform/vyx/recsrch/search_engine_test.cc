@@ -1,0 +1,192 @@
+// Tests of the engine against its references: the piece index finds the
+// same texts with the same similarities as a scan of every text, and the
+// single-item path gives the same records as the general path. Also the
+// edit allowance: which OCR errors and edits a match tolerates.
+#include "platform/vyx/recsrch/search_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/record_search.h"
+
+namespace Vyx {
+namespace {
+
+using recsrch_internal::Candidate;
+using recsrch_internal::ModuleHit;
+using recsrch_internal::Query;
+using recsrch_internal::QueryItem;
+
+// A vocabulary with shared prefixes (like tax ids), short words and long
+// ones, and words that differ by OCR confusions.
+std::vector<std::wstring> Vocabulary(std::mt19937& random, size_t count) {
+  const std::wstring letters = L"abcdeilmnorstuvwz0125689";
+  std::vector<std::wstring> words;
+  std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  std::uniform_int_distribution<int> kind(0, 3);
+  for (size_t i = 0; i < count; ++i) {
+    std::wstring word = kind(random) == 0 ? L"de" : L"";
+    const int size = length(random);
+    for (int k = 0; k < size; ++k) word += letters[letter(random)];
+    words.push_back(word);
+  }
+  return words;
+}
+
+// `word` with `edits` random insertions, deletions, substitutions or OCR
+// confusions.
+std::wstring Edit(std::mt19937& random, std::wstring word, int edits) {
+  const std::wstring letters = L"abcdeilmnorstuvwz0125689";
+  std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
+  for (int e = 0; e < edits; ++e) {
+    const size_t at = word.empty() ? 0 : random() % (word.size() + 1);
+    switch (random() % 4) {
+      case 0:
+        word.insert(word.begin() + static_cast<std::ptrdiff_t>(at), letters[letter(random)]);
+        break;
+      case 1:
+        if (at < word.size()) word.erase(at, 1);
+        break;
+      case 2:
+        if (at < word.size()) word[at] = letters[letter(random)];
+        break;
+      default:
+        if (at < word.size() && word[at] == L'm') {
+          word.replace(at, 1, L"rn");
+        } else if (at < word.size() && word[at] == L'o') {
+          word[at] = L'0';
+        } else if (at < word.size()) {
+          word[at] = L'1';
+        }
+        break;
+    }
+  }
+  return word;
+}
+
+struct Released {
+  void operator()(RecordSearch* search) const { search->Release(); }
+};
+
+class SearchEngineTest : public ::testing::Test {
+ protected:
+  void Build(const std::vector<std::wstring>& words, size_t fields_per_record) {
+    search_.reset(RecordSearch::Create());
+    for (size_t i = 0; i + fields_per_record <= words.size(); i += fields_per_record) {
+      std::vector<std::wstring> fields(words.begin() + static_cast<std::ptrdiff_t>(i),
+                                       words.begin() + static_cast<std::ptrdiff_t>(i + fields_per_record));
+      search_->InsertRecord(fields, {}, static_cast<uint32_t>(1000 + i), 0);
+    }
+    search_->FixateAll();
+  }
+  Tarvel& Store() { return *search_->GetModule(0); }
+
+  std::unique_ptr<RecordSearch, Released> search_;
+};
+
+TEST_F(SearchEngineTest, IndexFindsWhatTheScanFinds) {
+  std::mt19937 random(5);
+  const std::vector<std::wstring> words = Vocabulary(random, 3000);
+  Build(words, 3);
+  size_t found_any = 0;
+  for (int q = 0; q < 600; ++q) {
+    const std::wstring& source = words[random() % words.size()];
+    QueryItem item;
+    item.text = Edit(random, source, q % 4);
+    SCOPED_TRACE(std::string(item.text.begin(), item.text.end()));
+    std::vector<Candidate> indexed;
+    std::vector<Candidate> scanned;
+    recsrch_internal::FindCandidates(Store(), item, 0.0f, indexed);
+    recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
+    ASSERT_EQ(indexed.size(), scanned.size());
+    for (size_t k = 0; k < indexed.size(); ++k) {
+      EXPECT_EQ(indexed[k].text_id, scanned[k].text_id);
+      EXPECT_EQ(indexed[k].similarity, scanned[k].similarity);
+    }
+    if (!indexed.empty()) ++found_any;
+  }
+  EXPECT_GT(found_any, 300u);  // the queries do reach the vocabulary
+}
+
+TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
+  std::mt19937 random(9);
+  std::vector<std::wstring> words = Vocabulary(random, 600);
+  // Frequent words, as city names are.
+  for (size_t i = 0; i < words.size(); i += 3) words[i] = (i % 2 == 0) ? L"berlin" : L"bernau";
+  Build(words, 3);
+  for (int q = 0; q < 200; ++q) {
+    Query query;
+    query.items.resize(1);
+    query.items[0].text = Edit(random, q % 5 == 0 ? L"berlin" : words[random() % words.size()], q % 3);
+    query.count = 1 + q % 40;
+    query.threshold = (q % 7) / 10.0f;
+    SCOPED_TRACE(std::string(query.items[0].text.begin(), query.items[0].text.end()));
+    std::vector<ModuleHit> fast;
+    std::vector<ModuleHit> general;
+    Store().SearchModule(query, fast);
+    query.force_general = true;
+    Store().SearchModule(query, general);
+    ASSERT_EQ(fast.size(), general.size());
+    for (size_t k = 0; k < fast.size(); ++k) {
+      EXPECT_EQ(fast[k].record_index, general[k].record_index);
+      EXPECT_EQ(fast[k].score, general[k].score);
+      ASSERT_EQ(fast[k].fields.size(), general[k].fields.size());
+      for (size_t f = 0; f < fast[k].fields.size(); ++f) {
+        EXPECT_EQ(fast[k].fields[f].first, general[k].fields[f].first);
+        EXPECT_EQ(fast[k].fields[f].second, general[k].fields[f].second);
+      }
+    }
+  }
+}
+
+TEST_F(SearchEngineTest, EditAllowance) {
+  const std::vector<std::wstring> stored = {L"berlin", L"hamburg", L"de123456789", L"form", L"ost",
+                                            L"de89370400440532013000", L"m\u00FCller"};
+  Build(stored, 1);
+  struct Row {
+    const wchar_t* query;
+    const wchar_t* expected;  // the best text found, or null for none
+  };
+  const Row rows[] = {
+      {L"ber1in", L"berlin"},                      // 1 for l
+      {L"harnburg", L"hamburg"},                   // rn for m
+      {L"de12345b789", L"de123456789"},            // b for 6: one edit
+      {L"DE123456789", L"de123456789"},            // case
+      {L"de1Z34S6789", L"de123456789"},            // z for 2, s for 5
+      {L"de12346789", L"de123456789"},             // a digit lost
+      {L"de1234567", L"de123456789"},              // two digits lost
+      {L"de12345", nullptr},                       // four lost: too many
+      {L"f0rrn", L"form"},                         // two OCR confusions in a short word
+      {L"farm", L"form"},                          // one edit in four symbols
+      {L"fxrx", nullptr},                          // two edits in four symbols
+      {L"0st", L"ost"},                            // short words: confusions only
+      {L"osx", nullptr},
+      {L"muller", L"m\u00FCller"},                 // accent lost
+      {L"de89370400440532013099", L"de89370400440532013000"},
+      {L"de89370400440532013", L"de89370400440532013000"},  // three lost of 22
+      {L"xx89370400440532013000", L"de89370400440532013000"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.query, row.query + std::wcslen(row.query)));
+    QueryItem item;
+    item.text = row.query;
+    std::vector<Candidate> found;
+    recsrch_internal::FindCandidates(Store(), item, 0.0f, found);
+    if (row.expected == nullptr) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    ASSERT_FALSE(found.empty());
+    unsigned short length = 0;
+    EXPECT_EQ(std::wstring(Store().GetText(found[0].text_id, &length)), row.expected);
+    EXPECT_LT(found[0].similarity, 1.0f);
+    EXPECT_GT(found[0].similarity, 0.5f);
+  }
+}
+
+}  // namespace
+}  // namespace Vyx
