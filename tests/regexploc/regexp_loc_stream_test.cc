@@ -16,6 +16,7 @@
 #include "framework/exceptions.h"
 #include "gtest/gtest.h"
 #include "regexploc/regexp_locator.h"
+#include "tests/support/byte_corruption.h"
 
 namespace Vyx {
 namespace {
@@ -571,14 +572,33 @@ TEST(RegExpLocStreamTest, RefusedVersionsThrow305BeforeReadingFurther) {
 TEST(RegExpLocStreamTest, TruncationAtEveryByteChangesNothing) {
   for (int32_t version : {1, 6, 7, 9, 11}) {
     const std::string bytes = Encode(FullDefinition(), version);
-    for (size_t length = 0; length < bytes.size(); ++length) {
+    test_support::ForEachTruncation(bytes, 1, [&](const std::string& prefix, size_t length) {
       const std::string what =
           "version " + std::to_string(version) + " cut at " + std::to_string(length);
       if (length < 4) {
-        ExpectLoadFails<LocatorException>(bytes.substr(0, length), 305, what);
+        ExpectLoadFails<LocatorException>(prefix, 305, what);
       } else {
-        ExpectLoadFails<FileIOException>(bytes.substr(0, length), 2004, what);
+        ExpectLoadFails<FileIOException>(prefix, 2004, what);
       }
+    });
+  }
+}
+
+TEST(RegExpLocStreamTest, AFlippedByteLoadsOrFailsCleanly) {
+  // Whatever byte is damaged, the load either succeeds or fails with the
+  // framework's ids and leaves the locator as it was.
+  const std::string bytes = Encode(FullDefinition(), 11);
+  for (size_t position = 0; position < bytes.size(); ++position) {
+    SCOPED_TRACE(position);
+    HeldLocator locator;
+    Prefill(*locator);
+    const std::string before = Dump(*locator);
+    std::istringstream in(test_support::FlipByte(bytes, position), std::ios::binary);
+    try {
+      locator->Load(&in);
+    } catch (const BaseException& e) {
+      EXPECT_TRUE(e.GetErrorId() == 305 || e.GetErrorId() == 2004) << e.GetErrorId();
+      EXPECT_EQ(Dump(*locator), before);
     }
   }
 }
