@@ -89,6 +89,9 @@ HRESULT CoRevokeClassObject(DWORD cookie);
 // Unloads every module the runtime loaded whose DllCanUnloadNow answers S_OK
 // and through which no activation is running: its cached class objects are
 // released, DllMain(DLL_PROCESS_DETACH) is called and the file is closed.
+// DllCanUnloadNow runs with the class cache held and must not activate
+// classes. A class object pointer kept from CoGetClassObject without
+// LockServer is dangling once its module is unloaded.
 void CoFreeUnusedLibraries();
 
 // ProgID -> CLSID through HKCR\<ProgID>\CLSID; a ProgID without a CLSID key

@@ -43,8 +43,10 @@ class TextModeReadBuffer final : public std::streambuf {
   char current_ = 0;
 };
 
-// A file opened for writing in text mode (truncated). Check the stream state
-// after construction: a file that cannot be opened leaves it failed.
+// A file opened for writing in text mode (truncated). `path` is a
+// file-system path (the platform's backslashes already mapped). Check the
+// stream state after construction: a file that cannot be opened leaves it
+// failed.
 class TextModeOfstream final : public std::ostream {
  public:
   explicit TextModeOfstream(const std::string& path);

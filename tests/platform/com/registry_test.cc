@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -127,6 +129,67 @@ TEST_F(RegistryFileTest, ChangesAreWrittenThroughAndBatched) {
   EXPECT_EQ(r.SetValue(L"HKCR\\C", L"", L"3"), REGISTRY_E_WRITEFAILED);
   EXPECT_TRUE(r.KeyExists(L"HKCR\\C"));  // the change stays in memory
   EXPECT_EQ(r.PersistenceStatus(), REGISTRY_E_WRITEFAILED);
+}
+
+}  // namespace
+
+namespace {
+
+// The process-wide registry reads LUMORA_REGISTRY_FILE at its first use, so
+// each case runs in a forked child. Death tests run before all others, and
+// nothing here touches the process-wide registry in the parent, so the child
+// makes it first.
+class RegistryDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    path_ = ::testing::TempDir() + "registry_env_" + std::to_string(::getpid()) + ".reg";
+  }
+  void TearDown() override {
+    ::unsetenv("LUMORA_REGISTRY_FILE");
+    std::remove(path_.c_str());
+  }
+  void Write(const std::string& text) {
+    std::ofstream out(path_, std::ios::binary);
+    out << text;
+  }
+  std::string Read() {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string path_;
+};
+
+TEST_F(RegistryDeathTest, TheEnvironmentVariableNamesTheFile) {
+  Write("LUMORA-REGISTRY 1\n[HKEY_CLASSES_ROOT\\FromFile]\n@=\"yes\"\n");
+  ::setenv("LUMORA_REGISTRY_FILE", path_.c_str(), 1);
+  EXPECT_EXIT(
+      {
+        Registry& r = Registry::Instance();
+        if (!r.KeyExists(L"HKCR\\FromFile")) std::exit(1);
+        if (r.SetValue(L"HKCR\\Written", L"", L"1") != S_OK) std::exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  Registry check;
+  ASSERT_EQ(check.LoadFromFile(path_), S_OK);
+  EXPECT_TRUE(check.KeyExists(L"HKCR\\FromFile"));
+  EXPECT_TRUE(check.KeyExists(L"HKCR\\Written"));
+}
+
+TEST_F(RegistryDeathTest, ABrokenFileIsNeverOverwritten) {
+  const std::string broken = "not a registry\n";
+  Write(broken);
+  ::setenv("LUMORA_REGISTRY_FILE", path_.c_str(), 1);
+  EXPECT_EXIT(
+      {
+        Registry& r = Registry::Instance();
+        if (r.PersistenceStatus() != REGISTRY_E_CORRUPT) std::exit(1);
+        if (r.SetValue(L"HKCR\\Written", L"", L"1") != REGISTRY_E_CORRUPT) std::exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Read(), broken);
 }
 
 }  // namespace
