@@ -182,7 +182,9 @@ class XDocChar : public XmlSaxCallback {
   void SetRect(int32_t left, int32_t top, int32_t width, int32_t height);
   void SetConf(double conf);
   void SetIsRejected(bool rejected);
-  // The character takes a reference of its own on `alternative`.
+  // The character takes a reference of its own on `alternative`. A
+  // character that is this one or has it among its own alternatives (at any
+  // depth) throws XDocException: the cycle would never be released.
   void AddAlternative(XDocChar* alternative);
   // Borrowed; an index outside the list throws OutOfBoundsException 8.
   XDocChar* GetAlternative(int32_t index) const;
@@ -193,6 +195,7 @@ class XDocChar : public XmlSaxCallback {
 
  private:
   friend class XDocChars;
+  static bool Reaches(const XDocChar* start, const XDocChar* target);
   void ReleaseAlternatives();
 
   XDocCharCallback* m_Callback = nullptr;

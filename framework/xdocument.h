@@ -453,6 +453,7 @@ class XDocument : public XmlSaxCallback, public XDocFieldCallback {
   friend class XdcWriter;
   friend class XdcDocumentReader;
 
+  void LoadDocument(const std::wstring& path, const std::string* text);
   XDocRepresentation* DefaultRepresentation() const;
   XDocField* CheckedField(unsigned field_index) const;
   void ReleaseFields(std::vector<XDocField*>& fields);

@@ -12,6 +12,10 @@ namespace Vyx::xdc {
 // The format version this library writes; it reads 1 to this.
 inline constexpr int32_t kVersion = 1;
 
+// How deep character alternatives may nest in a written file: well inside
+// the parser's element depth limit (XmlSaxParser::kMaxDepth).
+inline constexpr int kMaxCharDepth = 512;
+
 // Elements.
 inline constexpr char kDocument[] = "XDocument";
 inline constexpr char kSourceDocument[] = "SourceDocument";

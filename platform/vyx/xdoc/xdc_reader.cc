@@ -370,7 +370,11 @@ std::wstring WithSource(const std::wstring& source, const std::wstring& text) {
 
 }  // namespace
 
-void XDocument::Load(const std::wstring& path) {
+// Parses into a fresh document and hands its content over only when the
+// whole file was read, so a failed load leaves `target` as it was. Every
+// failure leaves as XDocException: kXDocFile when the file cannot be read,
+// kXDocFormat for its content.
+void XDocument::LoadDocument(const std::wstring& path, const std::string* text) {
   XDocument* loaded = Create();
   struct Holder {
     XDocument* document;
@@ -379,7 +383,11 @@ void XDocument::Load(const std::wstring& path) {
   try {
     LoadContext context(loaded);
     XmlSaxParser parser;
-    parser.ParseFile(path, loaded);
+    if (text != nullptr) {
+      parser.ParseBuffer(text->data(), text->size(), loaded);
+    } else {
+      parser.ParseFile(path, loaded);
+    }
     if (!context.RootSeen()) {
       throw XDocException(ErrorId::kXDocFormat, L"no <XDocument> element");
     }
@@ -392,31 +400,16 @@ void XDocument::Load(const std::wstring& path) {
     throw XDocException(ErrorId::kXDocFormat,
                         WithSource(path, L"line " + std::to_wstring(e.GetLine()) +
                                              L": not well-formed XML: " + e.GetDescription()));
+  } catch (BaseException& e) {
+    throw XDocException(ErrorId::kXDocFormat, WithSource(path, e.GetErrorDescription()));
   }
-  loaded->m_Filename = path;
+  loaded->m_Filename = text != nullptr ? m_Filename : path;
   SwapContent(*loaded);
 }
 
-void XDocument::LoadFromString(const std::string& text) {
-  XDocument* loaded = Create();
-  struct Holder {
-    XDocument* document;
-    ~Holder() { document->Release(); }
-  } holder{loaded};
-  try {
-    LoadContext context(loaded);
-    XmlSaxParser parser;
-    parser.ParseBuffer(text.data(), text.size(), loaded);
-    if (!context.RootSeen()) {
-      throw XDocException(ErrorId::kXDocFormat, L"no <XDocument> element");
-    }
-  } catch (const XmlException& e) {
-    throw XDocException(ErrorId::kXDocFormat, L"line " + std::to_wstring(e.GetLine()) +
-                                                  L": not well-formed XML: " + e.GetDescription());
-  }
-  loaded->m_Filename = m_Filename;
-  SwapContent(*loaded);
-}
+void XDocument::Load(const std::wstring& path) { LoadDocument(path, nullptr); }
+
+void XDocument::LoadFromString(const std::string& text) { LoadDocument(std::wstring(), &text); }
 
 // ---- XDocument: SAX callbacks ---------------------------------------------
 

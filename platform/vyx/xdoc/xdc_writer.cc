@@ -58,7 +58,7 @@ class XdcWriter {
   void WriteKeyword(const XDocKeyword& keyword);
   void WriteWordRefs(const std::vector<XDocWord*>& words, const std::wstring& owner);
   void WriteChars(const XDocChars& chars);
-  void WriteChar(const XDocChar& item);
+  void WriteChar(const XDocChar& item, int depth);
   void WriteTable(const XDocTable& table);
 
   void Text(const char* name, const std::wstring& value);
@@ -442,11 +442,20 @@ void XdcWriter::WriteKeyword(const XDocKeyword& keyword) {
 void XdcWriter::WriteChars(const XDocChars& chars) {
   m_Out.StartElement(xdc::kChars);
   Count(xdc::kCharCount, chars.GetCount());
-  for (uint32_t i = 0; i < chars.GetCount(); ++i) WriteChar(*chars.GetItem(static_cast<int32_t>(i)));
+  for (uint32_t i = 0; i < chars.GetCount(); ++i) {
+    WriteChar(*chars.GetItem(static_cast<int32_t>(i)), 0);
+  }
   m_Out.EndElement();
 }
 
-void XdcWriter::WriteChar(const XDocChar& item) {
+void XdcWriter::WriteChar(const XDocChar& item, int depth) {
+  // Alternatives nest one element each; the reader refuses files nested
+  // deeper than the parser's limit, so such a chain is not written.
+  if (depth > xdc::kMaxCharDepth) {
+    throw XDocException(ErrorId::kXDocFormat,
+                        m_Where + L": character alternatives nest deeper than " +
+                            std::to_wstring(xdc::kMaxCharDepth) + L" levels");
+  }
   m_Out.StartElement(xdc::kChar);
   Int("Left", item.GetLeft());
   Int("Top", item.GetTop());
@@ -455,7 +464,9 @@ void XdcWriter::WriteChar(const XDocChar& item) {
   Double("Conf", item.GetConf());
   Bool("Rejected", item.GetIsRejected());
   Text("Text", item.GetText());
-  for (int32_t i = 0; i < item.GetAlternativeCount(); ++i) WriteChar(*item.GetAlternative(i));
+  for (int32_t i = 0; i < item.GetAlternativeCount(); ++i) {
+    WriteChar(*item.GetAlternative(i), depth + 1);
+  }
   m_Out.EndElement();
 }
 

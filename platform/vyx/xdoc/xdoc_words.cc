@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <unordered_set>
 
 #include "framework/xdoc_words.h"
 #include "platform/vyx/xdoc/xdoc_internal.h"
@@ -92,8 +93,30 @@ void XDocChar::SetConf(double conf) { m_Conf = conf; }
 
 void XDocChar::SetIsRejected(bool rejected) { m_IsRejected = rejected; }
 
+// Whether `target` is `start` or one of the alternatives reachable from it.
+bool XDocChar::Reaches(const XDocChar* start, const XDocChar* target) {
+  std::vector<const XDocChar*> pending{start};
+  std::unordered_set<const XDocChar*> seen{start};
+  while (!pending.empty()) {
+    const XDocChar* item = pending.back();
+    pending.pop_back();
+    if (item == target) return true;
+    for (const XDocChar* next : item->m_Alternatives) {
+      if (seen.insert(next).second) pending.push_back(next);
+    }
+  }
+  return false;
+}
+
 void XDocChar::AddAlternative(XDocChar* alternative) {
-  if (alternative == nullptr) return;
+  if (alternative == nullptr) {
+    throw XDocException(ErrorId::kXDocUsage, L"XDocChar::AddAlternative: no character given");
+  }
+  // A cycle would keep its characters alive for ever.
+  if (Reaches(alternative, this)) {
+    throw XDocException(ErrorId::kXDocUsage,
+                        L"XDocChar::AddAlternative: a character cannot be an alternative of itself");
+  }
   xdoc_internal::AppendCounted(m_Alternatives, alternative);
 }
 

@@ -113,5 +113,19 @@ TEST(XDocCharsTest, CloneCopiesTheCharactersIndependently) {
   EXPECT_THROW(copied->GetAlternative(-1), OutOfBoundsException);
 }
 
+TEST(XDocCharTest, AlternativesCannotFormACycle) {
+  Ref<XDocChar> a(NewChar(L"a", 0, 1, 1.0, false));
+  Ref<XDocChar> b(NewChar(L"b", 0, 1, 1.0, false));
+  Ref<XDocChar> c(NewChar(L"c", 0, 1, 1.0, false));
+  a->AddAlternative(b.get());
+  b->AddAlternative(c.get());
+  a->AddAlternative(c.get());  // shared, but no cycle
+  EXPECT_THROW(a->AddAlternative(a.get()), XDocException);
+  EXPECT_THROW(c->AddAlternative(a.get()), XDocException);
+  EXPECT_THROW(a->AddAlternative(nullptr), XDocException);
+  EXPECT_EQ(a->GetAlternativeCount(), 2);
+  EXPECT_EQ(c->GetAlternativeCount(), 0);
+}
+
 }  // namespace
 }  // namespace Vyx
