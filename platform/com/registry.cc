@@ -244,7 +244,7 @@ HRESULT Registry::SetValue(std::wstring_view path, std::wstring_view name,
                            std::wstring_view value) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const Path p(path);
-  if (!p.valid) return E_INVALIDARG;
+  if (!p.valid || p.folded.size() < 2) return E_INVALIDARG;  // roots hold no values
   Node* node = FindOrCreate(p);
   if (name.empty()) {
     node->default_value = std::wstring(value);

@@ -57,7 +57,8 @@ class Registry {
   bool KeyExists(std::wstring_view path) const;
   // Creates the key and every missing key above it. S_OK also when it exists.
   HRESULT CreateKey(std::wstring_view path);
-  // Sets a value, creating the key (and its parents) when missing.
+  // Sets a value, creating the key (and its parents) when missing. A root key
+  // holds no values (E_INVALIDARG).
   HRESULT SetValue(std::wstring_view path, std::wstring_view name, std::wstring_view value);
   // S_OK with the value; REGISTRY_E_NOTFOUND when the key or the value is
   // missing (*value unchanged).

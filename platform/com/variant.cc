@@ -91,6 +91,10 @@ bool ParseNumber(const std::wstring& text, double* out) {
   }
   size_t start = (narrow[0] == '+') ? 1 : 0;
   if (start == narrow.size()) return false;
+  // Digits only: no "inf" or "nan" words.
+  const char first = narrow[start] == '-' && start + 1 < narrow.size() ? narrow[start + 1]
+                                                                       : narrow[start];
+  if (!(first >= '0' && first <= '9') && first != '.') return false;
   double value = 0;
   const auto result = std::from_chars(narrow.data() + start, narrow.data() + narrow.size(), value,
                                       std::chars_format::general);

@@ -44,6 +44,7 @@ TEST(RegistryTest, BadPathsAndMissingEntries) {
     EXPECT_EQ(r.SetValue(row.path, L"", L"x"), E_INVALIDARG);
   }
   EXPECT_EQ(r.DeleteTree(L"HKCR"), E_INVALIDARG);  // roots stay
+  EXPECT_EQ(r.SetValue(L"HKCR", L"", L"x"), E_INVALIDARG);  // and hold no values
   EXPECT_EQ(r.DeleteTree(L"HKCR\\Missing"), REGISTRY_E_NOTFOUND);
   EXPECT_EQ(r.DeleteValue(L"HKCR\\Missing", L"x"), REGISTRY_E_NOTFOUND);
   ASSERT_EQ(r.SetValue(L"HKCR\\A\\B\\C", L"n", L"1"), S_OK);

@@ -75,6 +75,7 @@ TEST(VariantTest, ChangeTypeTable) {
       {"text True to bool", s(u"TRUE"), VT_BOOL, S_OK, -1, nullptr},
       {"words to i4", s(u"twelve"), VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
       {"empty text to i4", s(u""), VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
+      {"infinity word to r8", s(u"inf"), VT_R8, DISP_E_TYPEMISMATCH, 0, nullptr},
       {"i4 to text", i4(-12), VT_BSTR, S_OK, 0, L"-12"},
       {"r8 to text", r8(0.1), VT_BSTR, S_OK, 0, L"0.1"},
       {"bool to text", b(VARIANT_TRUE), VT_BSTR, S_OK, 0, L"-1"},
