@@ -78,26 +78,26 @@ template <class... Classes>
 class ComBaseModuleTables {
  protected:
   explicit ComBaseModuleTables(const ComBaseModuleInfo& info)
-      : object_map_{ObjectEntry<Classes>(Classes::ClassInfo().script_id)...} {
-    texts_.push_back(ComBaseAppIdScript(info.appid_name));
-    (texts_.push_back(ComBaseClassScript(Classes::ClassInfo(), *info.libid)), ...);
-    scripts_.push_back({kComBaseAppIdScriptId, texts_[0].c_str()});
+      : class_entries_{ObjectEntry<Classes>(Classes::ClassInfo().script_id)...} {
+    script_texts_.push_back(ComBaseAppIdScript(info.appid_name));
+    (script_texts_.push_back(ComBaseClassScript(Classes::ClassInfo(), *info.libid)), ...);
+    script_table_.push_back({kComBaseAppIdScriptId, script_texts_[0].c_str()});
     size_t index = 1;
-    ((scripts_.push_back({Classes::ClassInfo().script_id, texts_[index].c_str()}), ++index), ...);
-    type_library_ = TypeLibDescription{info.libid,
+    ((script_table_.push_back({Classes::ClassInfo().script_id, script_texts_[index].c_str()}), ++index), ...);
+    type_library_description_ = TypeLibDescription{info.libid,
                                        4,
                                        0,
                                        info.type_library_name,
                                        info.type_library_help_string,
                                        info.interfaces};
-    resources_ = ModuleResourceTable{scripts_, info.strings, info.icons, &type_library_};
+    resource_table_ = ModuleResourceTable{script_table_, info.strings, info.icons, &type_library_description_};
   }
 
-  std::array<ObjectMapEntry, sizeof...(Classes)> object_map_;
-  std::vector<std::wstring> texts_;
-  std::vector<RegistryScriptResource> scripts_;
-  TypeLibDescription type_library_{};
-  ModuleResourceTable resources_{};
+  std::array<ObjectMapEntry, sizeof...(Classes)> class_entries_;
+  std::vector<std::wstring> script_texts_;
+  std::vector<RegistryScriptResource> script_table_;
+  TypeLibDescription type_library_description_{};
+  ModuleResourceTable resource_table_{};
 };
 
 // The module object of a COM deliverable serving `Classes` (object-map
@@ -110,12 +110,12 @@ class ComBaseModule : private ComBaseModuleTables<Classes...>,
  public:
   explicit ComBaseModule(const ComBaseModuleInfo& info)
       : Tables(info),
-        ComDllModuleT<ComBaseModule<Classes...>>(*info.appid, this->object_map_,
-                                                 &this->resources_, kComBaseAppIdScriptId) {}
+        ComDllModuleT<ComBaseModule<Classes...>>(*info.appid, this->class_entries_,
+                                                 &this->resource_table_, kComBaseAppIdScriptId) {}
 
   // The generated script of REGISTRY resource `id` (null when none).
   const wchar_t* Script(uint32_t id) const {
-    for (const RegistryScriptResource& script : this->scripts_) {
+    for (const RegistryScriptResource& script : this->script_table_) {
       if (script.id == id) return script.script;
     }
     return nullptr;
