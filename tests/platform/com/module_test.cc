@@ -64,7 +64,16 @@ TEST(CodePageTest, AnsiIsUtf8) {
   EXPECT_EQ(WideCharToMultiByte(1252, 0, wide, -1, narrow, 8, nullptr, nullptr), 0);
 }
 
+char g_program_data[16];
+
 TEST(ModulePathTest, PlatformFormAndTruncation) {
+  // Data of the program belongs to the program's module, which a null
+  // handle also names.
+  HMODULE program = ModuleHandleFromAddress(g_program_data);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(GetModulePath(program), GetModulePath(nullptr));
+  EXPECT_NE(GetModulePath(nullptr).find(L"com_runtime_test"), std::wstring::npos);
+
   EXPECT_EQ(lumora_com::ModulePlatformPath("/work/lib/a.so"), L"\\work\\lib\\a.so");
   EXPECT_EQ(lumora_com::ModuleOsPath(L"\\work\\lib\\a.so"), "/work/lib/a.so");
   HMODULE self = ModuleHandleFromAddress(reinterpret_cast<const void*>(&ModuleHandleFromAddress));
