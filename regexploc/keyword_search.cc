@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
+#include "framework/dictionary.h"
 #include "framework/extraction_method.h"
+#include "framework/project.h"
+#include "framework/record_filter.h"
+#include "framework/record_search.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
@@ -21,6 +26,24 @@ constexpr int32_t kOtherLine = 99999999;
 constexpr int32_t kMaxExtendDistance = 2;
 // The share of a match's surface that must lie in one region.
 constexpr double kRegionShare = 0.9;
+// The factor of a hit an exact search did not find exactly; such hits are
+// dropped after the merge.
+constexpr double kRejectedFactor = -100000.0;
+constexpr double kExactTolerance = 0.001;
+// What the keyword searches ask of the store.
+constexpr unsigned kMaxResults = 50;
+constexpr float kResultThreshold = 0.1f;
+constexpr uint32_t kKeywordStoreValue = 1;
+constexpr uint32_t kDictionaryStoreValue = 0;
+constexpr uint8_t kExactItem = 1;
+constexpr unsigned kModuleCapacity = 10000;
+
+template <typename Counted>
+struct Releaser {
+  void operator()(Counted* object) const { object->Release(); }
+};
+template <typename Counted>
+using Held = std::unique_ptr<Counted, Releaser<Counted>>;
 
 int32_t Right(const SearchHit& hit) { return hit.left + hit.width; }
 int32_t Bottom(const SearchHit& hit) { return hit.top + hit.height; }
@@ -353,6 +376,217 @@ void RemoveContainedHits(std::vector<SearchHit>* hits) {
     ++kept;
   }
   hits->resize(kept);
+}
+
+// --- The record side of project dictionaries ---
+//
+// Pending: VyxProj20_8 does not provide the dictionaries' entries and store
+// yet. Until it does, every dictionary counts as one without store, which
+// the searches treat as not searchable (no hits, no dictionary matches).
+
+RecordSearch* DictionaryStore(Dictionary* dictionary) { return nullptr; }
+RecordFilter* DictionaryFilter(Dictionary* dictionary) { return nullptr; }
+std::wstring DictionaryRecord(Dictionary* dictionary, int32_t record_id) { return std::wstring(); }
+int32_t DictionaryFieldCount(Dictionary* dictionary, int32_t record_id) { return 0; }
+bool DictionaryHasReplaceValues(Dictionary* dictionary) { return false; }
+std::wstring DictionaryReplaceValue(Dictionary* dictionary, int32_t record_id) {
+  return std::wstring();
+}
+
+// --- KeywordSearch ---
+
+KeywordSearch::KeywordSearch(RegExpLocator& locator, XDocument* document)
+    : m_Locator(locator), m_Document(document), m_Keywords(ReadKeywords(locator)) {}
+
+int32_t KeywordSearch::PosKeywordCount() const {
+  return static_cast<int32_t>(std::count_if(m_Keywords.begin(), m_Keywords.end(),
+                                            [](const KeywordTraits& k) { return k.weight > 0.0; }));
+}
+
+RecordSearch* KeywordSearch::InitRecordSearch(bool exact) {
+  if (m_Keywords.empty()) return nullptr;
+  Held<RecordSearch> store(RecordSearch::Create());
+  if (!store) throw BaseException(ErrorId::kCreateFailed);
+  store->SetMaxModuleCapacity(kModuleCapacity);
+  Held<RecordFilter> filter(RecordFilter::Create());
+  filter->SetConvertToLowerCase(true);
+  filter->SetDelimiterChars(L" ");
+  filter->SetRemoveChars(m_Locator.GetKeywordReplaceChars());
+  std::vector<std::wstring> fields;
+  std::vector<uint8_t> types;
+  for (size_t i = 0; i < m_Keywords.size(); ++i) {
+    const KeywordTraits& keyword = m_Keywords[i];
+    if (keyword.search_exact != exact) continue;
+    fields.clear();
+    filter->SplitLine(keyword.text, fields);
+    // A keyword of nothing but removed characters cannot be found.
+    if (fields.empty()) continue;
+    types.resize(fields.size());
+    for (size_t f = 0; f < types.size(); ++f) types[f] = static_cast<uint8_t>(f + 1);
+    store->InsertRecord(fields, types, static_cast<uint32_t>(i), keyword.dictionary.empty() ? 1 : 0);
+  }
+  filter.reset();
+  store->FixateAll();
+  return store.release();
+}
+
+const KeywordSearch::RecordShape& KeywordSearch::ShapeOf(
+    int32_t record_id, Dictionary* dictionary, bool dictionary_store, RecordFilter* filter,
+    std::unordered_map<int32_t, RecordShape>* cache) const {
+  auto found = cache->find(record_id);
+  if (found != cache->end()) return found->second;
+  RecordShape shape;
+  std::wstring text;
+  if (dictionary_store) {
+    if (dictionary != nullptr) text = DictionaryRecord(dictionary, record_id);
+  } else if (record_id >= 0 && static_cast<size_t>(record_id) < m_Keywords.size()) {
+    text = m_Keywords[static_cast<size_t>(record_id)].text;
+  }
+  std::vector<std::wstring> fields;
+  filter->SplitLine(text, fields);
+  for (const std::wstring& field : fields) {
+    shape.lengths.push_back(field.size());
+    shape.total += field.size();
+  }
+  return cache->emplace(record_id, std::move(shape)).first->second;
+}
+
+int32_t KeywordSearch::KeywordPartCount(int32_t keyword_index) const {
+  Held<RecordFilter> filter(RecordFilter::Create());
+  filter->SetDelimiterChars(L" ");
+  std::vector<std::wstring> parts;
+  filter->SplitLine(m_Keywords[static_cast<size_t>(keyword_index)].text, parts);
+  return static_cast<int32_t>(parts.size());
+}
+
+void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dictionary* dictionary,
+                                  RecordSearch* store, bool dictionary_store, XDocument* document,
+                                  std::vector<SearchHit>* hits, RecordFilter* filter, bool exact) {
+  // Which text lines lie on a page the locator searches.
+  const unsigned line_count = document->GetTextLineCount();
+  const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
+  std::vector<bool> active_line(line_count, false);
+  for (unsigned i = 0; i < line_count; ++i) {
+    const int32_t page = document->GetTextLine(i)->GetPageIndex();
+    active_line[i] = page >= 0 && page < page_count &&
+                     document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0;
+  }
+
+  HitMerger merger(hits, document);
+  std::unordered_map<int32_t, RecordShape> shapes;
+  std::vector<std::wstring> query;
+  std::vector<uint8_t> field_types;
+  std::vector<ItemQueryType> item_types;
+  const std::vector<float> weights;
+  std::vector<ResItem> results;
+  std::vector<ResMapItem> map;
+  const unsigned word_count = document->GetWordCount();
+  for (unsigned w = 0; w < word_count; ++w) {
+    const XDocWord* word = document->GetWord(w);
+    const int32_t line = word->GetTextLineIndex();
+    if (line < 0 || static_cast<unsigned>(line) >= line_count || !active_line[line]) continue;
+    if (word->GetText() == L"-") continue;
+    query.clear();
+    filter->SplitLine(word->GetText(), query);
+    if (query.empty()) continue;
+    field_types.assign(query.size(), 0);
+    item_types.assign(exact ? query.size() : 0, ItemQueryType(kExactItem));
+    results.clear();
+    map.clear();
+    store->SearchForRecord(query, field_types, item_types, weights,
+                           dictionary_store ? kDictionaryStoreValue : kKeywordStoreValue,
+                           QueryTypeRecord, kMaxResults, kResultThreshold, results, map,
+                           SearchResultItemsAndMap);
+    const size_t result_count = std::min(results.size(), map.size());
+    for (size_t k = 0; k < result_count; ++k) {
+      const int32_t record_id = static_cast<int32_t>(map[k].GetRecID());
+      const std::vector<_FandQ>& matched = map[k].GetFQVector();
+      if (matched.empty()) continue;
+      const uint8_t field = matched.front().first;
+      const RecordShape& shape = ShapeOf(record_id, dictionary, dictionary_store, filter, &shapes);
+      // A field outside the record has no share: the result is ignored.
+      if (field < 1 || field > shape.lengths.size() || shape.total == 0) continue;
+      const double fields = static_cast<double>(shape.lengths.size());
+      const double share =
+          static_cast<double>(shape.lengths[field - 1]) / static_cast<double>(shape.total);
+      const double score = results[k].GetScore();
+      const double addend = score * share * fields;
+      const double new_factor =
+          exact && std::fabs(score * fields - 1.0) >= kExactTolerance ? kRejectedFactor : addend;
+      merger.AddResult(*word, record_id, dictionary_store ? keyword_index : record_id, field,
+                       addend, new_factor);
+    }
+  }
+  merger.Finish();
+
+  hits->erase(std::remove_if(hits->begin(), hits->end(),
+                             [](const SearchHit& hit) { return hit.factor < 0.0; }),
+              hits->end());
+  if (type == eSearchTypeKeyword) {
+    std::unordered_map<int32_t, int32_t> part_counts;
+    hits->erase(
+        std::remove_if(hits->begin(), hits->end(),
+                       [&](const SearchHit& hit) {
+                         const int32_t k = hit.keyword_index;
+                         if (k < 0 || static_cast<size_t>(k) >= m_Keywords.size() ||
+                             !m_Keywords[static_cast<size_t>(k)].whole_phrase) {
+                           return false;
+                         }
+                         // A dictionary hit must span its entry's fields, a
+                         // keyword hit the words of the keyword text.
+                         int32_t expected = 0;
+                         if (dictionary_store) {
+                           expected = dictionary != nullptr ? DictionaryFieldCount(dictionary, hit.record_id) : 0;
+                         } else {
+                           auto found = part_counts.find(k);
+                           if (found == part_counts.end()) {
+                             found = part_counts.emplace(k, KeywordPartCount(k)).first;
+                           }
+                           expected = found->second;
+                         }
+                         return GetWordCount(hit, document) != expected;
+                       }),
+        hits->end());
+  }
+  RemoveContainedHits(hits);
+}
+
+Dictionary* KeywordSearch::FindDictionary(const std::wstring& name) const {
+  Project* project = m_Locator.GetProject();
+  if (project == nullptr || !project->DictionaryExists(name)) return nullptr;
+  return project->GetDictionary(name);
+}
+
+void KeywordSearch::SearchDictionary(eSearchType type, int32_t keyword_index,
+                                     const std::wstring& name, XDocument* document, bool exact) {
+  if (DictAlreadyProcessed(name)) return;
+  Dictionary* dictionary = FindDictionary(name);
+  if (dictionary == nullptr) return;
+  RecordSearch* store = DictionaryStore(dictionary);
+  if (store == nullptr) return;
+  Held<RecordFilter> filter(DictionaryFilter(dictionary));
+  DictionaryResult result;
+  result.name = name;
+  PerformSearch(type, keyword_index, dictionary, store, true, document, &result.hits,
+                filter.get(), exact);
+  result.processed = 1;
+  m_Locator.GetDictionaryResults().push_back(std::move(result));
+}
+
+const DictionaryResult* KeywordSearch::FindDictResult(const std::wstring& name) const {
+  for (const DictionaryResult& result : m_Locator.GetDictionaryResults()) {
+    if (result.processed != 0 && result.name == name) return &result;
+  }
+  return nullptr;
+}
+
+bool KeywordSearch::DictAlreadyProcessed(const std::wstring& name) const {
+  return FindDictResult(name) != nullptr;
+}
+
+DictionaryResult KeywordSearch::GetDictResultsByName(const std::wstring& name) const {
+  const DictionaryResult* result = FindDictResult(name);
+  return result != nullptr ? *result : DictionaryResult();
 }
 
 }  // namespace Vyx

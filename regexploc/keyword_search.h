@@ -25,6 +25,15 @@ class RecordFilter;
 class RecordSearch;
 class XDocWord;
 
+// The record side of a project dictionary (its store, filter, entries and
+// replace values); the searches reach it only through these.
+RecordSearch* DictionaryStore(Dictionary* dictionary);
+RecordFilter* DictionaryFilter(Dictionary* dictionary);
+std::wstring DictionaryRecord(Dictionary* dictionary, int32_t record_id);
+int32_t DictionaryFieldCount(Dictionary* dictionary, int32_t record_id);
+bool DictionaryHasReplaceValues(Dictionary* dictionary);
+std::wstring DictionaryReplaceValue(Dictionary* dictionary, int32_t record_id);
+
 // What a run needs of one keyword, read once at its start.
 struct KeywordTraits {
   std::wstring text;        // the Keyword text

@@ -1,0 +1,593 @@
+// The format locator's search pipeline: from the call of Locate to the
+// written alternatives and keyword records.
+//
+// Costs: the pipeline must stay linear in the number of pages. The steps that
+// compare everything with everything in their plain form are therefore
+// grouped: pruning compares only hits that start at the same word, scoring
+// only the hits and matches of the match's page, admission only the field's
+// alternatives of the new one's page (with a Fenwick tree that turns a
+// deleted alternative's slot into its position in the field).
+#include "regexploc/format_search.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "framework/extraction_method.h"
+#include "framework/project.h"
+#include "framework/record_filter.h"
+#include "framework/record_search.h"
+#include "framework/xdoc_fields.h"
+#include "framework/xdoc_text_line.h"
+#include "framework/xdoc_words.h"
+#include "framework/xdocument.h"
+#include "regexploc/line_texts.h"
+#include "regexploc/pattern_matching.h"
+
+namespace Vyx {
+
+namespace {
+
+constexpr double kQualityScale = 10000.0;
+// Share of the larger rectangle from which two alternatives are at the same
+// place.
+constexpr double kSamePlaceOverlap = 0.1;
+constexpr wchar_t kKeywordSeparator = L'\u00F0';
+constexpr wchar_t kKeywordFieldSeparator = L'\u00A5';
+
+double Clamp(double value) { return std::min(1.0, std::max(-1.0, value)); }
+
+// A long tag from a quality: truncated toward zero, kept in the 32-bit range.
+int32_t QualityTag(double quality) {
+  if (std::isnan(quality)) return 0;
+  const double truncated = std::trunc(quality);
+  if (truncated >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+    return std::numeric_limits<int32_t>::max();
+  }
+  if (truncated <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  return static_cast<int32_t>(truncated);
+}
+
+const KeywordTraits* KeywordOf(const std::vector<KeywordTraits>& keywords, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= keywords.size()) return nullptr;
+  return &keywords[static_cast<size_t>(index)];
+}
+
+template <typename Counted>
+struct Releaser {
+  void operator()(Counted* object) const { object->Release(); }
+};
+template <typename Counted>
+using Held = std::unique_ptr<Counted, Releaser<Counted>>;
+
+// Runs the pass rule on the hits of one first word (positions ascending).
+void PruneGroup(std::vector<size_t>& group, const std::vector<SearchHit>& hits,
+                const std::vector<KeywordTraits>& keywords, std::vector<bool>* erased) {
+  for (;;) {
+    bool erased_j = false;
+    for (size_t gi = group.size(); gi-- > 0;) {
+      const SearchHit& hit_i = hits[group[gi]];
+      const KeywordTraits* keyword_i = KeywordOf(keywords, hit_i.keyword_index);
+      bool erase_i = false;
+      for (size_t gj = gi; gj-- > 0;) {
+        const SearchHit& hit_j = hits[group[gj]];
+        const KeywordTraits* keyword_j = KeywordOf(keywords, hit_j.keyword_index);
+        if (keyword_i == nullptr || keyword_j == nullptr) continue;
+        if (hit_i.keyword_index == hit_j.keyword_index) {
+          const double w = keyword_i->weight;
+          if (!keyword_i->dictionary.empty() && hit_i.record_id != hit_j.record_id &&
+              w * hit_j.factor > w * hit_i.factor) {
+            erase_i = true;
+            break;
+          }
+          continue;
+        }
+        if (keyword_i->relation != keyword_j->relation ||
+            !(keyword_j->weight * hit_j.factor > keyword_i->weight * hit_i.factor)) {
+          continue;
+        }
+        if (keyword_i->distance > keyword_j->distance) {
+          erase_i = true;
+          break;
+        }
+        if (keyword_i->distance < keyword_j->distance) {
+          (*erased)[group[gj]] = true;
+          group.erase(group.begin() + static_cast<std::ptrdiff_t>(gj));
+          erased_j = true;
+          break;
+        }
+      }
+      if (erased_j) break;
+      if (erase_i) {
+        (*erased)[group[gi]] = true;
+        group.erase(group.begin() + static_cast<std::ptrdiff_t>(gi));
+      }
+    }
+    if (!erased_j) return;
+  }
+}
+
+void AppendNumber(std::wstring* text, double value) {
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
+  text->append(buffer, result.ptr);
+}
+
+void AppendNumber(std::wstring* text, int32_t value) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  text->append(buffer, result.ptr);
+}
+
+}  // namespace
+
+// --- Pruning ---
+
+void PruneKeywordHits(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords) {
+  std::vector<size_t> order(hits->size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [hits](size_t a, size_t b) {
+    const int32_t first_a = (*hits)[a].first;
+    const int32_t first_b = (*hits)[b].first;
+    return first_a != first_b ? first_a < first_b : a < b;
+  });
+  std::vector<bool> erased(hits->size(), false);
+  std::vector<size_t> group;
+  for (size_t start = 0; start < order.size();) {
+    size_t end = start;
+    group.clear();
+    while (end < order.size() && (*hits)[order[end]].first == (*hits)[order[start]].first) {
+      group.push_back(order[end]);
+      ++end;
+    }
+    if (group.size() > 1) PruneGroup(group, *hits, keywords, &erased);
+    start = end;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < hits->size(); ++i) {
+    if (erased[i]) continue;
+    if (kept != i) (*hits)[kept] = std::move((*hits)[i]);
+    ++kept;
+  }
+  hits->resize(kept);
+}
+
+// --- Scoring ---
+
+MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
+                         const std::vector<RegExpMatch>& matches, XDocument* document)
+    : m_Hits(hits), m_Keywords(keywords), m_Document(document) {
+  for (const KeywordTraits& keyword : keywords) {
+    if (keyword.weight > 0.0) ++m_PositiveKeywords;
+  }
+  if (keywords.empty()) return;
+  for (size_t i = 0; i < hits->size(); ++i) m_HitsByPage[(*hits)[i].page].push_back(i);
+  for (const RegExpMatch& match : matches) m_MatchesByPage[match.page].push_back(&match);
+}
+
+void MatchScorer::Score(RegExpMatch* match) {
+  const double quality = match->quality / kQualityScale;
+  const double capped_quality = quality < 1.0 ? quality : 1.0;
+  const bool has_keywords = !m_Keywords.empty();
+  match->score = 0.0;
+  bool counted = !has_keywords;
+  const int32_t page_count = static_cast<int32_t>(m_Document->GetPageCount());
+  auto page_hits = m_HitsByPage.find(match->page);
+  if (has_keywords && page_hits != m_HitsByPage.end() && match->page >= 0 &&
+      match->page < page_count) {
+    const XDocPage* page = m_Document->GetPage(static_cast<unsigned>(match->page));
+    const std::vector<const RegExpMatch*>& page_matches = m_MatchesByPage[match->page];
+    for (size_t index : page_hits->second) {
+      SearchHit& hit = (*m_Hits)[index];
+      const KeywordTraits* keyword = KeywordOf(m_Keywords, hit.keyword_index);
+      if (keyword == nullptr || !RelationHolds(keyword->relation, hit, *match)) continue;
+      if (!CheckDistance(hit, *match, keyword->distance, page->GetWidth(), page->GetHeight(),
+                         page_matches)) {
+        continue;
+      }
+      const double addend = quality * hit.factor * keyword->weight;
+      if (KeywordAlredayUsed(*match, hit, addend)) continue;
+      hit.used_addend = addend;
+      match->keyword_hits.push_back(hit);
+      match->score += Clamp(addend);
+      counted = true;
+    }
+  }
+  if (counted) {
+    if (!has_keywords) match->score = capped_quality;
+  } else if (m_PositiveKeywords > 0) {
+    match->score = 0.0;
+  } else {
+    match->score = capped_quality;
+  }
+  // A quality read back from another locator's long tag may be negative
+  // beyond -1: the score stays within [-1, 1] on every path.
+  match->score = Clamp(match->score);
+}
+
+// --- Admission ---
+
+int64_t Area(int32_t left, int32_t right, int32_t top, int32_t bottom) {
+  const int64_t area = (int64_t{right} - left) * (int64_t{bottom} - top);
+  return area < 0 ? -area : area;
+}
+
+double Overlap(const XDocFieldAlternative* a, const XDocFieldAlternative* b) {
+  const int64_t a_right = int64_t{a->GetLeft()} + a->GetWidth();
+  const int64_t a_bottom = int64_t{a->GetTop()} + a->GetHeight();
+  const int64_t b_right = int64_t{b->GetLeft()} + b->GetWidth();
+  const int64_t b_bottom = int64_t{b->GetTop()} + b->GetHeight();
+  if (a->GetTop() >= b_bottom || a_bottom <= b->GetTop() || a_right <= b->GetLeft() ||
+      a->GetLeft() >= b_right) {
+    return 0.0;
+  }
+  const int64_t larger =
+      std::max(Area(a->GetLeft(), a->GetRight(), a->GetTop(), a->GetBottom()),
+               Area(b->GetLeft(), b->GetRight(), b->GetTop(), b->GetBottom()));
+  if (larger == 0) return 0.0;
+  const int64_t left = std::max(a->GetLeft(), b->GetLeft());
+  const int64_t right = std::min(a_right, b_right);
+  const int64_t top = std::max(a->GetTop(), b->GetTop());
+  const int64_t bottom = std::min(a_bottom, b_bottom);
+  const double common = static_cast<double>((right - left) * (bottom - top));
+  return std::fabs(common) / static_cast<double>(larger);
+}
+
+FieldAdmission::FieldAdmission(XDocField* field) : m_Field(field) {
+  const unsigned count = field->GetAlternativeCount();
+  m_Slots.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    XDocFieldAlternative* alternative = field->GetAlternative(i);
+    m_SlotsByPage[alternative->GetPageNr()].push_back(m_Slots.size());
+    m_Slots.push_back(alternative);
+  }
+  m_Tree.assign(std::max<size_t>(m_Slots.size(), 16) + 1, 0);
+  Rebuild();
+}
+
+void FieldAdmission::FenwickAdd(size_t slot, int32_t delta) {
+  for (size_t i = slot + 1; i < m_Tree.size(); i += i & (~i + 1)) m_Tree[i] += delta;
+}
+
+unsigned FieldAdmission::PositionOf(size_t slot) const {
+  int64_t live_before = 0;
+  for (size_t i = slot; i > 0; i -= i & (~i + 1)) live_before += m_Tree[i];
+  return static_cast<unsigned>(live_before);
+}
+
+void FieldAdmission::Rebuild() {
+  // Linear build over the whole tree: a node passes its sum to its parent
+  // also when it lies past the last slot.
+  std::fill(m_Tree.begin(), m_Tree.end(), 0);
+  for (size_t i = 1; i < m_Tree.size(); ++i) {
+    if (i <= m_Slots.size() && m_Slots[i - 1] != nullptr) m_Tree[i] += 1;
+    const size_t parent = i + (i & (~i + 1));
+    if (parent < m_Tree.size()) m_Tree[parent] += m_Tree[i];
+  }
+}
+
+void FieldAdmission::DeleteSlot(size_t slot) {
+  m_Field->DeleteAlternative(PositionOf(slot));
+  m_Slots[slot] = nullptr;
+  FenwickAdd(slot, -1);
+}
+
+void FieldAdmission::AddAlternative(XDocFieldAlternative* alternative) {
+  m_Field->AddAlternative(alternative);
+  m_Slots.push_back(alternative);
+  if (m_Slots.size() >= m_Tree.size()) {
+    m_Tree.resize(2 * m_Tree.size());
+    Rebuild();
+  } else {
+    FenwickAdd(m_Slots.size() - 1, 1);
+  }
+  m_SlotsByPage[alternative->GetPageNr()].push_back(m_Slots.size() - 1);
+}
+
+bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
+  auto found = m_SlotsByPage.find(candidate->GetPageNr());
+  if (found == m_SlotsByPage.end()) return true;
+  std::vector<size_t>& slots = found->second;
+  // Drop the slots deleted since the last visit; the order stays.
+  slots.erase(std::remove_if(slots.begin(), slots.end(),
+                             [this](size_t slot) { return m_Slots[slot] == nullptr; }),
+              slots.end());
+  for (size_t k = slots.size(); k-- > 0;) {
+    const size_t slot = slots[k];
+    XDocFieldAlternative* old = m_Slots[slot];
+    if (old == nullptr || Overlap(candidate, old) <= kSamePlaceOverlap) continue;
+    const double new_confidence = candidate->GetConfidence();
+    const double old_confidence = old->GetConfidence();
+    if (new_confidence < old_confidence) return false;
+    if (new_confidence > old_confidence) {
+      DeleteSlot(slot);
+      return true;
+    }
+    if (old->GetWidth() > candidate->GetWidth()) return false;
+    if (old->GetWidth() == candidate->GetWidth() &&
+        old->GetText().size() >= candidate->GetText().size()) {
+      return false;
+    }
+    DeleteSlot(slot);
+  }
+  return true;
+}
+
+// --- Keyword outputs ---
+
+std::wstring CreateKeywordString(const std::vector<SearchHit>& hits) {
+  std::wstring text;
+  for (size_t i = 0; i < hits.size(); ++i) {
+    const SearchHit& hit = hits[i];
+    if (i > 0) text += kKeywordSeparator;
+    text += hit.text;
+    text += kKeywordFieldSeparator;
+    AppendNumber(&text, hit.factor * 100.0);
+    for (int32_t value : {hit.page, hit.left, hit.top, hit.width, hit.height, hit.keyword_index,
+                          hit.record_id}) {
+      text += kKeywordFieldSeparator;
+      AppendNumber(&text, value);
+    }
+  }
+  return text;
+}
+
+void CopyKeywords(const std::vector<SearchHit>& hits, XDocField* field) {
+  field->ClearKeywords();
+  for (const SearchHit& hit : hits) {
+    Held<XDocKeyword> keyword(XDocKeyword::Create());
+    keyword->SetConfidence(hit.factor);
+    keyword->SetText(hit.text);
+    keyword->SetLeft(hit.left);
+    keyword->SetTop(hit.top);
+    keyword->SetWidth(hit.width);
+    keyword->SetHeight(hit.height);
+    keyword->SetPageNr(hit.page);
+    keyword->SetID1(hit.keyword_index);
+    keyword->SetID2(hit.record_id);
+    field->AddKeyword(keyword.get());
+  }
+}
+
+// --- Matches from a source locator and alternatives from matches ---
+
+bool InitMatchFromSubFields(XDocFieldAlternative* alternative, RegExpMatch* match) {
+  int32_t left = 99999;
+  int32_t top = 99999;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t line = 99999;
+  int32_t last_line = -1;
+  const unsigned count = alternative->GetSubFieldCount();
+  for (unsigned i = 0; i < count; ++i) {
+    const XDocSubField* sub_field = alternative->GetSubField(i);
+    if (sub_field->GetLeft() == -1) continue;
+    left = std::min(left, sub_field->GetLeft());
+    top = std::min(top, sub_field->GetTop());
+    width = std::max(width, sub_field->GetWidth());
+    height = std::max(height, sub_field->GetHeight());
+    if (sub_field->GetWordCount() > 0) {
+      const int32_t word_line = sub_field->GetWord(0)->GetTextLineIndex();
+      line = std::min(line, word_line);
+      last_line = std::max(last_line, word_line);
+    }
+  }
+  match->left = left;
+  match->top = top;
+  match->width = width;
+  match->height = height;
+  match->line = line;
+  match->last_line = last_line;
+  if (count > 0) {
+    const XDocSubField* first = alternative->GetSubField(0);
+    match->page = first->GetPageNr();
+    match->quality = first->GetConfidence();
+  }
+  return true;
+}
+
+bool InitMatchFromAlternative(XDocFieldAlternative* alternative, RegExpMatch* match,
+                              XDocument* document) {
+  if (alternative->GetText().empty() || alternative->GetLeft() < 0 ||
+      alternative->GetWidth() <= 0 || alternative->GetWordCount() == 0) {
+    return false;
+  }
+  const XDocWord* first = alternative->GetWord(0);
+  const XDocWord* last = alternative->GetWord(alternative->GetWordCount() - 1);
+  const int32_t line = first->GetTextLineIndex();
+  if (line < 0 || line >= static_cast<int32_t>(document->GetTextLineCount())) return false;
+  const int32_t words_on_line =
+      static_cast<int32_t>(document->GetTextLine(static_cast<unsigned>(line))->GetWordCount());
+  const int32_t first_word = first->GetIndexInTextLine();
+  const int32_t last_word = last->GetIndexInTextLine();
+  if (first_word < 0 || first_word >= words_on_line || last_word < 0 ||
+      last_word >= words_on_line) {
+    return false;
+  }
+  match->left = alternative->GetLeft();
+  match->top = alternative->GetTop();
+  match->width = alternative->GetWidth();
+  match->height = alternative->GetHeight();
+  match->page = alternative->GetPageNr();
+  match->text = alternative->GetText();
+  match->quality = static_cast<double>(alternative->GetLongTag());
+  match->first_word = first_word;
+  match->last_word = last_word;
+  match->line = line;
+  return true;
+}
+
+void InitAlternativeFromMatch(XDocFieldAlternative* alternative, const RegExpMatch& match,
+                              XDocument* document) {
+  if (match.source_alternative != nullptr) {
+    XDocFieldAlternative* source = match.source_alternative;
+    for (unsigned i = 0; i < source->GetSubFieldCount(); ++i) {
+      const XDocSubField* from = source->GetSubField(i);
+      Held<XDocSubField> sub_field(XDocSubField::Create());
+      sub_field->SetText(from->GetText());
+      sub_field->SetConfidence(match.score * kQualityScale);
+      sub_field->SetTop(from->GetTop());
+      sub_field->SetLeft(from->GetLeft());
+      sub_field->SetHeight(from->GetHeight());
+      sub_field->SetWidth(from->GetWidth());
+      sub_field->SetPageNr(from->GetPageNr());
+      alternative->AddSubField(sub_field.get());
+    }
+    alternative->SetPageNr(match.page);
+    alternative->SetConfidence(match.score * kQualityScale);
+    return;
+  }
+  if (match.line >= 0 && match.line < static_cast<int32_t>(document->GetTextLineCount())) {
+    XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(match.line));
+    const int32_t first = std::max(match.first_word, 0);
+    const int32_t last = std::min(match.last_word, static_cast<int32_t>(line->GetWordCount()) - 1);
+    for (int32_t k = first; k <= last; ++k) {
+      alternative->AddWord(line->GetWord(static_cast<unsigned>(k)));
+    }
+  }
+  // Set once, whether or not the range held words.
+  alternative->SetConfidence(match.score);
+  alternative->SetLongTag(QualityTag(match.quality));
+  alternative->SetText(match.text);
+  // Words do not move an alternative's rectangle: it is the match's, so that
+  // the admission rule and a locator that re-uses these results see it.
+  alternative->SetLeft(match.left);
+  alternative->SetTop(match.top);
+  alternative->SetWidth(match.width);
+  alternative->SetHeight(match.height);
+  alternative->SetPageNr(match.page);
+}
+
+// --- The pipeline ---
+
+namespace {
+
+std::vector<OcrErrorPair> ReadOcrErrors(const RegExpLocator& locator) {
+  std::vector<OcrErrorPair> pairs;
+  Project* project = locator.GetProject();
+  if (!locator.GetUseOCRErrors() || project == nullptr) return pairs;
+  const int32_t count = project->GetOCRErrorCount();
+  for (int32_t i = 0; i < count; ++i) {
+    OcrErrorPair pair;
+    project->GetOCRError(i, &pair.first, &pair.second);
+    pairs.push_back(std::move(pair));
+  }
+  return pairs;
+}
+
+// Step 4 with a source locator: its results become the matches.
+void MatchesFromSource(XDocField* source, XDocument* document, LocatorRegions* regions,
+                       std::vector<RegExpMatch>* matches) {
+  const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
+  for (unsigned i = 0; i < source->GetAlternativeCount(); ++i) {
+    XDocFieldAlternative* alternative = source->GetAlternative(i);
+    const int32_t page = alternative->GetPageNr();
+    // A result on no page of this document cannot be placed: skipped.
+    if (page < 0 || page >= page_count) continue;
+    if (document->GetPage(static_cast<unsigned>(page))->GetLongTag() == 0) continue;
+    RegExpMatch match;
+    bool filled;
+    if (alternative->GetSubFieldCount() > 0) {
+      match.source_alternative = alternative;
+      filled = InitMatchFromSubFields(alternative, &match);
+    } else {
+      filled = InitMatchFromAlternative(alternative, &match, document);
+    }
+    if (filled && CheckRegions(match, regions, document)) matches->push_back(std::move(match));
+  }
+}
+
+// Step 5: the locator's own keywords, the exact ones first.
+void SearchKeywords(KeywordSearch& search, const RegExpLocator& locator, XDocument* document,
+                    std::vector<SearchHit>* hits) {
+  for (const bool exact : {true, false}) {
+    Held<RecordSearch> store(search.InitRecordSearch(exact));
+    if (!store) continue;
+    Held<RecordFilter> filter(RecordFilter::Create());
+    filter->SetConvertToLowerCase(true);
+    filter->SetDelimiterChars(L" ");
+    filter->SetRemoveChars(locator.GetKeywordReplaceChars());
+    search.PerformSearch(eSearchTypeKeyword, -1, nullptr, store.get(), false, document, hits,
+                         filter.get(), exact);
+  }
+}
+
+// Step 6: the dictionaries of the keywords.
+void SearchKeywordDictionaries(KeywordSearch& search, XDocument* document,
+                               std::vector<SearchHit>* hits) {
+  const std::vector<KeywordTraits>& keywords = search.GetKeywords();
+  for (size_t i = 0; i < keywords.size(); ++i) {
+    const KeywordTraits& keyword = keywords[i];
+    if (keyword.dictionary.empty()) continue;
+    search.SearchDictionary(eSearchTypeKeyword, static_cast<int32_t>(i), keyword.dictionary,
+                            document, keyword.search_exact);
+    const DictionaryResult* result = search.FindDictResult(keyword.dictionary);
+    if (result == nullptr) continue;
+    for (const SearchHit& hit : result->hits) {
+      hits->push_back(hit);
+      hits->back().keyword_index = static_cast<int32_t>(i);
+    }
+  }
+}
+
+}  // namespace
+
+void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* locator_def) {
+  if (document == nullptr || locator_def == nullptr) return;
+  if (document->GetRepresentationCount() == 0) return;
+  // A missing result field (own or source) ends the run before anything
+  // changes.
+  XDocField* field = document->GetLocatorByName(locator_def->GetName());
+  if (field == nullptr) return;
+  const std::wstring source_name = locator_def->GetSourceLocator();
+  XDocField* source = nullptr;
+  if (!source_name.empty()) {
+    source = document->GetLocatorByName(source_name);
+    if (source == nullptr) return;
+  }
+
+  locator.GetDictionaryResults().clear();
+  locator.InitXDocLocField(field);
+  LocatorRegions* regions = locator_def->GetLocatorRegions();
+  if (regions != nullptr) {
+    regions->MarkPages(document);
+  } else {
+    for (unsigned i = 0; i < document->GetPageCount(); ++i) document->GetPage(i)->SetLongTag(1);
+  }
+
+  KeywordSearch search(locator, document);
+  std::vector<RegExpMatch> matches;
+  if (source == nullptr) {
+    LineTexts line_texts(document, locator.GetTabMarker(), ReadOcrErrors(locator));
+    PatternMatching patterns(locator, search, line_texts);
+    patterns.GetRegExpMatches(document, &matches, regions);
+  } else {
+    MatchesFromSource(source, document, regions, &matches);
+  }
+
+  std::vector<SearchHit> hits;
+  SearchKeywords(search, locator, document, &hits);
+  SearchKeywordDictionaries(search, document, &hits);
+  PruneKeywordHits(&hits, search.GetKeywords());
+
+  MatchScorer scorer(&hits, search.GetKeywords(), matches, document);
+  FieldAdmission admission(field);
+  for (RegExpMatch& match : matches) {
+    scorer.Score(&match);
+    Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+    InitAlternativeFromMatch(alternative.get(), match, document);
+    if (admission.AlternativeIsBetter(alternative.get())) {
+      admission.AddAlternative(alternative.get());
+    }
+  }
+
+  locator.SetKeywordString(CreateKeywordString(hits));
+  CopyKeywords(hits, field);
+}
+
+}  // namespace Vyx

@@ -1,0 +1,131 @@
+// Internal to regexploc; use regexploc/regexp_locator.h.
+//
+// The format locator's search pipeline behind `RegExpLocator::Locate`
+// (`RunFormatSearch`, declared in regexp_locator.h): the match list from the
+// patterns or from a source locator's results, the keyword searches, the
+// pruning of the keyword hits, the scoring of every match, the rule that
+// admits a new alternative into the field, and the keyword outputs. The
+// pieces are declared here so that tests can reach them. Tested in
+// tests/regexploc/format_search_test.cc.
+#ifndef REGEXPLOC_FORMAT_SEARCH_H_
+#define REGEXPLOC_FORMAT_SEARCH_H_
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "regexploc/keyword_search.h"
+#include "regexploc/regexp_locator.h"
+
+namespace Vyx {
+
+class XDocField;
+class XDocFieldAlternative;
+class XDocument;
+
+// Prunes the keyword-hit list: of two hits that start at the same word, the
+// weaker one goes when both belong to one dictionary keyword (different
+// entries), or when their keywords have the same relation (the one whose
+// keyword allows the larger distance class goes). Only hits with the same
+// first word meet, so the list is pruned group by group; the result is the
+// one of the pass-by-pass rule over the whole list.
+void PruneKeywordHits(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords);
+
+// Scores matches against a keyword-hit list. Hits and matches are grouped by
+// page once, so scoring one match looks only at its own page.
+class MatchScorer {
+ public:
+  // `hits` receive the addend they gave (used addend); `matches` is the whole
+  // match list, read for the "match in between" test. Both must outlive the
+  // scorer and keep their elements where they are.
+  MatchScorer(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
+              const std::vector<RegExpMatch>& matches, XDocument* document);
+  MatchScorer(const MatchScorer&) = delete;
+  MatchScorer& operator=(const MatchScorer&) = delete;
+
+  // Sets the match's score and its counted keyword hits. Without keywords the
+  // score is the quality / 10000 capped at 1.0; with keywords the sum of the
+  // clamped addends (quality / 10000 x hit factor x weight) of the hits whose
+  // relation and distance class hold, clamped to [-1, 1]; a match that no
+  // hit counts for scores 0.0, or its capped quality when no keyword has a
+  // positive weight.
+  void Score(RegExpMatch* match);
+
+ private:
+  std::vector<SearchHit>* m_Hits;
+  const std::vector<KeywordTraits>& m_Keywords;
+  XDocument* m_Document;
+  int32_t m_PositiveKeywords = 0;
+  std::unordered_map<int32_t, std::vector<size_t>> m_HitsByPage;
+  std::unordered_map<int32_t, std::vector<const RegExpMatch*>> m_MatchesByPage;
+};
+
+// |right - left| x |bottom - top| (64 bits: page areas overflow 32).
+int64_t Area(int32_t left, int32_t right, int32_t top, int32_t bottom);
+
+// The area the two rectangles have in common divided by the larger of their
+// areas; 0.0 when they are disjoint or the larger area is 0.
+double Overlap(const XDocFieldAlternative* a, const XDocFieldAlternative* b);
+
+// The admission rule over one field during one run. The field's alternatives
+// are grouped by page and every deletion is tracked, so a new alternative is
+// compared only with those of its page, and a deleted one's position in the
+// field is found without a scan.
+class FieldAdmission {
+ public:
+  explicit FieldAdmission(XDocField* field);
+  FieldAdmission(const FieldAdmission&) = delete;
+  FieldAdmission& operator=(const FieldAdmission&) = delete;
+
+  // Visits the alternatives of the new one's page from the last to the
+  // first, only those it overlaps by more than 10 %: a more confident one
+  // rejects it; a less confident one is deleted and the new one admitted; of
+  // equal confidence, a wider one, or one as wide with a text at least as
+  // long, rejects it, and any other is deleted. True when it is admitted.
+  bool AlternativeIsBetter(XDocFieldAlternative* candidate);
+  // Appends the alternative to the field (the field takes its own
+  // reference).
+  void AddAlternative(XDocFieldAlternative* alternative);
+
+ private:
+  // Position in the field of the live alternative in `slot`.
+  unsigned PositionOf(size_t slot) const;
+  void DeleteSlot(size_t slot);
+  void FenwickAdd(size_t slot, int32_t delta);
+  void Rebuild();
+
+  XDocField* m_Field;
+  std::vector<XDocFieldAlternative*> m_Slots;  // in field order; null once deleted
+  std::vector<int32_t> m_Tree;                 // Fenwick tree of live slots (1-based)
+  std::unordered_map<int32_t, std::vector<size_t>> m_SlotsByPage;
+};
+
+// The keyword-hit text: per hit its text, then U+00A5 and factor x 100 with
+// two decimals, then U+00A5 and page, left, top, width, height, keyword
+// index and record id; hits separated by U+00F0.
+std::wstring CreateKeywordString(const std::vector<SearchHit>& hits);
+
+// Replaces the field's keywords by one keyword record per hit.
+void CopyKeywords(const std::vector<SearchHit>& hits, XDocField* field);
+
+// Fills a match from the sub-fields of a source alternative (smallest left
+// and top, largest single width and height, line range of their first
+// words; page and quality of sub-field 0). Always true.
+bool InitMatchFromSubFields(XDocFieldAlternative* alternative, RegExpMatch* match);
+
+// Fills a match from an alternative's own text, rectangle and words (quality
+// from its long tag). False when it has no text, no words, a negative left,
+// no width, or words that are not on a text line of the document.
+bool InitMatchFromAlternative(XDocFieldAlternative* alternative, RegExpMatch* match,
+                              XDocument* document);
+
+// Writes a match into a new alternative: the source alternative's sub-fields
+// with confidence score x 10000, or the match's words, text, confidence,
+// quality (long tag), rectangle and page.
+void InitAlternativeFromMatch(XDocFieldAlternative* alternative, const RegExpMatch& match,
+                              XDocument* document);
+
+}  // namespace Vyx
+
+#endif  // REGEXPLOC_FORMAT_SEARCH_H_

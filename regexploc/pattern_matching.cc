@@ -1,0 +1,400 @@
+// Pattern matching of the format locator: regular expressions applied to
+// line texts, with and without a dictionary anchor, and the quality of every
+// match.
+#include "regexploc/pattern_matching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "framework/dictionary.h"
+#include "framework/extraction_method.h"
+#include "framework/regex.h"
+#include "framework/string_helpers.h"
+#include "framework/xdoc_text_line.h"
+#include "framework/xdoc_words.h"
+#include "framework/xdocument.h"
+
+namespace Vyx {
+
+namespace {
+
+constexpr double kQualityScale = 10000.0;
+
+double QualityOf(double ratio) { return std::trunc(ratio * kQualityScale); }
+
+// The word indexes of the hit within its line, when the hit's words are
+// words of the document on that line; false otherwise.
+bool HitWordsOnLine(XDocument* document, XDocTextLine* line, const SearchHit& hit,
+                    int32_t* first, int32_t* last) {
+  const int32_t document_words = static_cast<int32_t>(document->GetWordCount());
+  if (hit.first < 0 || hit.first >= document_words || hit.last < 0 ||
+      hit.last >= document_words) {
+    return false;
+  }
+  *first = document->GetWord(static_cast<unsigned>(hit.first))->GetIndexInTextLine();
+  *last = document->GetWord(static_cast<unsigned>(hit.last))->GetIndexInTextLine();
+  return *first >= 0 && *first <= *last && *last < static_cast<int32_t>(line->GetWordCount());
+}
+
+// The part of `text` a result covers, or empty when the result does not lie
+// inside it.
+std::wstring PartOf(const std::wstring& text, const _Match* result) {
+  const int32_t start = result->GetStart();
+  const int32_t length = result->GetLength();
+  if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) >
+                                     text.size()) {
+    return std::wstring();
+  }
+  return text.substr(static_cast<size_t>(start), static_cast<size_t>(length));
+}
+
+// The ratio of a dictionary part: matched characters (plus ignored ones and,
+// when blanks are ignored, the gaps between its words) per character of its
+// words.
+double PartRatio(size_t part_length, int32_t ignored, int32_t gaps, int32_t word_length,
+                 bool ignore_blanks) {
+  if (word_length == 0) return 0.0;
+  const double matched = static_cast<double>(part_length) + ignored + (ignore_blanks ? gaps : 0);
+  return matched / word_length;
+}
+
+}  // namespace
+
+std::wstring ReplaceEscapedTabs(const std::wstring& pattern, wchar_t tab_marker) {
+  std::wstring result;
+  result.reserve(pattern.size());
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const wchar_t c = pattern[i];
+    if (c != L'\\' || i + 1 == pattern.size()) {
+      result.push_back(c);
+      continue;
+    }
+    // An escape pair: either the escaped tab, or kept as it stands (so that
+    // the second character of "\\" never starts an escape).
+    if (pattern[i + 1] == L't') {
+      result.push_back(tab_marker);
+    } else {
+      result.push_back(c);
+      result.push_back(pattern[i + 1]);
+    }
+    ++i;
+  }
+  return result;
+}
+
+void CorrectStartAndLength(const std::wstring& part, int32_t start, int32_t length,
+                           wchar_t tab_marker, int32_t* start_out, int32_t* length_out) {
+  *start_out = start;
+  *length_out = length;
+  if (part.empty()) return;
+  const auto is_separator = [tab_marker](wchar_t c) { return c == L' ' || c == tab_marker; };
+  if (is_separator(part.front())) {
+    *start_out = start + 1;
+    *length_out = length - 1;
+  } else if (is_separator(part.back())) {
+    *length_out = length - 1;
+  }
+}
+
+void MarkSurroundingLinesAsMatched(XDocument* document, int32_t line) {
+  const int64_t count = document->GetTextLineCount();
+  const int64_t from = std::max<int64_t>(int64_t{line} - kMatchedLineRadius, 0);
+  const int64_t to = std::min<int64_t>(int64_t{line} + kMatchedLineRadius, count);
+  for (int64_t j = from; j < to; ++j) {
+    document->GetTextLine(static_cast<unsigned>(j))->SetLongTag(kMatchedLineTag);
+  }
+}
+
+PatternMatching::PatternMatching(RegExpLocator& locator, KeywordSearch& search,
+                                 const LineTexts& line_texts)
+    : m_Locator(locator),
+      m_Search(search),
+      m_LineTexts(line_texts),
+      m_TabMarker(line_texts.GetTabMarker()) {}
+
+bool PatternMatching::LineIsActive(XDocument* document, const XDocTextLine* line) const {
+  const int32_t page = line->GetPageIndex();
+  if (page < 0 || page >= static_cast<int32_t>(document->GetPageCount())) return false;
+  return document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0;
+}
+
+void PatternMatching::GetRegExpMatches(XDocument* document, std::vector<RegExpMatch>* matches,
+                                       LocatorRegions* regions) {
+  for (unsigned i = 0; i < document->GetTextLineCount(); ++i) {
+    document->GetTextLine(i)->SetLongTag(0);
+  }
+  for (unsigned i = 0; i < m_Locator.RegExpCount(); ++i) {
+    RegularExpression* expression = m_Locator.GetRegExp(i);
+    if (!expression->GetEnabled()) continue;
+    const std::wstring dictionary_name = expression->GetDictionary();
+    if (!dictionary_name.empty()) {
+      m_Search.SearchDictionary(eSearchTypePatternDictionary, -1, dictionary_name, document,
+                                expression->GetSearchExact());
+      if (expression->ValidateSyntax()) {
+        GetRegExpMatchesWithDict(matches, expression, document, regions, dictionary_name);
+      }
+    } else if (expression->ValidateSyntax()) {
+      GetRegExpMatchesNoDict(matches, expression, document, regions);
+    }
+  }
+}
+
+void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
+                                             RegularExpression* expression, XDocument* document,
+                                             LocatorRegions* regions) {
+  const bool ignore_case = expression->GetIgnoreCase();
+  const bool ignore_blanks = expression->GetIgnoreBlanks();
+  const bool whole_word = expression->GetWholeWord();
+  const std::wstring& ignore_characters = expression->GetIgnoreChars();
+  Regex regex(ReplaceEscapedTabs(expression->GetRegExp(), m_TabMarker), ignore_case);
+
+  std::vector<int32_t> indexes;
+  const unsigned line_count = document->GetTextLineCount();
+  for (unsigned i = 0; i < line_count; ++i) {
+    XDocTextLine* line = document->GetTextLine(i);
+    if (!LineIsActive(document, line)) continue;
+    const std::wstring original =
+        m_LineTexts.GetLineText(line, ignore_blanks, ignore_characters, &indexes);
+    const _Match* result = regex.Match(ignore_case ? VyxStrToLower(original) : original);
+    if (!result->GetSuccess()) continue;
+    for (; result != nullptr && result->GetSuccess(); result = result->GetNext()) {
+      const int32_t start = result->GetStart();
+      const int32_t length = result->GetLength();
+      if (length <= 0 || start < 0 ||
+          static_cast<size_t>(start) + static_cast<size_t>(length) > original.size()) {
+        continue;
+      }
+      RegExpMatch match;
+      match.text = original.substr(static_cast<size_t>(start), static_cast<size_t>(length));
+      std::replace(match.text.begin(), match.text.end(), m_TabMarker, L' ');
+      match.first_word = indexes[static_cast<size_t>(start)];
+      match.last_word = indexes[static_cast<size_t>(start + length - 1)];
+      match.line = static_cast<int32_t>(i);
+      match.page = line->GetPageIndex();
+      CalcMatchCoords(line, &match);
+      double ratio = 1.0;
+      if (whole_word) {
+        const int32_t words_length =
+            GetWordLengthFromLine(line, match.first_word, match.last_word);
+        if (words_length == 0) {
+          ratio = 0.0;
+        } else {
+          const int32_t ignored =
+              CountIgnoreChars(line, match.first_word, match.last_word, ignore_characters);
+          double matched = static_cast<double>(match.text.size()) + ignored;
+          if (ignore_blanks) matched += match.last_word - match.first_word;
+          ratio = matched / words_length;
+        }
+      }
+      match.quality = QualityOf(ratio);
+      if (CheckRegions(match, regions, document)) matches->push_back(std::move(match));
+    }
+    MarkSurroundingLinesAsMatched(document, static_cast<int32_t>(i));
+  }
+}
+
+void PatternMatching::GetRegExpMatchesWithDict(std::vector<RegExpMatch>* matches,
+                                               RegularExpression* expression,
+                                               XDocument* document, LocatorRegions* regions,
+                                               const std::wstring& dictionary_name) {
+  const DictionaryResult* result = m_Search.FindDictResult(dictionary_name);
+  if (result == nullptr) return;
+  const bool ignore_case = expression->GetIgnoreCase();
+  const bool ignore_blanks = expression->GetIgnoreBlanks();
+  const bool whole_word = expression->GetWholeWord();
+  const std::wstring& ignore_characters = expression->GetIgnoreChars();
+
+  // The anchors bind the whole part, also a part with alternatives.
+  std::unique_ptr<Regex> left_regex;
+  std::unique_ptr<Regex> right_regex;
+  bool left_ends_with_tab = false;
+  bool right_starts_with_tab = false;
+  const std::wstring left_part = ReplaceEscapedTabs(expression->GetRegExpPartLeftOfDict(),
+                                                    m_TabMarker);
+  const std::wstring right_part = ReplaceEscapedTabs(expression->GetRegExpPartRightOfDict(),
+                                                     m_TabMarker);
+  if (!left_part.empty()) {
+    left_ends_with_tab = left_part.back() == m_TabMarker;
+    left_regex = std::make_unique<Regex>(L"(?:" + left_part + L")$", ignore_case);
+  }
+  if (!right_part.empty()) {
+    right_starts_with_tab = right_part.front() == m_TabMarker;
+    right_regex = std::make_unique<Regex>(L"^(?:" + right_part + L")", ignore_case);
+  }
+  Dictionary* dictionary = m_Search.FindDictionary(dictionary_name);
+  const bool replace_values = dictionary != nullptr && DictionaryHasReplaceValues(dictionary);
+
+  std::wstring left_text;
+  std::wstring right_text;
+  std::vector<int32_t> left_indexes;
+  std::vector<int32_t> right_indexes;
+  const int32_t line_count = static_cast<int32_t>(document->GetTextLineCount());
+  for (const SearchHit& hit : result->hits) {
+    if (hit.line < 0 || hit.line >= line_count) continue;
+    XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(hit.line));
+    if (!LineIsActive(document, line)) continue;
+    int32_t first = 0;
+    int32_t last = 0;
+    if (!HitWordsOnLine(document, line, hit, &first, &last)) continue;
+    m_LineTexts.GetLineTexts(line, &left_text, &right_text, hit, ignore_blanks,
+                             ignore_characters, &left_indexes, &right_indexes);
+
+    std::wstring left_match;
+    int32_t start = first;
+    int32_t left_length = 0;
+    bool left_found = true;
+    if (left_regex) {
+      _Match* chain = left_regex->Match(left_text);
+      if (!chain->GetSuccess()) continue;
+      left_match = LeftPartFits(chain, line, left_text, hit, &start, &left_found, left_indexes,
+                                ignore_blanks, left_ends_with_tab);
+      if (start == -1) start = first;
+      left_length = GetWordLengthFromLine(line, start, first - 1);
+    }
+    std::wstring right_match;
+    int32_t end = last;
+    int32_t right_length = 0;
+    bool right_found = true;
+    if (right_regex) {
+      _Match* chain = right_regex->Match(right_text);
+      if (!chain->GetSuccess()) continue;
+      right_match = RightPartFits(chain, line, right_text, hit, &end, &right_found,
+                                  right_indexes, ignore_blanks, right_starts_with_tab);
+      if (end == -1) end = last;
+      right_length = GetWordLengthFromLine(line, last + 1, end);
+    }
+    if (!left_found || !right_found) continue;
+
+    RegExpMatch match;
+    match.first_word = start;
+    match.last_word = end;
+    match.line = hit.line;
+    match.page = line->GetPageIndex();
+    std::wstring plain_text;
+    for (int32_t k = start; k <= end; ++k) {
+      if (k > start) {
+        match.text += L' ';
+        plain_text += L' ';
+      }
+      const std::wstring& word_text = line->GetWord(static_cast<unsigned>(k))->GetText();
+      if (replace_values && first <= k && k <= last) {
+        // The entry's replace value stands once for all of the hit's words.
+        if (k == first) match.text += DictionaryReplaceValue(dictionary, hit.record_id);
+      } else {
+        match.text += word_text;
+      }
+      plain_text += word_text;
+    }
+    CalcMatchCoords(line, &match);
+
+    const int32_t parts = 2 - (left_match.empty() ? 1 : 0) - (right_match.empty() ? 1 : 0);
+    const int32_t hit_length = GetWordLengthFromLine(line, first, last);
+    const double denominator = static_cast<double>(plain_text.size()) - parts;
+    double ratio = 0.0;
+    // A plain text no longer than its number of parts has no sound ratio:
+    // such a match gets quality 0.
+    if (denominator > 0.0) {
+      if (whole_word) {
+        const double left_ratio =
+            PartRatio(left_match.size(),
+                      CountIgnoreChars(line, start, first - 1, ignore_characters),
+                      first - 1 - start, left_length, ignore_blanks);
+        const double right_ratio =
+            PartRatio(right_match.size(), CountIgnoreChars(line, last + 1, end, ignore_characters),
+                      end - last - 1, right_length, ignore_blanks);
+        ratio = (left_length * left_ratio + hit_length * hit.factor + right_length * right_ratio) /
+                denominator;
+      } else {
+        ratio = (left_length + hit_length * hit.factor + right_length) / denominator;
+      }
+    }
+    match.quality = QualityOf(ratio);
+    if (CheckRegions(match, regions, document)) matches->push_back(std::move(match));
+    MarkSurroundingLinesAsMatched(document, hit.line);
+  }
+}
+
+std::wstring PatternMatching::LeftPartFits(_Match*& result, XDocTextLine* line,
+                                           const std::wstring& text, const SearchHit& hit,
+                                           int32_t* start, bool* found,
+                                           const std::vector<int32_t>& indexes,
+                                           bool ignore_blanks, bool no_distance_test) const {
+  XDocument* document = m_LineTexts.GetDocument();
+  int32_t hit_first = 0;
+  int32_t hit_last = 0;
+  const bool hit_on_line = HitWordsOnLine(document, line, hit, &hit_first, &hit_last);
+  for (; result != nullptr && result->GetSuccess(); result = result->GetNext()) {
+    const std::wstring part = PartOf(text, result);
+    int32_t s = 0;
+    int32_t n = 0;
+    CorrectStartAndLength(part, result->GetStart(), result->GetLength(), m_TabMarker, &s, &n);
+    if (n == 0) {
+      *start = -1;
+      *found = true;
+      return part;
+    }
+    if (!hit_on_line || s < 0 || n < 0 || static_cast<size_t>(s) + static_cast<size_t>(n) >
+                                               indexes.size()) {
+      continue;
+    }
+    const int32_t part_first = indexes[static_cast<size_t>(s)];
+    const int32_t part_last = indexes[static_cast<size_t>(s + n - 1)];
+    if (part_last != hit_first - 1) continue;
+    if (no_distance_test ||
+        WordGap(*line->GetWord(static_cast<unsigned>(part_last)),
+                *document->GetWord(static_cast<unsigned>(hit.first))) <
+            m_LineTexts.GetDict2RegExpDistance()) {
+      *start = part_first;
+      *found = true;
+      return part;
+    }
+  }
+  *start = -1;
+  *found = false;
+  return std::wstring();
+}
+
+std::wstring PatternMatching::RightPartFits(_Match*& result, XDocTextLine* line,
+                                            const std::wstring& text, const SearchHit& hit,
+                                            int32_t* end, bool* found,
+                                            const std::vector<int32_t>& indexes,
+                                            bool ignore_blanks, bool no_distance_test) const {
+  XDocument* document = m_LineTexts.GetDocument();
+  int32_t hit_first = 0;
+  int32_t hit_last = 0;
+  const bool hit_on_line = HitWordsOnLine(document, line, hit, &hit_first, &hit_last);
+  bool tab_seen = false;
+  for (; result != nullptr && result->GetSuccess(); result = result->GetNext()) {
+    const std::wstring part = PartOf(text, result);
+    if (!part.empty() && part.front() == m_TabMarker) tab_seen = true;
+    int32_t s = 0;
+    int32_t n = 0;
+    CorrectStartAndLength(part, result->GetStart(), result->GetLength(), m_TabMarker, &s, &n);
+    if (n == 0) {
+      *end = -1;
+      *found = true;
+      return part;
+    }
+    if (!hit_on_line || s < 0 || n < 0 || static_cast<size_t>(s) + static_cast<size_t>(n) >
+                                               indexes.size()) {
+      continue;
+    }
+    const int32_t part_first = indexes[static_cast<size_t>(s)];
+    const int32_t part_last = indexes[static_cast<size_t>(s + n - 1)];
+    if (part_first != hit_last + 1) continue;
+    if (no_distance_test || tab_seen ||
+        WordGap(*document->GetWord(static_cast<unsigned>(hit.last)),
+                *line->GetWord(static_cast<unsigned>(part_first))) <
+            m_LineTexts.GetDict2RegExpDistance()) {
+      *end = part_last;
+      *found = true;
+      return part;
+    }
+  }
+  *end = -1;
+  *found = false;
+  return std::wstring();
+}
+
+}  // namespace Vyx

@@ -1,0 +1,553 @@
+// Format locator search pieces: pruning of the keyword hits (checked against
+// the pass-by-pass rule over the whole list), scoring with and without
+// keywords, the admission rule (checked against a plain visit of the whole
+// field), the keyword outputs and the alternatives written from matches.
+#include "regexploc/format_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/xdoc_fields.h"
+#include "framework/xdoc_text_line.h"
+#include "framework/xdoc_words.h"
+#include "framework/xdocument.h"
+#include "tests/support/document_builder.h"
+#include "tests/support/field_dump.h"
+
+namespace Vyx {
+namespace {
+
+using test_support::DocumentBuilder;
+using test_support::DumpAlternatives;
+using test_support::Ref;
+
+KeywordTraits Keyword(double weight, int32_t distance = 1, int32_t relation = kRelationDefault,
+                      const std::wstring& dictionary = L"") {
+  KeywordTraits keyword;
+  keyword.weight = weight;
+  keyword.distance = distance;
+  keyword.relation = relation;
+  keyword.dictionary = dictionary;
+  return keyword;
+}
+
+SearchHit KeywordHit(int32_t first, int32_t keyword, int32_t record, double factor) {
+  SearchHit hit;
+  hit.first = hit.last = first;
+  hit.keyword_index = keyword;
+  hit.record_id = record;
+  hit.factor = factor;
+  hit.words = {first};
+  return hit;
+}
+
+// --- Pruning ---
+
+// The pass rule as it reads, over the whole list.
+void ReferencePrune(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords) {
+  for (;;) {
+    bool erased_j = false;
+    for (int i = static_cast<int>(hits->size()) - 1; i >= 0 && !erased_j; --i) {
+      for (int j = i - 1; j >= 0; --j) {
+        const SearchHit& a = (*hits)[static_cast<size_t>(i)];
+        const SearchHit& b = (*hits)[static_cast<size_t>(j)];
+        const KeywordTraits& ka = keywords[static_cast<size_t>(a.keyword_index)];
+        const KeywordTraits& kb = keywords[static_cast<size_t>(b.keyword_index)];
+        if (a.keyword_index == b.keyword_index) {
+          if (!ka.dictionary.empty() && a.record_id != b.record_id && a.first == b.first &&
+              ka.weight * b.factor > ka.weight * a.factor) {
+            hits->erase(hits->begin() + i);
+            break;
+          }
+          continue;
+        }
+        if (a.first == b.first && ka.relation == kb.relation &&
+            kb.weight * b.factor > ka.weight * a.factor) {
+          if (ka.distance > kb.distance) {
+            hits->erase(hits->begin() + i);
+            break;
+          }
+          if (ka.distance < kb.distance) {
+            hits->erase(hits->begin() + j);
+            erased_j = true;
+            break;
+          }
+        }
+      }
+    }
+    if (!erased_j) return;
+  }
+}
+
+std::string Records(const std::vector<SearchHit>& hits) {
+  std::string out;
+  for (const SearchHit& hit : hits) out += std::to_string(hit.record_id) + " ";
+  return out;
+}
+
+TEST(PruneKeywordHitsTest, WeakerHitsAtTheSameWordGo) {
+  const std::vector<KeywordTraits> keywords{
+      Keyword(1.0, 1, kRelationDefault, L"Months"),  // 0: a dictionary keyword
+      Keyword(1.0, 1),                                // 1
+      Keyword(1.0, 2),                                // 2: same relation, narrower class
+      Keyword(1.0, 1, kRelationRight),                // 3: other relation
+      Keyword(-1.0, 1, kRelationDefault, L"Towns"),   // 4: negative weight
+      Keyword(1.0, 2, kRelationRight),                // 5: other relation, class 2
+      Keyword(0.5, 1),                                // 6: like 1, lower weight
+  };
+  struct Row {
+    const char* name;
+    std::vector<SearchHit> hits;
+    std::string kept;
+  };
+  const Row rows[] = {
+      {"two entries of one dictionary at one word",
+       {KeywordHit(5, 0, 10, 0.9), KeywordHit(5, 0, 11, 0.6)}, "10 "},
+      {"the stronger entry comes later", {KeywordHit(5, 0, 10, 0.6), KeywordHit(5, 0, 11, 0.9)},
+       "10 11 "},
+      {"entries at different words stay", {KeywordHit(5, 0, 10, 0.9), KeywordHit(6, 0, 11, 0.6)},
+       "10 11 "},
+      {"a keyword without dictionary keeps both", {KeywordHit(5, 1, 1, 0.9), KeywordHit(5, 1, 1, 0.6)},
+       "1 1 "},
+      {"negative weight turns the comparison", {KeywordHit(5, 4, 10, 0.9), KeywordHit(5, 4, 11, 0.6)},
+       "10 11 "},
+      // Same relation, the earlier hit stronger: the distance classes decide.
+      {"the later hit's class value is higher: it goes",
+       {KeywordHit(5, 1, 1, 0.9), KeywordHit(5, 2, 2, 0.6)}, "1 "},
+      {"the later hit's class value is lower: the stronger earlier one goes",
+       {KeywordHit(5, 2, 2, 0.9), KeywordHit(5, 1, 1, 0.6)}, "1 "},
+      {"equal class values: both stay", {KeywordHit(5, 1, 1, 0.9), KeywordHit(5, 6, 6, 0.6)},
+       "1 6 "},
+      {"other relation: both stay", {KeywordHit(5, 1, 1, 0.9), KeywordHit(5, 5, 5, 0.6)},
+       "1 5 "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<SearchHit> hits = row.hits;
+    PruneKeywordHits(&hits, keywords);
+    EXPECT_EQ(Records(hits), row.kept);
+  }
+}
+
+TEST(PruneKeywordHitsTest, AgreesWithThePassRuleOverTheWholeList) {
+  const std::vector<KeywordTraits> keywords{
+      Keyword(1.0, 1, 21, L"D"), Keyword(0.5, 2, 21), Keyword(2.0, 0, 21),
+      Keyword(1.0, 1, 3),        Keyword(-0.5, 1, 21, L"E"), Keyword(1.0, 2, 3)};
+  std::mt19937 random(101);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<SearchHit> hits;
+    const int count = static_cast<int>(random() % 25);
+    for (int i = 0; i < count; ++i) {
+      SearchHit hit = KeywordHit(static_cast<int32_t>(random() % 6),
+                                 static_cast<int32_t>(random() % keywords.size()), i,
+                                 0.2 * static_cast<double>(random() % 6));
+      hits.push_back(hit);
+    }
+    std::vector<SearchHit> expected = hits;
+    ReferencePrune(&expected, keywords);
+    PruneKeywordHits(&hits, keywords);
+    ASSERT_EQ(Records(hits), Records(expected));
+  }
+}
+
+// --- Scoring ---
+
+// A keyword hit 100 px left of the scoring match, on its line.
+SearchHit LeftHit(int32_t keyword, double factor, const std::wstring& text = L"total") {
+  SearchHit hit;
+  hit.left = 800;
+  hit.top = 1000;
+  hit.width = 100;
+  hit.height = 40;
+  hit.line = 20;
+  hit.page = 0;
+  hit.keyword_index = keyword;
+  hit.factor = factor;
+  hit.text = text;
+  return hit;
+}
+
+class ScoringTest : public ::testing::Test {
+ protected:
+  // A 2400 px wide page; the match sits at 1000,1000 on line 20, a keyword
+  // hit 100 px to its left on the same line.
+  void SetUp() override {
+    m_Document = DocumentBuilder().Page(2400, 3300, 300).Line(L"x").Build();
+    m_Match.left = 1000;
+    m_Match.top = 1000;
+    m_Match.width = 200;
+    m_Match.height = 40;
+    m_Match.line = 20;
+    m_Match.page = 0;
+  }
+  double Score(std::vector<SearchHit> hits, const std::vector<KeywordTraits>& keywords,
+               double quality) {
+    std::vector<RegExpMatch> matches{m_Match};
+    matches[0].quality = quality;
+    MatchScorer scorer(&hits, keywords, matches, m_Document.get());
+    scorer.Score(&matches[0]);
+    m_Counted = matches[0].keyword_hits.size();
+    return matches[0].score;
+  }
+
+  Ref<XDocument> m_Document;
+  RegExpMatch m_Match;
+  size_t m_Counted = 0;
+};
+
+TEST_F(ScoringTest, ScoresWithAndWithoutKeywords) {
+  struct Row {
+    const char* name;
+    std::vector<KeywordTraits> keywords;
+    std::vector<SearchHit> hits;
+    double quality;
+    double score;
+    size_t counted;
+  };
+  const Row rows[] = {
+      {"no keywords: the quality", {}, {}, 8000, 0.8, 0},
+      {"no keywords: capped at 1", {}, {}, 12000, 1.0, 0},
+      {"one keyword, hit in place", {Keyword(1.0)}, {LeftHit(0, 0.9)}, 10000, 0.9, 1},
+      {"quality scales the addend", {Keyword(1.0)}, {LeftHit(0, 1.0)}, 5000, 0.5, 1},
+      {"weight 2 and a perfect hit: clamped to 1", {Keyword(2.0)}, {LeftHit(0, 1.0)}, 10000,
+       1.0, 1},
+      {"two keywords add up, then the sum is clamped", {Keyword(0.7), Keyword(0.6)},
+       {LeftHit(0, 1.0, L"a"), LeftHit(1, 1.0, L"b")}, 10000, 1.0, 2},
+      {"positive keyword, no hit in place: 0", {Keyword(1.0, 1, kRelationRight)},
+       {LeftHit(0, 1.0)}, 9000, 0.0, 0},
+      {"only a negative keyword, no hit: the quality", {Keyword(-0.5)}, {}, 9000, 0.9, 0},
+      {"only a negative keyword, hit in place: negative", {Keyword(-0.5)}, {LeftHit(0, 1.0)},
+       9000, -0.45, 1},
+      {"negative below -1 is clamped", {Keyword(-3.0), Keyword(-2.0)},
+       {LeftHit(0, 1.0, L"a"), LeftHit(1, 1.0, L"b")}, 10000, -1.0, 2},
+      {"positive and negative", {Keyword(1.0), Keyword(-0.25)},
+       {LeftHit(0, 1.0, L"a"), LeftHit(1, 1.0, L"b")}, 10000, 0.75, 2},
+      {"the same keyword counts once at its strongest", {Keyword(1.0)},
+       {LeftHit(0, 0.6), LeftHit(0, 0.5)}, 10000, 0.6, 1},
+      {"a weaker earlier hit does not block a stronger one", {Keyword(1.0)},
+       {LeftHit(0, 0.5), LeftHit(0, 0.6)}, 10000, 1.0, 2},
+      {"a hit on another page does not count", {Keyword(1.0)},
+       {[&] { SearchHit h = LeftHit(0, 1.0); h.page = 1; return h; }()}, 10000, 0.0, 0},
+      {"a negative quality read back from a tag stays within -1",
+       {Keyword(-0.5)}, {}, -50000, -1.0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_NEAR(Score(row.hits, row.keywords, row.quality), row.score, 1e-12);
+    EXPECT_EQ(m_Counted, row.counted);
+  }
+}
+
+TEST_F(ScoringTest, TheCountedHitRecordsItsAddend) {
+  std::vector<SearchHit> hits{LeftHit(0, 0.8)};
+  std::vector<RegExpMatch> matches{m_Match};
+  matches[0].quality = 5000;
+  const std::vector<KeywordTraits> keywords{Keyword(1.5)};
+  MatchScorer scorer(&hits, keywords, matches, m_Document.get());
+  scorer.Score(&matches[0]);
+  ASSERT_EQ(matches[0].keyword_hits.size(), 1u);
+  EXPECT_DOUBLE_EQ(matches[0].keyword_hits[0].used_addend, 0.6);
+  EXPECT_DOUBLE_EQ(hits[0].used_addend, 0.6);
+}
+
+// --- Admission ---
+
+Ref<XDocFieldAlternative> Alternative(const std::wstring& text, double confidence, int32_t left,
+                                      int32_t width, int32_t page = 0) {
+  Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+  alternative->SetText(text);
+  alternative->SetConfidence(confidence);
+  alternative->SetLeft(left);
+  alternative->SetTop(100);
+  alternative->SetWidth(width);
+  alternative->SetHeight(30);
+  alternative->SetPageNr(page);
+  return alternative;
+}
+
+// Offers the alternatives in order, as Locate does.
+std::string Offer(XDocField* field, std::vector<Ref<XDocFieldAlternative>>& offers) {
+  FieldAdmission admission(field);
+  for (Ref<XDocFieldAlternative>& alternative : offers) {
+    if (admission.AlternativeIsBetter(alternative.get())) admission.AddAlternative(alternative.get());
+  }
+  return DumpAlternatives(*field);
+}
+
+TEST(AdmissionTest, TheRuleAtOnePlace) {
+  struct Row {
+    const char* name;
+    std::vector<std::tuple<std::wstring, double, int32_t, int32_t, int32_t>> offers;
+    std::string field;
+  };
+  const Row rows[] = {
+      {"a more confident one replaces",
+       {{L"a", 0.8, 100, 100, 0}, {L"b", 0.9, 120, 100, 0}},
+       "\"b\" 0.9 [120,100 100x30 p0]"},
+      {"a less confident one is rejected",
+       {{L"a", 0.9, 100, 100, 0}, {L"b", 0.8, 120, 100, 0}},
+       "\"a\" 0.9 [100,100 100x30 p0]"},
+      {"10 % overlap or less: both stay",
+       {{L"a", 0.8, 100, 100, 0}, {L"b", 0.9, 190, 100, 0}},
+       "\"a\" 0.8 [100,100 100x30 p0] | \"b\" 0.9 [190,100 100x30 p0]"},
+      {"just over 10 %", {{L"a", 0.8, 100, 100, 0}, {L"b", 0.9, 189, 100, 0}},
+       "\"b\" 0.9 [189,100 100x30 p0]"},
+      {"other page: both stay", {{L"a", 0.8, 100, 100, 0}, {L"b", 0.9, 100, 100, 1}},
+       "\"a\" 0.8 [100,100 100x30 p0] | \"b\" 0.9 [100,100 100x30 p1]"},
+      {"equal confidence: the wider one wins",
+       {{L"a", 0.8, 100, 100, 0}, {L"b", 0.8, 100, 120, 0}},
+       "\"b\" 0.8 [100,100 120x30 p0]"},
+      {"equal confidence, narrower: rejected",
+       {{L"a", 0.8, 100, 120, 0}, {L"b", 0.8, 100, 100, 0}},
+       "\"a\" 0.8 [100,100 120x30 p0]"},
+      {"equal confidence and width: the longer text wins",
+       {{L"a", 0.8, 100, 100, 0}, {L"bb", 0.8, 100, 100, 0}},
+       "\"bb\" 0.8 [100,100 100x30 p0]"},
+      {"equal in everything: the older stays",
+       {{L"a", 0.8, 100, 100, 0}, {L"b", 0.8, 100, 100, 0}},
+       "\"a\" 0.8 [100,100 100x30 p0]"},
+      {"equal and longer deletes every weaker one it covers",
+       {{L"a", 0.8, 100, 100, 0}, {L"c", 0.8, 900, 100, 0}, {L"b", 0.8, 150, 100, 0},
+        {L"abc", 0.8, 100, 100, 0}},
+       "\"c\" 0.8 [900,100 100x30 p0] | \"abc\" 0.8 [100,100 100x30 p0]"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ref<XDocField> field(XDocField::Create());
+    std::vector<Ref<XDocFieldAlternative>> offers;
+    for (const auto& [text, confidence, left, width, page] : row.offers) {
+      offers.push_back(Alternative(text, confidence, left, width, page));
+    }
+    EXPECT_EQ(Offer(field.get(), offers), row.field);
+  }
+}
+
+TEST(AdmissionTest, OverlapAndArea) {
+  Ref<XDocFieldAlternative> a = Alternative(L"a", 0, 100, 100);
+  Ref<XDocFieldAlternative> b = Alternative(L"b", 0, 150, 200);
+  Ref<XDocFieldAlternative> far = Alternative(L"c", 0, 200, 50);
+  Ref<XDocFieldAlternative> empty = Alternative(L"d", 0, 120, 0);
+  EXPECT_DOUBLE_EQ(Overlap(a.get(), b.get()), 50.0 * 30 / (200.0 * 30));
+  EXPECT_DOUBLE_EQ(Overlap(a.get(), far.get()), 0.0) << "touching edges do not overlap";
+  EXPECT_DOUBLE_EQ(Overlap(a.get(), empty.get()), 0.0);
+  EXPECT_EQ(Area(0, 100000, 0, 100000), 10000000000) << "no 32-bit overflow";
+  EXPECT_EQ(Area(10, 0, 0, 5), 50);
+}
+
+// The admission rule as it reads: every alternative of the field, from the
+// last to the first.
+bool ReferenceIsBetter(XDocFieldAlternative* candidate, XDocField* field) {
+  for (int i = static_cast<int>(field->GetAlternativeCount()) - 1; i >= 0; --i) {
+    XDocFieldAlternative* old = field->GetAlternative(static_cast<unsigned>(i));
+    if (old->GetPageNr() != candidate->GetPageNr() || Overlap(candidate, old) <= 0.1) continue;
+    if (candidate->GetConfidence() < old->GetConfidence()) return false;
+    if (candidate->GetConfidence() > old->GetConfidence()) {
+      field->DeleteAlternative(static_cast<unsigned>(i));
+      return true;
+    }
+    if (old->GetWidth() > candidate->GetWidth()) return false;
+    if (old->GetWidth() == candidate->GetWidth() &&
+        old->GetText().size() >= candidate->GetText().size()) {
+      return false;
+    }
+    field->DeleteAlternative(static_cast<unsigned>(i));
+  }
+  return true;
+}
+
+TEST(AdmissionTest, AgreesWithAPlainVisitOfTheField) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    Ref<XDocField> fast(XDocField::Create());
+    Ref<XDocField> plain(XDocField::Create());
+    // Some alternatives are there before the run.
+    const int before = static_cast<int>(random() % 5);
+    const int offers = 1 + static_cast<int>(random() % 60);
+    std::vector<Ref<XDocFieldAlternative>> made;
+    for (int i = 0; i < before + offers; ++i) {
+      std::wstring text(1 + random() % 3, L'x');
+      made.push_back(Alternative(text, 0.1 * static_cast<double>(random() % 4),
+                                 static_cast<int32_t>(random() % 8) * 40,
+                                 60 + static_cast<int32_t>(random() % 2) * 40,
+                                 static_cast<int32_t>(random() % 3)));
+    }
+    for (int i = 0; i < before; ++i) {
+      fast->AddAlternative(made[static_cast<size_t>(i)].get());
+      plain->AddAlternative(made[static_cast<size_t>(i)].get());
+    }
+    FieldAdmission admission(fast.get());
+    for (size_t i = static_cast<size_t>(before); i < made.size(); ++i) {
+      if (admission.AlternativeIsBetter(made[i].get())) admission.AddAlternative(made[i].get());
+      if (ReferenceIsBetter(made[i].get(), plain.get())) plain->AddAlternative(made[i].get());
+    }
+    ASSERT_EQ(DumpAlternatives(*fast), DumpAlternatives(*plain));
+  }
+}
+
+// --- Keyword outputs ---
+
+TEST(KeywordOutputTest, KeywordString) {
+  SearchHit hit;
+  hit.text = L"Total";
+  hit.factor = 1.0;
+  hit.page = 0;
+  hit.left = 10;
+  hit.top = 20;
+  hit.width = 30;
+  hit.height = 40;
+  hit.keyword_index = 2;
+  hit.record_id = 5;
+  SearchHit second = hit;
+  second.text = L"Sum";
+  second.factor = 0.123456;
+  second.page = 1;
+  second.left = -3;
+  EXPECT_EQ(CreateKeywordString({}), L"");
+  EXPECT_EQ(CreateKeywordString({hit}), L"Total\u00A5100.00\u00A50\u00A510\u00A520\u00A530\u00A540\u00A52\u00A55");
+  EXPECT_EQ(CreateKeywordString({hit, second}),
+            L"Total\u00A5100.00\u00A50\u00A510\u00A520\u00A530\u00A540\u00A52\u00A55\u00F0"
+            L"Sum\u00A512.35\u00A51\u00A5-3\u00A520\u00A530\u00A540\u00A52\u00A55");
+}
+
+TEST(KeywordOutputTest, CopyKeywordsReplacesTheFieldsKeywords) {
+  Ref<XDocField> field(XDocField::Create());
+  Ref<XDocKeyword> old(XDocKeyword::Create());
+  field->AddKeyword(old.get());
+  SearchHit hit;
+  hit.text = L"Total";
+  hit.factor = 0.75;
+  hit.page = 1;
+  hit.left = 10;
+  hit.top = 20;
+  hit.width = 30;
+  hit.height = 40;
+  hit.keyword_index = 2;
+  hit.record_id = 5;
+  CopyKeywords({hit}, field.get());
+  ASSERT_EQ(field->GetKeywordCount(), 1u);
+  const XDocKeyword* keyword = field->GetKeyword(0);
+  EXPECT_EQ(keyword->GetText(), L"Total");
+  EXPECT_EQ(keyword->GetConfidence(), 0.75);
+  EXPECT_EQ((std::vector<int32_t>{keyword->GetPageNr(), keyword->GetLeft(), keyword->GetTop(),
+                                  keyword->GetWidth(), keyword->GetHeight(), keyword->GetID1(),
+                                  keyword->GetID2()}),
+            (std::vector<int32_t>{1, 10, 20, 30, 40, 2, 5}));
+  CopyKeywords({}, field.get());
+  EXPECT_EQ(field->GetKeywordCount(), 0u);
+}
+
+// --- Alternatives from matches and back ---
+
+TEST(AlternativeFromMatchTest, WordsTextConfidenceTagAndRectangle) {
+  Ref<XDocument> document =
+      DocumentBuilder().Line(L"Invoice@100,100,140x30 No@260,100,40x30 4711@320,100,80x30").Build();
+  struct Row {
+    const char* name;
+    int32_t first;
+    int32_t last;
+    unsigned words;
+  };
+  for (const Row& row : {Row{"two words", 1, 2, 2}, Row{"empty range", 2, 1, 0},
+                         Row{"range past the line", 2, 9, 1}}) {
+    SCOPED_TRACE(row.name);
+    RegExpMatch match;
+    match.first_word = row.first;
+    match.last_word = row.last;
+    match.line = 0;
+    match.page = 0;
+    match.text = L"No 4711";
+    match.score = 0.625;
+    match.quality = 9999.9;
+    match.left = 260;
+    match.top = 100;
+    match.width = 140;
+    match.height = 30;
+    Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+    InitAlternativeFromMatch(alternative.get(), match, document.get());
+    EXPECT_EQ(alternative->GetWordCount(), row.words);
+    EXPECT_EQ(test_support::DumpAlternative(*alternative), "\"No 4711\" 0.625 [260,100 140x30 p0]");
+    EXPECT_EQ(alternative->GetLongTag(), 9999);
+  }
+}
+
+TEST(AlternativeFromMatchTest, ReusedAlternativeGivesBackTheMatch) {
+  Ref<XDocument> document =
+      DocumentBuilder().Line(L"Invoice@100,100,140x30 No@260,100,40x30 4711@320,100,80x30").Build();
+  RegExpMatch match;
+  match.first_word = 1;
+  match.last_word = 2;
+  match.line = 0;
+  match.page = 0;
+  match.text = L"No 4711";
+  match.score = 0.5;
+  match.quality = 8000;
+  match.left = 260;
+  match.top = 100;
+  match.width = 140;
+  match.height = 30;
+  Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+  InitAlternativeFromMatch(alternative.get(), match, document.get());
+  RegExpMatch back;
+  ASSERT_TRUE(InitMatchFromAlternative(alternative.get(), &back, document.get()));
+  EXPECT_EQ(back.text, L"No 4711");
+  EXPECT_EQ(back.quality, 8000);
+  EXPECT_EQ((std::vector<int32_t>{back.first_word, back.last_word, back.line, back.page,
+                                  back.left, back.top, back.width, back.height}),
+            (std::vector<int32_t>{1, 2, 0, 0, 260, 100, 140, 30}));
+
+  // Unusable alternatives.
+  Ref<XDocFieldAlternative> no_words(XDocFieldAlternative::Create());
+  no_words->SetText(L"x");
+  no_words->SetWidth(10);
+  EXPECT_FALSE(InitMatchFromAlternative(no_words.get(), &back, document.get()));
+  alternative->SetLeft(-1);
+  EXPECT_FALSE(InitMatchFromAlternative(alternative.get(), &back, document.get()));
+}
+
+TEST(AlternativeFromMatchTest, SubFieldsOfASourceAlternative) {
+  Ref<XDocFieldAlternative> source(XDocFieldAlternative::Create());
+  auto add = [&](const std::wstring& name, const std::wstring& text, double confidence,
+                 int32_t left, int32_t top, int32_t width, int32_t height) {
+    Ref<XDocSubField> sub_field(XDocSubField::Create());
+    sub_field->SetName(name);
+    sub_field->SetText(text);
+    sub_field->SetConfidence(confidence);
+    sub_field->SetLeft(left);
+    sub_field->SetTop(top);
+    sub_field->SetWidth(width);
+    sub_field->SetHeight(height);
+    sub_field->SetPageNr(0);
+    source->AddSubField(sub_field.get());
+  };
+  add(L"Street", L"Main St 5", 7000, 300, 200, 200, 30);
+  add(L"City", L"Springfield", 6000, 100, 240, 250, 25);
+  add(L"Unplaced", L"?", 1000, -1, 0, 999, 999);
+  RegExpMatch match;
+  ASSERT_TRUE(InitMatchFromSubFields(source.get(), &match));
+  // Smallest left and top, largest single width and height (not the union).
+  EXPECT_EQ((std::vector<int32_t>{match.left, match.top, match.width, match.height, match.page}),
+            (std::vector<int32_t>{100, 200, 250, 30, 0}));
+  EXPECT_EQ(match.quality, 7000);
+  // No sub-field has words: the line range stays open.
+  EXPECT_EQ(match.line, 99999);
+  EXPECT_EQ(match.last_line, -1);
+
+  match.source_alternative = source.get();
+  match.score = 0.5;
+  Ref<XDocFieldAlternative> written(XDocFieldAlternative::Create());
+  InitAlternativeFromMatch(written.get(), match, nullptr);
+  ASSERT_EQ(written->GetSubFieldCount(), 3u);
+  EXPECT_EQ(test_support::DumpSubField(*written->GetSubField(1)),
+            "=\"Springfield\" 5000 [100,240 250x25 p0]");
+  EXPECT_EQ(written->GetConfidence(), 5000);
+  EXPECT_EQ(written->GetPageNr(), 0);
+}
+
+}  // namespace
+}  // namespace Vyx
