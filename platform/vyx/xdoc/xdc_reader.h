@@ -114,6 +114,10 @@ class LoadContext {
   std::vector<PendingLineWords>& LineWords() { return m_LineWords; }
   bool RootSeen() const { return m_RootSeen; }
   void SetRootSeen() { m_RootSeen = true; }
+  // The depth of the <Chars> element being read (character lists do not
+  // nest), so a character knows how deep its alternatives go.
+  int32_t GetCharsDepth() const { return m_CharsDepth; }
+  void SetCharsDepth(int32_t depth) { m_CharsDepth = depth; }
 
   // Resolves the word references against the document's representations.
   void ResolveWordRefs();
@@ -125,6 +129,7 @@ class LoadContext {
   std::vector<PendingWordRef> m_WordRefs;
   std::vector<PendingLineWords> m_LineWords;
   bool m_RootSeen = false;
+  int32_t m_CharsDepth = 0;
 };
 
 // Reads a <WordRef> into `list` (resolved at the end of the load).

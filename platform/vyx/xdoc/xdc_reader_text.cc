@@ -193,6 +193,7 @@ void XDocChars::OnStartElement(XmlSaxParser* parser, const unsigned char* name,
   LoadContext& context = LoadContext::Require(parser, name);
   if (context.BeginOwn(this, parser)) {
     context.Own(this).counts[0] = Attributes(parser, name, attributes).Count(xdc::kCharCount);
+    context.SetCharsDepth(parser->GetDepth());
     return;
   }
   context.RequireChildDepth(this, parser, name, xdc::kChars);
@@ -230,9 +231,15 @@ void XDocChar::OnStartElement(XmlSaxParser* parser, const unsigned char* name,
     m_IsRejected = a.Bool("Rejected", false);
     return;
   }
-  // A <Char> inside a <Char> is one of its alternatives.
+  // A <Char> inside a <Char> is one of its alternatives; they nest no
+  // deeper than a written file may hold them.
   context.RequireChildDepth(this, parser, name, xdc::kChar);
   if (!IsElement(name, xdc::kChar)) xdc::UnexpectedElement(parser, name, xdc::kChar);
+  if (parser->GetDepth() - context.GetCharsDepth() - 1 > xdc::kMaxCharDepth) {
+    xdc::FormatError(parser, name,
+                     L"character alternatives nest deeper than " +
+                         std::to_wstring(xdc::kMaxCharDepth) + L" levels");
+  }
   XDocChar* alternative = XDocChar::Create();
   try {
     AddAlternative(alternative);

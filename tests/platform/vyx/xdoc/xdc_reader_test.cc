@@ -187,6 +187,28 @@ TEST(XdcReaderTest, AbsentAttributesTakeTheDefaultsOfNewObjects) {
   EXPECT_TRUE(document->GetLocatorByName(L"L")->GetUseForStatistics());
 }
 
+// The reader and the writer agree on how deep character alternatives may
+// nest, so whatever loads also saves.
+TEST(XdcReaderTest, CharacterAlternativesNestAsDeepAsAWrittenFileMay) {
+  auto text_with_depth = [](int depth) {
+    std::string chars;
+    for (int i = 0; i <= depth; ++i) chars += "<Char Text=\"a\">";
+    for (int i = 0; i <= depth; ++i) chars += "</Char>";
+    return "<XDocument><Locator Name=\"L\"><Alternative><Chars>" + chars +
+           "</Chars></Alternative></Locator></XDocument>";
+  };
+  const Ref<XDocument> document(XDocument::Create());
+  document->LoadFromString(text_with_depth(512));
+  EXPECT_NO_THROW(document->SaveToString());
+  EXPECT_THROW(document->LoadFromString(text_with_depth(513)), XDocException);
+
+  XDocChar* deepest = document->GetLocator(0)->GetAlternative(0)->GetChars()->GetItem(0);
+  while (deepest->GetAlternativeCount() > 0) deepest = deepest->GetAlternative(0);
+  Ref<XDocChar> one_more(XDocChar::Create());
+  deepest->AddAlternative(one_more.get());
+  EXPECT_THROW(document->SaveToString(), XDocException);
+}
+
 TEST(XdcReaderTest, ModelElementsOutsideADocumentLoadAreRefused) {
   Ref<XDocField> field(XDocField::Create());
   XmlSaxParser parser;
