@@ -119,6 +119,25 @@ bool PatternMatching::LineIsActive(XDocument* document, const XDocTextLine* line
   return document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0;
 }
 
+PatternMatching::LineTextSet& PatternMatching::TextSetFor(bool ignore_blanks,
+                                                          const std::wstring& ignore_characters,
+                                                          size_t line_count) {
+  for (LineTextSet& set : m_TextSets) {
+    if (set.ignore_blanks == ignore_blanks && set.ignore_characters == ignore_characters &&
+        set.texts.size() == line_count) {
+      return set;
+    }
+  }
+  LineTextSet& set = m_TextSets.emplace_back();
+  set.ignore_blanks = ignore_blanks;
+  set.ignore_characters = ignore_characters;
+  set.built.assign(line_count, false);
+  set.texts.resize(line_count);
+  set.lowered.resize(line_count);
+  set.indexes.resize(line_count);
+  return set;
+}
+
 void PatternMatching::GetRegExpMatches(XDocument* document, std::vector<RegExpMatch>* matches,
                                        LocatorRegions* regions) {
   for (unsigned i = 0; i < document->GetTextLineCount(); ++i) {
@@ -149,14 +168,24 @@ void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
   const std::wstring& ignore_characters = expression->GetIgnoreChars();
   Regex regex(ReplaceEscapedTabs(expression->GetRegExp(), m_TabMarker), ignore_case);
 
-  std::vector<int32_t> indexes;
   const unsigned line_count = document->GetTextLineCount();
+  LineTextSet& set = TextSetFor(ignore_blanks, ignore_characters, line_count);
   for (unsigned i = 0; i < line_count; ++i) {
     XDocTextLine* line = document->GetTextLine(i);
     if (!LineIsActive(document, line)) continue;
-    const std::wstring original =
-        m_LineTexts.GetLineText(line, ignore_blanks, ignore_characters, &indexes);
-    const _Match* result = regex.Match(ignore_case ? VyxStrToLower(original) : original);
+    if (!set.built[i]) {
+      set.texts[i] = m_LineTexts.GetLineText(line, ignore_blanks, ignore_characters, &set.indexes[i]);
+      set.built[i] = true;
+    }
+    const std::wstring& original = set.texts[i];
+    const std::vector<int32_t>& indexes = set.indexes[i];
+    const _Match* result;
+    if (ignore_case) {
+      if (set.lowered[i].size() != original.size()) set.lowered[i] = VyxStrToLower(original);
+      result = regex.Match(set.lowered[i]);
+    } else {
+      result = regex.Match(original);
+    }
     if (!result->GetSuccess()) continue;
     for (; result != nullptr && result->GetSuccess(); result = result->GetNext()) {
       const int32_t start = result->GetStart();

@@ -90,10 +90,24 @@ class PatternMatching {
   // Whether the page of the text line is one the locator searches.
   bool LineIsActive(XDocument* document, const XDocTextLine* line) const;
 
+  // The line texts of one set of line-text options, built once per call
+  // for all expressions that share the options.
+  struct LineTextSet {
+    bool ignore_blanks = false;
+    std::wstring ignore_characters;
+    std::vector<bool> built;
+    std::vector<std::wstring> texts;
+    std::vector<std::wstring> lowered;  // filled on first caseless use
+    std::vector<std::vector<int32_t>> indexes;
+  };
+  LineTextSet& TextSetFor(bool ignore_blanks, const std::wstring& ignore_characters,
+                          size_t line_count);
+
   RegExpLocator& m_Locator;
   KeywordSearch& m_Search;
   const LineTexts& m_LineTexts;
   wchar_t m_TabMarker;
+  std::vector<LineTextSet> m_TextSets;
 };
 
 }  // namespace Vyx
