@@ -327,8 +327,11 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
   return S_OK;
 }
 
-void CoFreeUnusedLibraries() {
+void CoFreeUnusedLibraries() { CoFreeUnusedLibrariesEx(0, 0); }
+
+void CoFreeUnusedLibrariesEx(DWORD delay_ms, DWORD reserved) {
   ActivationState& state = State();
+  const auto now = std::chrono::steady_clock::now();
   std::lock_guard<std::recursive_mutex> loader(state.loader_mutex);
   std::vector<ComModuleRecord*> unload;
   std::vector<IClassFactory*> released;
@@ -338,8 +341,17 @@ void CoFreeUnusedLibraries() {
     // counts are read (see the comment at the top).
     state.generation.fetch_add(1, std::memory_order_seq_cst);
     for (ComModuleRecord* record : state.loaded) {
-      if (record->in_flight.load(std::memory_order_seq_cst) != 0) continue;
-      if (record->can_unload_now == nullptr || record->can_unload_now() != S_OK) continue;
+      if (record->in_flight.load(std::memory_order_seq_cst) != 0 ||
+          record->can_unload_now == nullptr || record->can_unload_now() != S_OK) {
+        record->idle_seen = false;
+        continue;
+      }
+      if (!record->idle_seen) {
+        record->idle_seen = true;
+        record->idle_since = now;
+      }
+      if (now - record->idle_since < std::chrono::milliseconds(delay_ms)) continue;
+      record->idle_seen = false;
       unload.push_back(record);
       for (auto it = state.cache.begin(); it != state.cache.end();) {
         if (it->second.module == record) {

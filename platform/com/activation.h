@@ -92,7 +92,19 @@ HRESULT CoRevokeClassObject(DWORD cookie);
 // DllCanUnloadNow runs with the class cache held and must not activate
 // classes. A class object pointer kept from CoGetClassObject without
 // LockServer is dangling once its module is unloaded.
+//
+// The last Release of an object still runs a few instructions of module
+// code after the module's lock count reached 0. The classes are apartment
+// threaded: when objects are released on the thread that calls
+// CoFreeUnusedLibraries, nothing can overlap. A program that releases
+// objects on other threads at the same time uses CoFreeUnusedLibrariesEx
+// with a delay instead.
 void CoFreeUnusedLibraries();
+// As CoFreeUnusedLibraries, but a module is unloaded only when every call
+// over at least `delay_ms` milliseconds found it idle: the first call that
+// finds it idle starts its clock, a call that finds it busy stops it.
+// `reserved` must be 0. CoFreeUnusedLibraries is CoFreeUnusedLibrariesEx(0, 0).
+void CoFreeUnusedLibrariesEx(DWORD delay_ms, DWORD reserved);
 
 // ProgID -> CLSID through HKCR\<ProgID>\CLSID; a ProgID without a CLSID key
 // but with CurVer is followed to the ProgID that CurVer names.

@@ -140,15 +140,15 @@ class ComObjectRootEx {
   friend class ComContainedObject;
 };
 
-// The finished standalone object.
+// The finished standalone object. It is destroyed only by its last Release
+// (or by a failed CreateInstance), which gives the module lock back after
+// the whole object is gone, so that as little module code as possible runs
+// once the module may be unloaded.
 template <class Base>
 class ComObject final : public Base {
  public:
   ComObject() { lumora_com::LockCurrentModule(); }
-  ~ComObject() override {
-    this->FinalRelease();
-    lumora_com::UnlockCurrentModule();
-  }
+  ~ComObject() override { this->FinalRelease(); }
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     return lumora_com::QueryThroughMap(static_cast<Base*>(this), Base::GetComMap(), riid, ppv);
@@ -156,7 +156,7 @@ class ComObject final : public Base {
   ULONG AddRef() override { return static_cast<ULONG>(this->InternalAddRef()); }
   ULONG Release() override {
     const LONG left = this->InternalRelease();
-    if (left == 0) delete this;
+    if (left == 0) Destroy(this);
     return static_cast<ULONG>(left);
   }
 
@@ -171,11 +171,17 @@ class ComObject final : public Base {
     const HRESULT hr = object->FinalConstruct();
     object->InternalRelease();
     if (FAILED(hr)) {
-      delete object;
+      Destroy(object);
       return hr;
     }
     *out = object;
     return S_OK;
+  }
+
+ private:
+  static void Destroy(ComObject* object) {
+    delete object;
+    lumora_com::UnlockCurrentModule();
   }
 };
 
@@ -198,10 +204,7 @@ template <class Base>
 class ComAggObject final : public IUnknown {
  public:
   explicit ComAggObject(IUnknown* outer) : contained_(outer) { lumora_com::LockCurrentModule(); }
-  ~ComAggObject() override {
-    contained_.FinalRelease();
-    lumora_com::UnlockCurrentModule();
-  }
+  ~ComAggObject() override { contained_.FinalRelease(); }
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (ppv == nullptr) return E_POINTER;
@@ -216,7 +219,7 @@ class ComAggObject final : public IUnknown {
   ULONG AddRef() override { return static_cast<ULONG>(refs_.fetch_add(1) + 1); }
   ULONG Release() override {
     const LONG left = refs_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
+    if (left == 0) Destroy(this);
     return static_cast<ULONG>(left);
   }
 
@@ -230,7 +233,7 @@ class ComAggObject final : public IUnknown {
     const HRESULT hr = object->contained_.FinalConstruct();
     object->refs_.fetch_sub(1);
     if (FAILED(hr)) {
-      delete object;
+      Destroy(object);
       return hr;
     }
     *out = object;
@@ -238,6 +241,11 @@ class ComAggObject final : public IUnknown {
   }
 
  private:
+  static void Destroy(ComAggObject* object) {
+    delete object;
+    lumora_com::UnlockCurrentModule();
+  }
+
   std::atomic<LONG> refs_{0};
   ComContainedObject<Base> contained_;
 };

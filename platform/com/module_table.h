@@ -4,6 +4,7 @@
 #define PLATFORM_COM_MODULE_TABLE_H_
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -21,6 +22,10 @@ struct ComModuleRecord {
   DllMainFunction dll_main = nullptr;
   DllGetClassObjectFunction get_class_object = nullptr;
   DllCanUnloadNowFunction can_unload_now = nullptr;
+  // When CoFreeUnusedLibrariesEx first found the module idle, if it has
+  // stayed idle since (loader lock).
+  bool idle_seen = false;
+  std::chrono::steady_clock::time_point idle_since;
   // Activations running through a cached class object of this module;
   // CoFreeUnusedLibraries leaves the module alone while it is not 0.
   std::atomic<int> in_flight{0};

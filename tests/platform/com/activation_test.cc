@@ -7,6 +7,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "platform/com/categories.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
@@ -171,6 +175,52 @@ TEST_F(TestModuleFixture, FreeUnusedLibrariesUnloadsAnIdleModuleOnly) {
   widget = CreateWidget();
   ASSERT_TRUE(widget);
   EXPECT_EQ(com_test::g_module_attach_count.load(), attached + 1);
+}
+
+TEST_F(TestModuleFixture, CreationsRaceCacheFlushesSafely) {
+  // Threads create and release objects while the main thread keeps calling
+  // the unloader, which empties every thread's cached entries each time; a
+  // delay keeps it from unloading under releases running on other threads.
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 400;
+  std::atomic<int> failures{0};
+  std::atomic<int> running{kThreads};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      CoInitialize(nullptr);
+      for (int i = 0; i < kRounds; ++i) {
+        ITestWidget* widget = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_TestWidget, nullptr, CLSCTX_ALL, IID_ITestWidget,
+                                    reinterpret_cast<void**>(&widget)))) {
+          ++failures;
+          continue;
+        }
+        LONG sum = 0;
+        if (widget->Add(i, 1, &sum) != S_OK || sum != i + 1) ++failures;
+        widget->Release();
+      }
+      CoUninitialize();
+      --running;
+    });
+  }
+  while (running.load() > 0) CoFreeUnusedLibrariesEx(60000, 0);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_NE(FindLoadedModule(com_test::ModulePlatformPath()), nullptr);
+}
+
+TEST_F(TestModuleFixture, DelayedUnloadWaitsForAnIdlePeriod) {
+  CoFreeUnusedLibrariesEx(60000, 0);  // idle now: the clock starts
+  EXPECT_NE(FindLoadedModule(com_test::ModulePlatformPath()), nullptr);
+  ComPtr<ITestWidget> widget = CreateWidget();
+  CoFreeUnusedLibrariesEx(0, 0);  // busy: stays, and the clock stops
+  EXPECT_NE(FindLoadedModule(com_test::ModulePlatformPath()), nullptr);
+  widget.Reset();
+  CoFreeUnusedLibrariesEx(60000, 0);  // idle again, but only from now on
+  EXPECT_NE(FindLoadedModule(com_test::ModulePlatformPath()), nullptr);
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_EQ(FindLoadedModule(com_test::ModulePlatformPath()), nullptr);
 }
 
 TEST_F(TestModuleFixture, FailingFinalConstructLeavesNoLock) {
