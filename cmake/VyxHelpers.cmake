@@ -5,8 +5,8 @@ set(LUMORA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 function(lumora_compile_options target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wshadow=local
-    -Wno-unused-parameter)
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wno-unused-parameter)
   if(LUMORA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -15,6 +15,12 @@ endfunction()
 if(LUMORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# In the fuzz preset every library carries libFuzzer's coverage counters, so
+# the fuzz targets are guided by the code they call, not only their own.
+if(LUMORA_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # lumora_library(NAME SOURCES ... DEPS ... [PRIVATE_DEPS ...])

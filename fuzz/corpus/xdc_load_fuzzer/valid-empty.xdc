@@ -1,0 +1,2 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<XDocument Version="1" WriterVersion="" ExtractionClass="" OriginalClassBeforeReclassification="" OriginalClassBeforeRedirection="" Folder="" ErrorDescription="" DefaultRepresentation="0" TimeOCR="0" TimeExtraction="0" IndexInFolder="-1" AsyncErrMsg="" Valid="0" Verified="0" NextValidationInstance="0" Reclassified="0" SaveCompressed="0" ValidateAllPerformed="0" DocRevForceValid="0" DocRevForceValidReason="" IsUnconfidentClass="0" RepresentationCount="0" FieldCount="0" LocatorCount="0"/>

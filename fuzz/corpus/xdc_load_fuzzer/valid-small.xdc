@@ -1,0 +1,19 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<XDocument Version="1" WriterVersion="" ExtractionClass="" OriginalClassBeforeReclassification="" OriginalClassBeforeRedirection="" Folder="" ErrorDescription="" DefaultRepresentation="0" TimeOCR="0" TimeExtraction="0" IndexInFolder="-1" AsyncErrMsg="" Valid="0" Verified="0" NextValidationInstance="0" Reclassified="0" SaveCompressed="0" ValidateAllPerformed="0" DocRevForceValid="0" DocRevForceValidReason="" IsUnconfidentClass="0" RepresentationCount="1" FieldCount="1" LocatorCount="1">
+  <SourceDocument SourceFileCount="1" PageCount="1">
+    <SourceFile FileName="scan.tif" FileType="TIFF" Text="" RelativeFilePath="" FileIndex="0" PageCount="1"/>
+    <SourcePage XRes="300" YRes="300" SourceFileIndex="0" IndexOfSourceFile="0" Width="2480" Height="3508" LongTag="0" Rotation="4" DBReferencePath="" PageClassificationResult="" PageClassificationConfidence="0" SplitDocument="0" SuppressOCR="0" ExecuteOCR="0"/>
+  </SourceDocument>
+  <Representation Name="OCR" TextUnavailable="" PageCount="1" WordCount="5" TextLineCount="2" ImageCount="0">
+    <Page SourceFileName="scan.tif" SourceFileIndex="0" XResolution="300" YResolution="300" Width="2480" Height="3508" LongTag="0" Rotation="4" WordsModified="0"/>
+    <Word Page="0" Line="0" IndexInLine="0" Block="-1" IndexInBlock="-1" Left="100" Top="200" Width="150" Height="30" Flags="0" Tag="0" LongTag="0" StringTag="" RightToLeft="0" Text="Invoice"/>
+    <Word Page="0" Line="0" IndexInLine="1" Block="-1" IndexInBlock="-1" Left="270" Top="200" Width="120" Height="30" Flags="0" Tag="0" LongTag="0" StringTag="" RightToLeft="0" Text="Number"/>
+    <Word Page="0" Line="0" IndexInLine="2" Block="-1" IndexInBlock="-1" Left="410" Top="200" Width="100" Height="30" Flags="0" Tag="0" LongTag="0" StringTag="" RightToLeft="0" Text="12345"/>
+    <Word Page="0" Line="1" IndexInLine="0" Block="-1" IndexInBlock="-1" Left="100" Top="150" Width="100" Height="30" Flags="0" Tag="0" LongTag="0" StringTag="" RightToLeft="0" Text="Total"/>
+    <Word Page="0" Line="1" IndexInLine="1" Block="-1" IndexInBlock="-1" Left="220" Top="150" Width="100" Height="30" Flags="0" Tag="0" LongTag="0" StringTag="" RightToLeft="0" Text="12.50"/>
+    <TextLine Page="0" Left="100" Top="200" Width="410" Height="30" LongTag="0" StringTag="" Words="0 1 2"/>
+    <TextLine Page="0" Left="100" Top="150" Width="220" Height="30" LongTag="0" StringTag="" Words="3 4"/>
+  </Representation>
+  <Field Name="Total" Text="" RepIndex="0" AlternativeIndex="-1" Confidence="0" DoubleValue="0" DateValue="0" Left="0" Top="0" Width="0" Height="0" PageNr="-1" LongTag="0" StringTag="" OriginalText="" ValidatedText="" ErrorDescription="" LocatorType="" TabIndex="0" FieldType="1" KeywordState="0" Valid="0" Verified="0" OriginalValid="0" OriginalVerified="0" Modified="0" ExtractionConfident="0" DoubleFormatted="0" DateFormatted="0" FormattingFailed="0" Preserve="0" ForcedValid="0" ForcedValidDescription="" ForceCapital="0" UseForStatistics="1" ShowInCorrection="1" ForcedInCorrection="0" NeedsTraining="0" SuppressTraining="0" AlternativeCount="0" SubFieldCount="0" KeywordCount="0" WordCount="0"/>
+  <Locator Name="AmountLoc" Text="" RepIndex="0" AlternativeIndex="-1" Confidence="0" DoubleValue="0" DateValue="0" Left="0" Top="0" Width="0" Height="0" PageNr="-1" LongTag="0" StringTag="" OriginalText="" ValidatedText="" ErrorDescription="" LocatorType="" TabIndex="0" FieldType="1" KeywordState="0" Valid="0" Verified="0" OriginalValid="0" OriginalVerified="0" Modified="0" ExtractionConfident="0" DoubleFormatted="0" DateFormatted="0" FormattingFailed="0" Preserve="0" ForcedValid="0" ForcedValidDescription="" ForceCapital="0" UseForStatistics="1" ShowInCorrection="1" ForcedInCorrection="0" NeedsTraining="0" SuppressTraining="0" AlternativeCount="0" SubFieldCount="0" KeywordCount="0" WordCount="0"/>
+</XDocument>
