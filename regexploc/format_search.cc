@@ -481,8 +481,13 @@ std::vector<OcrErrorPair> ReadOcrErrors(const RegExpLocator& locator) {
 }
 
 // Step 4 with a source locator: its results become the matches.
+//
+// A match built from sub-fields points at its source alternative. The run
+// holds a reference on each of them (`held`), so that the admission rule
+// cannot free one when a locator names its own field as its source.
 void MatchesFromSource(XDocField* source, XDocument* document, LocatorRegions* regions,
-                       std::vector<RegExpMatch>* matches) {
+                       std::vector<RegExpMatch>* matches,
+                       std::vector<Held<XDocFieldAlternative>>* held) {
   const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
   for (unsigned i = 0; i < source->GetAlternativeCount(); ++i) {
     XDocFieldAlternative* alternative = source->GetAlternative(i);
@@ -498,7 +503,12 @@ void MatchesFromSource(XDocField* source, XDocument* document, LocatorRegions* r
     } else {
       filled = InitMatchFromAlternative(alternative, &match, document);
     }
-    if (filled && CheckRegions(match, regions, document)) matches->push_back(std::move(match));
+    if (!filled || !CheckRegions(match, regions, document)) continue;
+    if (match.source_alternative != nullptr) {
+      alternative->AddRefCount();
+      held->emplace_back(alternative);
+    }
+    matches->push_back(std::move(match));
   }
 }
 
@@ -562,12 +572,13 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
 
   KeywordSearch search(locator, document);
   std::vector<RegExpMatch> matches;
+  std::vector<Held<XDocFieldAlternative>> held_sources;
   if (source == nullptr) {
     LineTexts line_texts(document, locator.GetTabMarker(), ReadOcrErrors(locator));
     PatternMatching patterns(locator, search, line_texts);
     patterns.GetRegExpMatches(document, &matches, regions);
   } else {
-    MatchesFromSource(source, document, regions, &matches);
+    MatchesFromSource(source, document, regions, &matches, &held_sources);
   }
 
   std::vector<SearchHit> hits;
