@@ -1,0 +1,237 @@
+// The format locator's Locate on generated invoices (60 text lines a page,
+// bench/regexp_locator_generator.h) with 20 patterns and 8 keywords, with and
+// without two more keywords whose dictionaries hold 100,000 entries each,
+// against its baseline in the same run: the same 20 patterns, compiled before
+// the clock starts, matched with PCRE2-JIT over the same line texts (built by
+// the locator's own line-text code), which every format locator must pay.
+// Each case runs at 50, 100 and 200 pages and reports its time per page.
+// Figures and where the time goes: docs/performance.md.
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <benchmark/benchmark.h>
+#include <pcre2.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "bench/regexp_locator_generator.h"
+#include "framework/dictionary.h"
+#include "framework/project.h"
+#include "framework/string_helpers.h"
+#include "framework/xdoc_fields.h"
+#include "framework/xdoc_text_line.h"
+#include "framework/xdocument.h"
+#include "regexploc/line_texts.h"
+#include "regexploc/regexp_locator.h"
+#include "tests/support/ref.h"
+
+namespace {
+
+using test_support::Ref;
+
+constexpr uint64_t kSeed = 0x1F0C2024;
+constexpr uint32_t kDictionaryEntries = 100000;
+
+const bench::InvoiceCorpus& Corpus() {
+  static const bench::InvoiceCorpus corpus =
+      bench::GenerateInvoiceCorpus(kDictionaryEntries, kSeed);
+  return corpus;
+}
+
+// One document per page count, made on first use and kept for the process.
+Vyx::XDocument* Document(int32_t pages) {
+  static std::map<int32_t, Ref<Vyx::XDocument>> documents;
+  Ref<Vyx::XDocument>& document = documents[pages];
+  if (!document) document.Reset(bench::GenerateInvoiceDocument(Corpus(), pages, kSeed));
+  return document.get();
+}
+
+Vyx::Dictionary* MakeDictionary(const wchar_t* name, const std::vector<std::wstring>& entries) {
+  Vyx::Dictionary* dictionary = Vyx::Dictionary::Create();
+  dictionary->SetName(name);
+  for (const std::wstring& entry : entries) dictionary->AddEntry(entry);
+  return dictionary;
+}
+
+// The project of every locator here, holding the two dictionaries.
+Vyx::Project* InvoiceProject() {
+  static Ref<Vyx::Project> project;
+  if (!project) {
+    project.Reset(Vyx::Project::Create());
+    Ref<Vyx::Dictionary> vendors(MakeDictionary(bench::kVendorDictionary, Corpus().vendors));
+    Ref<Vyx::Dictionary> articles(MakeDictionary(bench::kArticleDictionary, Corpus().articles));
+    project->AddDictionary(vendors.get());
+    project->AddDictionary(articles.get());
+  }
+  return project.get();
+}
+
+Ref<Vyx::RegExpLocator> InvoiceLocator(bool dictionary_keywords) {
+  Ref<Vyx::RegExpLocator> locator(Vyx::RegExpLocator::Create());
+  locator->SetProject(InvoiceProject());
+  bench::DefineInvoiceLocator(locator.get(), dictionary_keywords);
+  return locator;
+}
+
+void SetPageCounters(benchmark::State& state, int32_t pages) {
+  state.counters["pages"] = pages;
+  // Seconds per page (shown in the benchmark's time unit).
+  state.counters["per_page"] = benchmark::Counter(
+      pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// --- Baseline ---
+
+struct PcreFree {
+  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+
+// One pattern as Locate compiles it (escaped tabs replaced by the tab
+// marker; Unicode, end-only dollar, caseless when the pattern ignores case),
+// with the line texts it searches.
+struct BaselinePattern {
+  std::unique_ptr<pcre2_code, PcreFree> code;
+  std::unique_ptr<pcre2_match_data, PcreFree> match_data;
+  const std::vector<std::wstring>* texts = nullptr;
+};
+
+struct Baseline {
+  // Line texts by (ignore blanks, ignore characters, lower-cased).
+  std::map<std::tuple<bool, std::wstring, bool>, std::vector<std::wstring>> texts;
+  std::vector<BaselinePattern> patterns;
+};
+
+// The text of every line of the document as Locate searches it for
+// `expression`: GetLineText with its blank and ignore settings, lower-cased
+// when it ignores case.
+std::vector<std::wstring> LineTextsFor(Vyx::XDocument* document, const std::wstring& tab_marker,
+                                       const Vyx::RegularExpression& expression) {
+  const Vyx::LineTexts builder(document, tab_marker, {});
+  std::vector<std::wstring> texts;
+  std::vector<int32_t> indexes;
+  texts.reserve(document->GetTextLineCount());
+  for (unsigned i = 0; i < document->GetTextLineCount(); ++i) {
+    std::wstring text = builder.GetLineText(document->GetTextLine(i), expression.GetIgnoreBlanks(),
+                                            expression.GetIgnoreChars(), &indexes);
+    texts.push_back(expression.GetIgnoreCase() ? Vyx::VyxStrToLower(text) : text);
+  }
+  return texts;
+}
+
+std::unique_ptr<Baseline> MakeBaseline(Vyx::XDocument* document) {
+  auto baseline = std::make_unique<Baseline>();
+  Ref<Vyx::RegExpLocator> locator = InvoiceLocator(false);
+  const std::wstring& tab_marker = locator->GetTabMarker();
+  for (unsigned p = 0; p < locator->RegExpCount(); ++p) {
+    const Vyx::RegularExpression& expression = *locator->GetRegExp(p);
+    auto key = std::make_tuple(expression.GetIgnoreBlanks(), expression.GetIgnoreChars(),
+                               expression.GetIgnoreCase());
+    auto found = baseline->texts.find(key);
+    if (found == baseline->texts.end()) {
+      found = baseline->texts.emplace(key, LineTextsFor(document, tab_marker, expression)).first;
+    }
+    const std::wstring pattern = Vyx::Replace(expression.GetRegExp(), L"\\t", tab_marker);
+    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
+    if (expression.GetIgnoreCase()) options |= PCRE2_CASELESS;
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    BaselinePattern compiled;
+    compiled.code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()),
+                                      pattern.size(), options, &error, &offset, nullptr));
+    if (!compiled.code || pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE) != 0) {
+      return nullptr;
+    }
+    compiled.match_data.reset(pcre2_match_data_create_from_pattern(compiled.code.get(), nullptr));
+    compiled.texts = &found->second;
+    baseline->patterns.push_back(std::move(compiled));
+  }
+  return baseline;
+}
+
+// Every match of the pattern in the text, left to right, each search starting
+// where the previous match ended (one character on after an empty match), as
+// the locator's regular expressions find them.
+int64_t CountMatches(const BaselinePattern& pattern, const std::wstring& text) {
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+  const PCRE2_SIZE length = text.size();
+  int64_t matches = 0;
+  PCRE2_SIZE offset = 0;
+  while (offset <= length) {
+    if (pcre2_jit_match(pattern.code.get(), subject, length, offset, 0, pattern.match_data.get(),
+                        nullptr) < 0) {
+      break;
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(pattern.match_data.get());
+    ++matches;
+    offset = ovector[1] > offset ? ovector[1] : offset + 1;
+  }
+  return matches;
+}
+
+void BM_Pcre2JitBaseline(benchmark::State& state) {
+  const int32_t pages = static_cast<int32_t>(state.range(0));
+  const std::unique_ptr<Baseline> baseline = MakeBaseline(Document(pages));
+  if (!baseline) {
+    state.SkipWithError("a pattern does not compile with PCRE2-JIT");
+    return;
+  }
+  int64_t matches = 0;
+  for (auto _ : state) {
+    matches = 0;
+    for (const BaselinePattern& pattern : baseline->patterns) {
+      for (const std::wstring& text : *pattern.texts) matches += CountMatches(pattern, text);
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  SetPageCounters(state, pages);
+  state.counters["matches"] = static_cast<double>(matches);
+}
+
+// --- Locate ---
+
+// Removes what a run wrote into the field, so that every run starts from the
+// same empty field (a second run would otherwise meet the first one's
+// alternatives in the admission rule).
+void ClearField(Vyx::XDocField* field) {
+  while (field->GetAlternativeCount() > 0) field->DeleteAlternative(field->GetAlternativeCount() - 1);
+  field->ClearKeywords();
+}
+
+void BM_Locate(benchmark::State& state, bool dictionary_keywords) {
+  const int32_t pages = static_cast<int32_t>(state.range(0));
+  Vyx::XDocument* document = Document(pages);
+  Ref<Vyx::RegExpLocator> locator = InvoiceLocator(dictionary_keywords);
+  Vyx::LocatorDef definition(bench::kInvoiceLocator);
+  Vyx::XDocField* field = document->GetLocatorByName(bench::kInvoiceLocator);
+  // A first run outside the clock: the dictionaries prepare their stores on
+  // first use, once per project.
+  ClearField(field);
+  locator->Locate(document, &definition);
+  const double alternatives = field->GetAlternativeCount();
+  const double keyword_hits = field->GetKeywordCount();
+  ClearField(field);
+  for (auto _ : state) {
+    locator->Locate(document, &definition);
+    state.PauseTiming();
+    ClearField(field);
+    state.ResumeTiming();
+  }
+  SetPageCounters(state, pages);
+  state.counters["alternatives"] = alternatives;
+  state.counters["keyword_hits"] = keyword_hits;
+}
+
+void PageCounts(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("pages")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Pcre2JitBaseline)->Apply(PageCounts);
+BENCHMARK_CAPTURE(BM_Locate, plain_keywords, false)->Apply(PageCounts);
+BENCHMARK_CAPTURE(BM_Locate, dictionary_keywords, true)->Apply(PageCounts);
+
+}  // namespace
+
+BENCHMARK_MAIN();
