@@ -89,7 +89,7 @@ std::string Version8Definition() {
   PutText(bytes, "date");
   PutText(bytes, " ");
   PutText(bytes, "Date");
-  bytes += "\1\1\0\1\1\0\1";  // Enabled ... DeleteIgnoreChars
+  bytes += std::string("\1\1\0\1\1\0\1", 7);  // Enabled ... DeleteIgnoreChars
   PutText(bytes, "Datum");
   PutText(bytes, "");
   PutInt32(bytes, 2);   // distance
@@ -110,7 +110,7 @@ std::string Version1Definition() {
   PutText(bytes, "\\d+");
   PutText(bytes, "");
   PutText(bytes, "");
-  bytes += "\1\0\0";
+  bytes += std::string("\1\0\0", 3);  // Enabled, IgnoreCase, WholeWord
   PutText(bytes, "Nr");
   PutText(bytes, "Numbers");
   PutInt32(bytes, 1);
