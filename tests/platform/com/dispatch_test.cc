@@ -177,3 +177,180 @@ TEST_F(DispatchTest, MemberFailuresBecomeExceptionsWithTheErrorObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The other parameter kinds, on a class of this program.
+enum ShapeKind : int32_t { kShapeNone = 0, kShapeBox = 2 };
+const IID IID_IShapes = MakeGuid("75D275C6-E2F4-4FA5-8FAB-F7BBF6954DE0");
+
+struct IShapes : IDispatch {
+  virtual HRESULT put_Names(SAFEARRAY* names) = 0;
+  virtual HRESULT get_Names(SAFEARRAY** names) = 0;
+  virtual HRESULT Classify(ShapeKind kind, VARIANT tag, ShapeKind* echoed) = 0;  // retval
+  virtual HRESULT Adopt(ITestWidget* widget, IUnknown** self) = 0;              // retval
+  virtual HRESULT put_Item(LONG index, BSTR value) = 0;
+};
+
+}  // namespace
+
+LUMORA_COM_INTERFACE_ID(IShapes, IID_IShapes);
+
+namespace {
+
+std::span<const DispatchMember> ShapesMembers();
+
+class CShapes final : public DispatchImpl<IShapes, &ShapesMembers> {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid != IID_IUnknown && riid != IID_IDispatch && riid != IID_IShapes) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    *ppv = static_cast<IShapes*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+
+  HRESULT put_Names(SAFEARRAY* array) override {
+    if (SafeArrayGetDim(array) != 1) return E_INVALIDARG;
+    LONG lower = 0;
+    LONG upper = -1;
+    SafeArrayGetLBound(array, 1, &lower);
+    SafeArrayGetUBound(array, 1, &upper);
+    names.clear();
+    for (LONG i = lower; i <= upper; ++i) {
+      BSTR b = nullptr;
+      SafeArrayGetElement(array, &i, &b);
+      names.push_back(BstrToWString(b));
+      SysFreeString(b);
+    }
+    return S_OK;
+  }
+  HRESULT get_Names(SAFEARRAY** out) override {
+    *out = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
+    for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
+      BSTR b = WStringToBstr(names[i]);
+      SafeArrayPutElement(*out, &i, b);
+      SysFreeString(b);
+    }
+    return S_OK;
+  }
+  HRESULT Classify(ShapeKind kind, VARIANT tag, ShapeKind* echoed) override {
+    last_tag_type = tag.vt;
+    *echoed = kind;
+    return S_OK;
+  }
+  HRESULT Adopt(ITestWidget* widget, IUnknown** self) override {
+    adopted = widget != nullptr;
+    return QueryInterface(IID_IUnknown, reinterpret_cast<void**>(self));
+  }
+  HRESULT put_Item(LONG index, BSTR value) override {
+    item_index = index;
+    item_value = BstrToWString(value);
+    return S_OK;
+  }
+
+  ULONG refs = 1;
+  std::vector<std::wstring> names;
+  VARTYPE last_tag_type = VT_NULL;
+  bool adopted = false;
+  LONG item_index = -1;
+  std::wstring item_value;
+};
+
+std::span<const DispatchMember> ShapesMembers() {
+  static const DispatchMember members[] = {
+      DispPropPut<&IShapes::put_Names>(1, L"Names"),
+      DispPropGet<&IShapes::get_Names>(1, L"Names"),
+      DispMethodRetval<&IShapes::Classify>(2, L"Classify"),
+      DispMethodRetval<&IShapes::Adopt>(3, L"Adopt"),
+      DispPropPut<&IShapes::put_Item>(DISPID_VALUE, L"Item"),
+  };
+  return members;
+}
+
+TEST_F(DispatchTest, ArraysEnumerationsVariantsAndInterfaces) {
+  CShapes shapes;
+  // An array put and got back.
+  SAFEARRAY* in = SafeArrayCreateVector(VT_BSTR, 1, 2);
+  for (LONG i = 1; i <= 2; ++i) {
+    BSTR b = WStringToBstr(i == 1 ? L"box" : L"disc");
+    SafeArrayPutElement(in, &i, b);
+    SysFreeString(b);
+  }
+  VARIANT array;
+  VariantInit(&array);
+  array.vt = VT_ARRAY | VT_BSTR;
+  array.parray = in;
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS put_params{&array, &put, 1, 1};
+  ASSERT_EQ(shapes.Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put_params, nullptr, nullptr,
+                          nullptr),
+            S_OK);
+  VariantClear(&array);  // the caller keeps and frees its array
+  EXPECT_EQ(shapes.names, (std::vector<std::wstring>{L"box", L"disc"}));
+  ComVariant result;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  ASSERT_EQ(shapes.Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, result.Receive(), nullptr,
+                          nullptr),
+            S_OK);
+  ASSERT_EQ(result.Get().vt, VT_ARRAY | VT_BSTR);
+  LONG upper = 0;
+  SafeArrayGetUBound(result.Get().parray, 1, &upper);
+  EXPECT_EQ(upper, 1);
+
+  // An enumeration from a number, a variant passed as it is.
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  args[0].vt = VT_R8;  // tag (second parameter)
+  args[0].dblVal = 1.0;
+  args[1] = I4(kShapeBox);
+  DISPPARAMS classify{args, nullptr, 2, 0};
+  ASSERT_EQ(shapes.Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &classify, result.Receive(), nullptr,
+                          nullptr),
+            S_OK);
+  EXPECT_EQ(result.Get().vt, VT_I4);
+  EXPECT_EQ(result.Get().lVal, kShapeBox);
+  EXPECT_EQ(shapes.last_tag_type, VT_R8);
+
+  // An interface argument queried for its type; an IUnknown result.
+  VARIANT object;
+  VariantInit(&object);
+  object.vt = VT_DISPATCH;
+  object.pdispVal = widget_.Get();  // borrowed for the call
+  DISPPARAMS adopt{&object, nullptr, 1, 0};
+  ASSERT_EQ(shapes.Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &adopt, result.Receive(), nullptr,
+                          nullptr),
+            S_OK);
+  EXPECT_TRUE(shapes.adopted);
+  EXPECT_EQ(result.Get().vt, VT_UNKNOWN);
+  result.Receive();
+  EXPECT_EQ(shapes.refs, 1u);
+  VARIANT not_a_widget;
+  VariantInit(&not_a_widget);
+  not_a_widget.vt = VT_UNKNOWN;
+  not_a_widget.punkVal = static_cast<IShapes*>(&shapes);
+  DISPPARAMS foreign{&not_a_widget, nullptr, 1, 0};
+  EXPECT_EQ(shapes.Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &foreign, result.Receive(), nullptr,
+                          nullptr),
+            DISP_E_TYPEMISMATCH);
+
+  // A put with an index: the value is the named argument, rgvarg[0].
+  VARIANT item[2];
+  VariantInit(&item[0]);
+  item[0].vt = VT_BSTR;
+  item[0].bstrVal = SysAllocString(u"third");
+  item[1] = I4(3);
+  DISPPARAMS put_item{item, &put, 2, 1};
+  ASSERT_EQ(shapes.Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put_item, nullptr,
+                          nullptr, nullptr),
+            S_OK);
+  VariantClear(&item[0]);
+  EXPECT_EQ(shapes.item_index, 3);
+  EXPECT_EQ(shapes.item_value, L"third");
+}
+
+}  // namespace
