@@ -431,6 +431,7 @@ TEST_F(BridgeTest, MembersWithoutEngineCall) {
   EXPECT_EQ(method_->ValidateTrainingDocument(nullptr, 0, &slot, &answer), S_OK);
   EXPECT_EQ(answer, VARIANT_TRUE);
   EXPECT_EQ(slot, description.Get());
+  EXPECT_EQ(method_->ValidateTrainingDocument(nullptr, 0, &slot, nullptr), E_POINTER);
   EXPECT_EQ(method_->DetectKeywords(document.AsDocument(), 0, 0), S_OK);
   EXPECT_EQ(engine_->train_calls, 0);
   for (QelKnowledgeBaseAlgo algo : {QelKBAlgoGeneral, QelKBAlgoSpecific}) {
@@ -438,6 +439,7 @@ TEST_F(BridgeTest, MembersWithoutEngineCall) {
     EXPECT_EQ(method_->SupportKnowledgeBases(algo, &answer), S_OK);
     EXPECT_EQ(answer, VARIANT_FALSE);
   }
+  EXPECT_EQ(method_->SupportKnowledgeBases(QelKBAlgoGeneral, nullptr), E_POINTER);
   ComBstr text;
   LONG count = 0;
   EXPECT_EQ(method_->SetKnowledgeBasePath(nullptr), E_NOTIMPL);
