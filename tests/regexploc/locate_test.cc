@@ -392,6 +392,43 @@ TEST_F(LocateTest, ASourceLocatorsResultsAreScoredAgain) {
             "\"12.50\" 0.8 [900,300 150x40 p0]");
 }
 
+TEST_F(LocateTest, SubFieldsOfASourceLocatorAreCopied) {
+  Ref<XDocument> document = DocumentBuilder()
+                                .Line(L"Main@100,100,80x30 St@190,100,40x30")
+                                .Line(L"Springfield@100,140,200x30")
+                                .Locator(L"Address")
+                                .Locator(L"Scored")
+                                .Build();
+  XDocField* source = document->GetLocatorByName(L"Address");
+  for (double first_confidence : {0.9, 12000.0}) {
+    Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+    alternative->SetPageNr(0);
+    int32_t top = 100;
+    for (const wchar_t* text : {L"Main St", L"Springfield"}) {
+      Ref<XDocSubField> sub_field(XDocSubField::Create());
+      sub_field->SetName(text);
+      sub_field->SetText(text);
+      sub_field->SetConfidence(first_confidence);
+      sub_field->SetLeft(100);
+      sub_field->SetTop(top);
+      sub_field->SetWidth(200);
+      sub_field->SetHeight(30);
+      sub_field->SetPageNr(0);
+      alternative->AddSubField(sub_field.get());
+      top += 40;
+    }
+    source->AddAlternative(alternative.get());
+  }
+  // Without keywords each copy's confidence is min(quality, 10000), the
+  // quality being the first sub-field's confidence. The copies keep text,
+  // confidence and rectangle only.
+  EXPECT_EQ(Locate(document.get(), L"Scored", L"Address"),
+            "\"\" 0.9 [0,0 0x0 p0] {=\"Main St\" 0.9 [100,100 200x30 p0]; "
+            "=\"Springfield\" 0.9 [100,140 200x30 p0]} | "
+            "\"\" 10000 [0,0 0x0 p0] {=\"Main St\" 10000 [100,100 200x30 p0]; "
+            "=\"Springfield\" 10000 [100,140 200x30 p0]}");
+}
+
 TEST_F(LocateTest, MissingFieldsAndEmptyDocumentsChangeNothing) {
   AddPattern(L"\\d+\\.\\d\\d");
   {
