@@ -339,6 +339,8 @@ class XDocument : public XmlSaxCallback, public XDocFieldCallback {
   // Not owned.
   void SetReclassifyCallback(XDocReclassifyCallback* callback) { m_ReclassifyCallback = callback; }
   const std::wstring& GetExtractionClass() const { return m_ExtractionClass; }
+  // The name of the project class the document was classified as.
+  void SetExtractionClass(const std::wstring& name) { m_ExtractionClass = name; }
   const std::wstring& GetOriginalClassBeforeReclassification() const {
     return m_OriginalClassBeforeReclassification;
   }
