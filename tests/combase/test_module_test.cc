@@ -12,6 +12,8 @@
 #include <string>
 
 #include "framework/extraction_method.h"
+#include "framework/xdocument.h"
+#include "interfaces/host_document.h"
 #include "interfaces/orvane_version_info.h"
 #include "interfaces/qel_extraction_method_int.h"
 #include "platform/com/activation.h"
@@ -277,6 +279,29 @@ TEST_F(TestModuleTest, FrameworkExceptionReachesTheCallerWithTheErrorObject) {
   ASSERT_EQ(method.As(&support), S_OK);
   EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IQelExtractionMethod), S_OK);
   EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+}
+
+// The bridge takes the framework document from the host's own document
+// object (the host module, registered beside the component).
+TEST_F(TestModuleTest, TrainDocumentUnwrapsTheHostsDocument) {
+  ASSERT_EQ(RegisterServerModule(lumora_com::ModulePlatformPath(HOST_MODULE_PATH)), S_OK);
+  ComPtr<IQelTestMethod> method = Create();
+  ComPtr<IQelXDocument> host;
+  ASSERT_EQ(CoCreateInstance(CLSID_QelXDocument, nullptr, CLSCTX_ALL, IID_IQelXDocument,
+                             host.ReceiveVoid()),
+            S_OK);
+  // No framework document attached yet: the engine gets none and refuses.
+  EXPECT_EQ(static_cast<uint32_t>(method->TrainDocument(host.Get(), 0)), 0x80001011u);
+  SetErrorInfo(0, nullptr);
+
+  ComPtr<IQelXDocumentInt> internal;
+  ASSERT_EQ(host.As(&internal), S_OK);
+  Vyx::XDocument* document = Vyx::XDocument::Create();
+  ASSERT_EQ(internal->SetInternal(document), S_OK);
+  EXPECT_EQ(method->TrainDocument(host.Get(), 0), S_OK);
+  internal.Reset();
+  host.Reset();
+  document->Release();
 }
 
 TEST_F(TestModuleTest, VersionInformation) {

@@ -8,6 +8,7 @@
 
 #include "combase/bridge.h"
 #include "combase/com_module.h"
+#include "framework/exceptions.h"
 #include "framework/extraction_method.h"
 #include "platform/com/com_object.h"
 
@@ -16,7 +17,8 @@ COMBASE_DEFINE_MODULE_BUILD_STAMP()
 namespace {
 
 // The engine: fixed answers, and the base behaviour wherever the base has
-// one (GetInputLocator throws id 17).
+// one (GetInputLocator throws id 17); TrainDocument refuses a missing
+// document with id 17.
 class TestMethod final : public Vyx::ExtractionMethod {
  public:
   static TestMethod* Create() {
@@ -40,7 +42,10 @@ class TestMethod final : public Vyx::ExtractionMethod {
   bool SupportTraining(int32_t sub_field_index) override { return sub_field_index == -1; }
   bool SupportCharacterInfo() override { return false; }
   void StartTraining(bool) override {}
-  void TrainDocument(Vyx::XDocument*, unsigned) override {}
+  // Training needs the framework document behind the host's document.
+  void TrainDocument(Vyx::XDocument* document, unsigned) override {
+    if (document == nullptr) throw Vyx::BaseException(17, L"no document to train on");
+  }
   void StopTraining() override {}
   bool ValidateDefinition(std::wstring&, Vyx::eWarningType&) override { return true; }
 
