@@ -20,12 +20,7 @@
 #include <span>
 #include <type_traits>
 
-// The class library's Invoke template leaves a helper unused for members
-// without parameters (StopTraining); that is harmless, and not ours to edit.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #include "platform/com/dispatch.h"
-#pragma GCC diagnostic pop
 
 #define QEL_MEMBER_NAME(kind, Name) QEL_MEMBER_NAME_##kind(Name)
 #define QEL_MEMBER_NAME_PROPGET(Name) get_##Name

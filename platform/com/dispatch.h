@@ -417,9 +417,10 @@ struct Invoker {
   template <size_t... kIs>
   static HRESULT Call(void* object, VARIANT* rgvarg, UINT* arg_error, VARIANT* result,
                       bool* called, std::index_sequence<kIs...>) {
-    std::tuple<Holder<std::tuple_element_t<kIs, typename Traits::Args>>...> holders;
+    // Both stay unused for a member without parameters.
+    [[maybe_unused]] std::tuple<Holder<std::tuple_element_t<kIs, typename Traits::Args>>...> holders;
     HRESULT hr = S_OK;
-    const auto load = [&](auto& holder, size_t index) {
+    [[maybe_unused]] const auto load = [&](auto& holder, size_t index) {
       if (FAILED(hr)) return;
       if (index >= kArgs) {
         holder.InitRetval();
