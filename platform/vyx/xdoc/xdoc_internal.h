@@ -54,10 +54,11 @@ T* Adopt(T* object) {
 }
 
 // Appends `item` to `list` with a reference of the list's own; the list grows
-// first, so a failed allocation leaves both unchanged.
+// first, so a failed allocation leaves both unchanged. It grows by doubling:
+// growing by one slot would copy the whole list on every append.
 template <typename T>
 void AppendCounted(std::vector<T*>& list, T* item) {
-  list.reserve(list.size() + 1);
+  if (list.size() == list.capacity()) list.reserve(list.empty() ? 4 : 2 * list.size());
   item->AddRefCount();
   list.push_back(item);
 }
