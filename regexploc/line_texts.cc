@@ -88,16 +88,7 @@ void LineTexts::CharacterPass(std::wstring* text, std::vector<int32_t>* indexes,
                               const std::wstring& ignore_characters) const {
   if (ignore_characters.empty() && m_OcrErrors.empty()) return;
   if (m_OcrErrors.empty()) {
-    // Only removals: one compaction keeps text and indexes in step.
-    size_t kept = 0;
-    for (size_t i = 0; i < text->size(); ++i) {
-      if (Contains(ignore_characters, (*text)[i])) continue;
-      (*text)[kept] = (*text)[i];
-      (*indexes)[kept] = (*indexes)[i];
-      ++kept;
-    }
-    text->resize(kept);
-    indexes->resize(kept);
+    RemoveIgnoreChars(text, indexes, ignore_characters);
     return;
   }
   // With replacements the walk goes from the last character to the first, so
@@ -158,6 +149,21 @@ void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstrin
   if (last + 1 < count) AppendWords(line, last + 1, count - 1, ignore_blanks, right, right_indexes);
   CharacterPass(left, left_indexes, ignore_characters);
   CharacterPass(right, right_indexes, ignore_characters);
+}
+
+void RemoveIgnoreChars(std::wstring* text, std::vector<int32_t>* indexes,
+                       const std::wstring& ignore_characters) {
+  if (ignore_characters.empty()) return;
+  // One compaction keeps text and indexes in step.
+  size_t kept = 0;
+  for (size_t i = 0; i < text->size(); ++i) {
+    if (Contains(ignore_characters, (*text)[i])) continue;
+    (*text)[kept] = (*text)[i];
+    (*indexes)[kept] = (*indexes)[i];
+    ++kept;
+  }
+  text->resize(kept);
+  indexes->resize(kept);
 }
 
 int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,

@@ -87,6 +87,12 @@ class LineTexts {
   int32_t m_DictDistance;
 };
 
+// Removes every character of `text` that occurs in `ignore_characters`,
+// together with its entry in `indexes` (one entry per character). Also used
+// by the pattern test on a typed text.
+void RemoveIgnoreChars(std::wstring* text, std::vector<int32_t>* indexes,
+                       const std::wstring& ignore_characters);
+
 // How many characters of the words `first` to `last` of the line occur in
 // `ignore_characters`; 0 when first > last. Positions outside the line are
 // left out.

@@ -1,7 +1,9 @@
 // RegExpLocator: construction, its definition lists and the answers of the
 // extraction-method contract; RegExpLocFactory and the registration
 // functions. Save and Load are in regexp_loc_stream.cc, the search behind
-// Locate in format_search.cc.
+// Locate in format_search.cc, the definition check, commands, input locators
+// and set-up in regexp_loc_validation.cc, the pattern test in
+// test_string.cc.
 #include "regexploc/regexp_locator.h"
 
 #include <new>
@@ -88,22 +90,6 @@ void RegExpLocator::InitXDocLocField(XDocField* field) {
   if (field == nullptr) return;
   field->ClearSubFields();
   field->SetFieldType(eExtractionFieldTypeSimpleField);
-}
-
-// A definition without a source locator gets a simple field. The sub-field
-// names of a source locator are not copied here.
-void RegExpLocator::SetupLocatorDef(LocatorDef* locator_def) {
-  if (locator_def == nullptr) return;
-  if (locator_def->GetSourceLocator().empty()) {
-    locator_def->SetFieldType(eExtractionFieldTypeSimpleField);
-  }
-}
-
-// The sub-field check of the locator's own definition; the dictionary names
-// the definitions refer to are not checked here.
-bool RegExpLocator::ValidateDefinition(std::wstring& error_message, eWarningType& type) {
-  const LocatorDef* own = GetLocatorDef();
-  return own == nullptr || own->ValidateSubFields(error_message);
 }
 
 void RegExpLocator::AddRegExp(const std::wstring& pattern) {

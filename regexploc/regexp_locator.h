@@ -7,7 +7,9 @@
 // Built into the plug-in library VyxRegExp20_8. The method object, its lists
 // and its stream are in regexp_locator.cc and regexp_loc_stream.cc; the
 // search pipeline behind `Locate` is in format_search.* and the files it
-// calls. Tested in tests/regexploc/.
+// calls; the definition check, commands, input locators and set-up in
+// regexp_loc_validation.cc; the pattern test in test_string.cc. Tested in
+// tests/regexploc/.
 #ifndef REGEXPLOC_REGEXP_LOCATOR_H_
 #define REGEXPLOC_REGEXP_LOCATOR_H_
 
@@ -96,6 +98,12 @@ class RegExpLocator final : public ExtractionMethod {
   const std::wstring& GetDisplayName() override;
   const std::wstring& GetDescription() override;
   eExtractionFieldType GetRequiredFieldType() override { return eExtractionFieldTypeSimpleField; }
+  // Sets up a fresh definition of the project for this locator: without a
+  // source locator it gets a simple field; with one, the sub-field names of
+  // the source definition (looked up in the locator's class, else the root
+  // class), its count first. A source that cannot be found, or has no
+  // sub-fields, gives a simple field without sub-fields; no lookup failure
+  // escapes. A null definition is left alone.
   void SetupLocatorDef(LocatorDef* locator_def) override;
   // Fills the document's locator field of the definition's name
   // (RunFormatSearch below).
@@ -116,7 +124,26 @@ class RegExpLocator final : public ExtractionMethod {
   void StartTraining(bool reset_all) override {}
   void TrainDocument(XDocument* document, unsigned field_index) override {}
   void StopTraining() override {}
+  // False with message 103 naming the first dictionary that a keyword (all
+  // keywords first) or a pattern refers to and the project does not have;
+  // otherwise the sub-field check of the locator's own definition decides.
+  // `type` is never written. Without a project no dictionary exists.
   bool ValidateDefinition(std::wstring& error_message, eWarningType& type) override;
+  // DictionaryRenamed (first: old name, second: new name) renames the
+  // dictionary in every pattern and keyword that names the old one exactly;
+  // an empty old name renames nothing. Every command then answers as the
+  // base does: false, `result` untouched.
+  bool Command(eCommandName command, const std::wstring& first, const std::wstring& second,
+               std::wstring& result) override;
+  // The one input locator is the own definition's source locator. A
+  // sub-field index other than 0 throws OutOfBoundsException 8 (index, 1).
+  int32_t GetInputLocatorCount(int32_t sub_field_index) override;
+  // The locator part of the source locator; its sub-field part goes to
+  // `input_sub_field_name`. Besides the sub-field index check above, an
+  // empty source or an input index other than 0 throws
+  // OutOfBoundsException 8 (input index, 0). Nothing changes on a throw.
+  std::wstring GetInputLocator(int32_t sub_field_index, int32_t input_locator_index,
+                               std::wstring& input_sub_field_name) override;
 
   // The regular expressions, in order. The list holds one reference on each;
   // Get lends the pointer without one. An index not below the count throws
@@ -143,6 +170,16 @@ class RegExpLocator final : public ExtractionMethod {
   // The keyword-hit text of the last result.
   std::wstring GetKeywordString() const { return m_KeywordString; }
 
+  // The pattern test: every expression (enabled or not) is applied to the
+  // line text made of `text`; no keyword is searched and no dictionary
+  // resolved (a dictionary pattern is compiled as it stands). The result
+  // lists the matches in expression order, each as its text, U+00A5 and the
+  // expression's index, separated by U+00F0; empty when nothing matched. On
+  // return `text` holds the line text of the last expression (lower-cased
+  // when it ignores case); with no expressions it is unchanged. A pattern
+  // that does not compile throws from Regex. Defined in test_string.cc.
+  std::wstring TestString(std::wstring& text);
+
   // Working state of the search pipeline (format_search.* and the files it
   // calls); not part of the stored definition.
   //
@@ -159,6 +196,18 @@ class RegExpLocator final : public ExtractionMethod {
  private:
   RegExpLocator();
   ~RegExpLocator() override;
+
+  // The line text of a typed text (test_string.cc): with UseOCRErrors each
+  // OCR-error pair of the project replaces every occurrence of its first
+  // text in `text` (which keeps the result) by its second; the words at
+  // blanks, lower-cased when `ignore_case`, joined by a blank unless
+  // `ignore_blanks`, the ignore characters removed. `indexes` receives the
+  // word index of every character.
+  std::wstring GetLineText(std::wstring& text, bool ignore_blanks, bool ignore_case,
+                           const std::wstring& ignore_characters, std::vector<int32_t>* indexes);
+  // The own definition's source locator (empty without one); a sub-field
+  // index other than 0 throws OutOfBoundsException 8 (index, 1).
+  std::wstring GetInputLocatorName(int32_t sub_field_index) const;
 
   // The bodies of Save and Load (regexp_loc_stream.cc).
   void WriteDefinition(std::ostream& out);

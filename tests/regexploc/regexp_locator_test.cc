@@ -155,38 +155,6 @@ TEST(RegExpLocatorTest, InitXDocLocFieldDropsSubFieldsAndKeepsAlternatives) {
   field->Release();
 }
 
-TEST(RegExpLocatorTest, SetupLocatorDefGivesASimpleFieldWithoutSource) {
-  HeldLocator locator;
-  LocatorDef plain(L"Number");
-  plain.SetFieldType(eExtractionFieldTypeTable);
-  locator->SetupLocatorDef(&plain);
-  EXPECT_EQ(plain.GetFieldType(), eExtractionFieldTypeSimpleField);
-
-  LocatorDef fed(L"Total");
-  fed.SetSourceLocator(L"Amounts");
-  fed.SetFieldType(eExtractionFieldTypeFieldGroup);
-  locator->SetupLocatorDef(&fed);
-  EXPECT_EQ(fed.GetFieldType(), eExtractionFieldTypeFieldGroup);
-  locator->SetupLocatorDef(nullptr);
-}
-
-TEST(RegExpLocatorTest, ValidateDefinitionChecksTheOwnSubFields) {
-  HeldLocator locator;
-  std::wstring message = L"untouched";
-  eWarningType type = eWarningTypeNone;
-  EXPECT_TRUE(locator->ValidateDefinition(message, type));
-  EXPECT_EQ(message, L"untouched");
-
-  LocatorDef own(L"Number");
-  own.SetSubFieldCount(1);  // one sub-field without a name
-  locator->SetLocatorDef(&own);
-  EXPECT_FALSE(locator->ValidateDefinition(message, type));
-  EXPECT_NE(message, L"untouched");
-  own.SetSubFieldName(0, L"Value");
-  EXPECT_TRUE(locator->ValidateDefinition(message, type));
-  locator->SetLocatorDef(nullptr);
-}
-
 TEST(RegExpLocatorTest, SettersReplaceTheValues) {
   HeldLocator locator;
   locator->SetUseOCRErrors(true);
