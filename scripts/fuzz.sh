@@ -33,6 +33,7 @@ cmake --build "$build_dir" --target "${targets[@]}"
 
 logs="$build_dir/fuzz-logs"
 artifacts="$build_dir/fuzz-artifacts"
+rm -rf "$artifacts"
 mkdir -p "$logs"
 failed=()
 for target in "${targets[@]}"; do
