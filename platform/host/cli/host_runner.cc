@@ -1,6 +1,6 @@
 // The command-line host's jobs over the framework: project and documents
 // from their files, methods from the factory registry, results as text or
-// JSON.
+// JSON, and the format locator's pattern test.
 #include "platform/host/cli/host_runner.h"
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "framework/xdocument.h"
 #include "platform/host/cli/plugin_loader.h"
 #include "platform/vyx/base/xml_text.h"
+#include "regexploc/regexp_locator.h"
 
 namespace Lumora::Host {
 
@@ -338,6 +339,96 @@ int CheckProject(const std::string& path, std::ostream& out, std::ostream& err) 
   return failures == 0 ? kExitOk : kExitSomeFailed;
 }
 
+namespace {
+
+// The first definition of that name in project order (root class first,
+// sub-classes in name order), among each class's own locators; `owner`
+// receives its class. Null when no class defines it.
+Vyx::LocatorDef* FindLocatorDef(Vyx::ClassNode* root, const std::wstring& name,
+                                Vyx::ClassNode** owner) {
+  Vyx::LocatorDef* found = nullptr;
+  VisitClasses(root, [&](Vyx::ClassNode* node) {
+    for (unsigned i = 0; found == nullptr && i < node->GetLocatorCount(); ++i) {
+      if (node->GetLocatorByIndex(i)->GetName() == name) {
+        found = node->GetLocatorByIndex(i);
+        *owner = node;
+      }
+    }
+  });
+  return found;
+}
+
+struct PatternEntry {
+  std::wstring text;
+  std::wstring pattern_index;
+};
+
+// The entries of a pattern-test result: each is its text, U+00A5 and the
+// pattern's index in digits, followed by U+00F0 or the end. A text that
+// holds those characters itself stays whole unless it holds U+00A5, digits
+// and U+00F0 in a row.
+std::vector<PatternEntry> SplitPatternEntries(const std::wstring& result) {
+  std::vector<PatternEntry> entries;
+  size_t begin = 0;
+  for (size_t i = 0; i < result.size(); ++i) {
+    if (result[i] != L'\u00A5') continue;
+    size_t end = i + 1;
+    while (end < result.size() && result[end] >= L'0' && result[end] <= L'9') ++end;
+    if (end == i + 1 || (end < result.size() && result[end] != L'\u00F0')) continue;
+    entries.push_back({result.substr(begin, i - begin), result.substr(i + 1, end - i - 1)});
+    begin = end + 1;
+    i = end;
+  }
+  return entries;
+}
+
+}  // namespace
+
+int TestPattern(const std::string& path, const std::string& locator, const std::string& text,
+                std::ostream& out, std::ostream& err) {
+  Counted<Vyx::Project> project;
+  try {
+    project = LoadProject(path);
+  } catch (Vyx::BaseException& e) {
+    err << "lumora-host: " << path << ": " << Describe(e) << "\n";
+    return kExitUsage;
+  }
+  Vyx::ClassNode* owner = nullptr;
+  Vyx::LocatorDef* def = FindLocatorDef(project->GetRootClass(), Widen(locator), &owner);
+  if (def == nullptr) {
+    err << "lumora-host: " << path << ": no class defines a locator \"" << locator << "\"\n";
+    return kExitUsage;
+  }
+  const std::string where = WideToUtf8(owner->GetName()) + "/" + WideToUtf8(def->GetName());
+  if (def->GetMethodName() != Vyx::RegExpLocFactory::GetFactoryName()) {
+    err << "lumora-host: " << path << ": " << where << " is not a format locator (method \""
+        << WideToUtf8(def->GetMethodName()) << "\")\n";
+    return kExitUsage;
+  }
+  PluginLoader plugins;
+  try {
+    AttachMethod(project.get(), def, plugins);
+    auto* format_locator = dynamic_cast<Vyx::RegExpLocator*>(def->GetLocatorMethod());
+    if (format_locator == nullptr) throw std::runtime_error("the method is not a format locator");
+    std::wstring searched = Widen(text);
+    const std::vector<PatternEntry> entries =
+        SplitPatternEntries(format_locator->TestString(searched));
+    out << where << ": " << entries.size() << (entries.size() == 1 ? " entry\n" : " entries\n");
+    unsigned rank = 0;
+    for (const PatternEntry& entry : entries) {
+      out << "  " << ++rank << ". " << Quoted(entry.text) << "  pattern "
+          << WideToUtf8(entry.pattern_index) << "\n";
+    }
+  } catch (Vyx::BaseException& e) {
+    err << "lumora-host: " << path << ": " << where << ": " << Describe(e) << "\n";
+    return kExitSomeFailed;
+  } catch (std::exception& e) {
+    err << "lumora-host: " << path << ": " << where << ": " << e.what() << "\n";
+    return kExitSomeFailed;
+  }
+  return kExitOk;
+}
+
 void PrintUsage(std::ostream& out) {
   out << "Usage:\n"
          "  lumora-host run PROJECT DOCUMENT... [--json] [--out DIR]\n"
@@ -349,7 +440,8 @@ void PrintUsage(std::ostream& out) {
          "  lumora-host check PROJECT\n"
          "      Validates every locator definition and prints each message.\n"
          "  lumora-host test-pattern PROJECT LOCATOR TEXT\n"
-         "      Tries the patterns of a format locator on TEXT and prints the entries.\n"
+         "      Tries the patterns of the format locator LOCATOR (of the first class that\n"
+         "      defines it) on TEXT and prints each entry with the pattern that found it.\n"
          "  lumora-host --help\n"
          "\n"
          "PROJECT is a project file, DOCUMENT an extraction document (.xdc). Progress\n"

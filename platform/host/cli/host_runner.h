@@ -1,5 +1,6 @@
 // The command-line host's jobs: run the locators of a project on documents
-// and print what they found, check a project's definitions. Kept apart from main() so tests drive the
+// and print what they found, check a project's definitions, try a format
+// locator's patterns on a text. Kept apart from main() so tests drive the
 // same code with their own streams. Tested in tests/platform/host/cli.
 #ifndef PLATFORM_HOST_CLI_HOST_RUNNER_H_
 #define PLATFORM_HOST_CLI_HOST_RUNNER_H_
@@ -34,6 +35,15 @@ int RunDocuments(const RunOptions& options, std::ostream& out, std::ostream& err
 // Validates every locator definition of the project; prints each message with
 // its class and locator. Fails when a definition does not load or is invalid.
 int CheckProject(const std::string& project, std::ostream& out, std::ostream& err);
+
+// Runs the pattern test of the format locator named `locator` (the first
+// class in project order that defines a locator of that name) on `text`
+// (UTF-8) and prints each entry: its text and the pattern that found it.
+// Bad usage (an unusable project, no such locator, not a format locator)
+// gives kExitUsage; a definition that does not load or a pattern that does
+// not compile gives kExitSomeFailed.
+int TestPattern(const std::string& project, const std::string& locator, const std::string& text,
+                std::ostream& out, std::ostream& err);
 
 // The --help text.
 void PrintUsage(std::ostream& out);

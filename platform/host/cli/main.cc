@@ -51,5 +51,9 @@ int main(int argc, char** argv) {
     if (argc != 3) return Usage("check needs exactly one project file");
     return CheckProject(argv[2], std::cout, std::cerr);
   }
+  if (command == "test-pattern") {
+    if (argc != 5) return Usage("test-pattern needs a project file, a locator name and a text");
+    return TestPattern(argv[2], argv[3], argv[4], std::cout, std::cerr);
+  }
   return Usage("unknown command " + command);
 }
