@@ -3,9 +3,11 @@
 // is refused with LocatorException 305 (version) or FileIOException 2004
 // (anything after the version), leaving the locator as it was. A loaded
 // definition must save, and what it saves must load again and save the same
-// bytes. Anything else ends the run. Layout: docs/regexploc-format.md.
+// bytes. A stream that reports failures by exception must give the same
+// answers. Anything else ends the run. Layout: docs/regexploc-format.md.
 #include <cstddef>
 #include <cstdint>
+#include <ios>
 #include <sstream>
 #include <string>
 
@@ -41,9 +43,11 @@ const std::string& NewLocatorBytes() {
 
 // Loads `input` into a new locator and sets `saved` to what the locator
 // saves afterwards. False when the load was refused the way it may be.
-bool LoadAndSave(const std::string& input, std::string& saved) {
+// With `throwing` the stream reports its failures by exception.
+bool LoadAndSave(const std::string& input, std::string& saved, bool throwing = false) {
   Held<Vyx::RegExpLocator> locator(Vyx::RegExpLocator::Create());
   std::istringstream in(input);
+  if (throwing) in.exceptions(std::ios::failbit | std::ios::badbit);
   bool loaded = false;
   try {
     loaded = locator->Load(&in);
@@ -69,7 +73,12 @@ bool LoadAndSave(const std::string& input, std::string& saved) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::string saved;
-  if (!LoadAndSave(input, saved)) return 0;
+  const bool loaded = LoadAndSave(input, saved);
+  std::string thrown;
+  if (LoadAndSave(input, thrown, /*throwing=*/true) != loaded || thrown != saved) {
+    Fail("a stream that throws on failure is read differently");
+  }
+  if (!loaded) return 0;
   std::string again;
   if (!LoadAndSave(saved, again)) Fail("Load refused what Save wrote");
   if (again != saved) Fail("a saved definition does not load back to the same bytes");
