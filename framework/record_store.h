@@ -229,20 +229,22 @@ class TextItem {
   // Reads one text item from the file (docs/record-format.md); a short or
   // bad read throws CareException 8.
   explicit TextItem(FILE* file);
-  ~TextItem() { std::free(m_Text); }
+  ~TextItem() { FreeText(); }
   TextItem(const TextItem&) = delete;
   TextItem& operator=(const TextItem&) = delete;
   TextItem(TextItem&& other) noexcept : m_Text(other.m_Text) { other.m_Text = nullptr; }
   TextItem& operator=(TextItem&& other) noexcept {
     if (this != &other) {
-      std::free(m_Text);
+      FreeText();
       m_Text = other.m_Text;
       other.m_Text = nullptr;
     }
     return *this;
   }
 
-  unsigned short GetStrLen() const;
+  unsigned short GetStrLen() const {
+    return m_Text == nullptr ? 0 : static_cast<unsigned short>(m_Text[-1]);
+  }
   // The buffer itself (not null: an empty item gives "") and its length.
   const wchar_t* GetStrPtr(unsigned short* length) const {
     if (length != nullptr) *length = GetStrLen();
@@ -256,6 +258,14 @@ class TextItem {
   wchar_t* GetStr(FILE* file, unsigned short* length) const;
 
  private:
+  // The buffer holds the length in the character before the text, so that
+  // the length is known without counting.
+  void FreeText() {
+    if (m_Text != nullptr) std::free(m_Text - 1);
+    m_Text = nullptr;
+  }
+  static wchar_t* NewText(const wchar_t* text, size_t length);
+
   wchar_t* m_Text = nullptr;
 };
 
@@ -582,6 +592,8 @@ class HashVTable {
   // result is false, as for the two keys that cannot be held. No memory:
   // CareException 6.
   bool Insert(uint32_t key, uint32_t value);
+  // Gives a key already held a new value; false when it is not held.
+  bool SetValue(uint32_t key, uint32_t value);
   // The value of key, or 0 when it is not held.
   uint32_t Search(uint32_t key) const;
   // The same search over the table's nodes as written to the start of
@@ -1066,7 +1078,7 @@ class ResMapItem2 {
 namespace recsrch_internal {
 struct TarvelIndex;
 struct Query;
-struct ModuleHit;
+struct ModuleResult;
 }  // namespace recsrch_internal
 
 // One store module: up to MaxCapacity records of fields, their texts and
@@ -1156,8 +1168,7 @@ class Tarvel final {
 
   // Searches this module (platform/vyx/recsrch/tarvel_search.cc): the best
   // records for `query`, best first, at most its count.
-  void SearchModule(const recsrch_internal::Query& query,
-                    std::vector<recsrch_internal::ModuleHit>& hits);
+  void SearchModule(const recsrch_internal::Query& query, recsrch_internal::ModuleResult& result);
   // Number of distinct field texts, the text with that id, and the id of a
   // text plus one (0 when the store does not hold it).
   uint32_t GetTextCount() const { return m_TextStore->GetSize(); }
@@ -1165,6 +1176,7 @@ class Tarvel final {
     return m_TextStore->GetTextItemPtr(text_id, length);
   }
   uint32_t FindText(const wchar_t* text, size_t length) const;
+  uint32_t FindHashedText(const wchar_t* text, size_t length, uint32_t hash) const;
   recsrch_internal::TarvelIndex* GetIndex() const { return m_Aux; }
 
  private:

@@ -81,11 +81,11 @@ void HorizACE::InitSumTable() {
 
 // The presets, by the shorter normalised length L: strict allows 1 edit from
 // L = MinExactSubstr and 2 from 10; normal 1 from MinExactSubstr, 2 from 6, 3
-// from 16 and 4 from 32; tolerant 1 from 3, 2 from 5, 3 from 10 and 4 from
+// from 24 and 4 from 40; tolerant 1 from 3, 2 from 5, 3 from 10 and 4 from
 // 16. MaxStrDiff caps all of them.
 void HorizACE::InitErrors() {
   const uint32_t strict_steps[] = {10};
-  const uint32_t normal_steps[] = {6, 16, 32};
+  const uint32_t normal_steps[] = {6, 24, 40};
   const uint32_t tolerant_steps[] = {5, 10, 16};
   FillPreset(m_Preset0, m_MinExactSubstr, strict_steps, 1, m_MaxStrDiff);
   FillPreset(m_Preset1, m_MinExactSubstr, normal_steps, 3, m_MaxStrDiff);

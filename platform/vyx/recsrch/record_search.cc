@@ -174,30 +174,38 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
   // Each module's best, then the best of all: score, then insertion order.
   struct Merged {
     float score;
-    size_t module;
+    uint32_t module;
     uint32_t record;
-    ModuleHit* hit;
+    uint32_t hit;
   };
-  std::vector<std::vector<ModuleHit>> module_hits(m_Modules.size());
+  std::vector<recsrch_internal::ModuleResult> module_results(m_Modules.size());
   std::vector<Merged> merged;
   for (size_t m = 0; m < m_Modules.size(); ++m) {
-    m_Modules[m]->SearchModule(prepared, module_hits[m]);
-    for (ModuleHit& hit : module_hits[m]) merged.push_back(Merged{hit.score, m, hit.record_index, &hit});
+    m_Modules[m]->SearchModule(prepared, module_results[m]);
+    const std::vector<ModuleHit>& hits = module_results[m].hits;
+    for (size_t h = 0; h < hits.size(); ++h) {
+      merged.push_back(Merged{hits[h].score, static_cast<uint32_t>(m), hits[h].record_index,
+                              static_cast<uint32_t>(h)});
+    }
   }
-  std::sort(merged.begin(), merged.end(), [](const Merged& a, const Merged& b) {
-    if (a.score != b.score) return a.score > b.score;
-    if (a.module != b.module) return a.module < b.module;
-    return a.record < b.record;
-  });
+  if (m_Modules.size() > 1) {
+    std::sort(merged.begin(), merged.end(), [](const Merged& a, const Merged& b) {
+      if (a.score != b.score) return a.score > b.score;
+      if (a.module != b.module) return a.module < b.module;
+      return a.record < b.record;
+    });
+  }
   const size_t keep = std::min<size_t>(merged.size(), count);
   results.reserve(keep);
-  if (prepared.want_map) map.reserve(keep);
+  if (prepared.want_map) map.resize(keep);
   for (size_t k = 0; k < keep; ++k) {
-    const ModuleHit& hit = *merged[k].hit;
+    const recsrch_internal::ModuleResult& module = module_results[merged[k].module];
+    const ModuleHit& hit = module.hits[merged[k].hit];
     results.emplace_back(hit.rec_id, hit.score);
     if (prepared.want_map) {
-      map.emplace_back();
-      map.back().Set(hit.rec_id, hit.score, new std::vector<_FandQ>(hit.fields));
+      const _FandQ* fields = module.fields.data() + hit.first_field;
+      map[k].Set(hit.rec_id, hit.score,
+                 hit.field_count == 0 ? nullptr : new std::vector<_FandQ>(fields, fields + hit.field_count));
     }
   }
   ++m_Searches;

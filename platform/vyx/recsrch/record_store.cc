@@ -274,18 +274,24 @@ std::wstring ReadTextItem(FILE* file) {
 
 }  // namespace
 
-TextItem::TextItem(const wchar_t* text)
-    : m_Text(CopyText(text, text == nullptr ? 0 : std::wcslen(text))) {}
+wchar_t* TextItem::NewText(const wchar_t* text, size_t length) {
+  if (length > 0xFFFF) ThrowCare(ErrorId::kCareBuildFailed, L"A field text is longer than 65535 characters");
+  wchar_t* buffer = static_cast<wchar_t*>(std::malloc((length + 2) * sizeof(wchar_t)));
+  if (buffer == nullptr) ThrowCare(ErrorId::kCareNoMemory, L"No memory for a text");
+  buffer[0] = static_cast<wchar_t>(length);
+  if (length > 0) std::memcpy(buffer + 1, text, length * sizeof(wchar_t));
+  buffer[length + 1] = 0;
+  return buffer + 1;
+}
 
-TextItem::TextItem(const wchar_t* text, size_t length) : m_Text(CopyText(text, length)) {}
+TextItem::TextItem(const wchar_t* text)
+    : m_Text(NewText(text, text == nullptr ? 0 : std::wcslen(text))) {}
+
+TextItem::TextItem(const wchar_t* text, size_t length) : m_Text(NewText(text, length)) {}
 
 TextItem::TextItem(FILE* file) {
   const std::wstring text = ReadTextItem(file);
-  m_Text = CopyText(text.data(), text.size());
-}
-
-unsigned short TextItem::GetStrLen() const {
-  return m_Text == nullptr ? 0 : static_cast<unsigned short>(std::wcslen(m_Text));
+  m_Text = NewText(text.data(), text.size());
 }
 
 wchar_t* TextItem::GetStrCopy(unsigned short* length) const {
@@ -741,6 +747,21 @@ bool HashVTable::Insert(uint32_t key, uint32_t value) {
   return false;
 }
 
+bool HashVTable::SetValue(uint32_t key, uint32_t value) {
+  if (m_Nodes == nullptr || key >= 0xFFFFFFFEu) return false;
+  uint32_t slot = Slot(key, m_MaxSize);
+  for (uint32_t probes = 0; probes < m_MaxSize; ++probes) {
+    HashVNode& node = m_Nodes[slot];
+    if (node.GetKey() == 0) return false;
+    if (node.GetKey() == key + 2) {
+      node.SetOffset(value);
+      return true;
+    }
+    slot = (slot + 1) & (m_MaxSize - 1);
+  }
+  return false;
+}
+
 uint32_t HashVTable::Search(uint32_t key) const {
   if (m_Nodes == nullptr || key >= 0xFFFFFFFEu) return 0;
   uint32_t slot = Slot(key, m_MaxSize);
@@ -792,17 +813,16 @@ uint32_t StringHash::GetStringHashW(const wchar_t* text) {
   return text == nullptr ? GetStringHashW(L"", 0) : GetStringHashW(text, std::wcslen(text));
 }
 
-// FNV-1a over the four bytes of each character.
+// FNV-1a over whole characters, then a final mix so that every bit of the
+// result depends on every character.
 uint32_t StringHash::GetStringHashW(const wchar_t* text, size_t length) {
   uint32_t hash = 2166136261u;
-  for (size_t i = 0; i < length; ++i) {
-    uint32_t c = static_cast<uint32_t>(text[i]);
-    for (int b = 0; b < 4; ++b) {
-      hash ^= c & 0xFF;
-      hash *= 16777619u;
-      c >>= 8;
-    }
-  }
+  for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<uint32_t>(text[i])) * 16777619u;
+  hash ^= hash >> 16;
+  hash *= 0x85EBCA6Bu;
+  hash ^= hash >> 13;
+  hash *= 0xC2B2AE35u;
+  hash ^= hash >> 16;
   return hash;
 }
 

@@ -14,6 +14,14 @@
 
 namespace Vyx::recsrch_internal {
 
+// Slots of the store's cache of recently inserted texts.
+inline constexpr uint32_t kInsertCacheSize = 1u << 16;
+
+// Marks a text without symbol forms.
+inline constexpr uint32_t kNoForm = 0xFFFFFFFFu;
+// Bytes before the symbols in a form.
+inline constexpr uint32_t kFormHeader = 6;
+
 // Lists with at least this many postings are kept compressed.
 inline constexpr uint32_t kCompressFrom = 16;
 // Longest normalised word the bit-parallel edit test takes in one word.
@@ -22,16 +30,31 @@ inline constexpr uint32_t kMaxPatternBits = 64;
 // What Fixate adds to a store: the symbol forms of every distinct text, the
 // field types of every record and the partition of the approximate index.
 struct TarvelIndex {
-  // Per text id: the filter symbols and the OCR-normalised symbols, each an
-  // offset into its arena and a length. A text whose symbols are empty or
-  // longer than MaxStrLen has approx 0 and is matched exactly only.
-  std::vector<uint32_t> key_offset;
-  std::vector<uint8_t> key_length;
-  std::vector<uint32_t> norm_offset;
-  std::vector<uint8_t> norm_length;
-  std::vector<uint8_t> approx;
-  std::vector<uint8_t> keys;
-  std::vector<uint8_t> norms;
+  // Per text id, its characters (the text item's buffer; the length is in
+  // the character before them).
+  std::vector<const wchar_t*> text_ptr;
+  // While records are inserted: text hash << 32 | text id + 1 of recently
+  // seen texts, by the low bits of the hash.
+  std::vector<uint64_t> insert_cache = std::vector<uint64_t>(kInsertCacheSize, 0);
+  // Per text id, where its symbol forms start in `forms`, or kNoForm for a
+  // text whose symbols are empty or longer than MaxStrLen (matched exactly
+  // only). A form is: the normalised length (1 byte), the key length (1
+  // byte), the text id (4 bytes, little-endian), the OCR-normalised symbols,
+  // then the filter symbols (the key). The approximate index lists form
+  // offsets, so that checking a candidate reads one place in memory.
+  std::vector<uint32_t> form_offset;
+  std::vector<uint8_t> forms;
+  // Per list of the approximate index (primary field store), the byte
+  // offset of its inline records in `piece_inline` and their width: one
+  // record per list element, in the list's order, holding the element's
+  // normalised length and its normalised symbols (the width is one more than
+  // the length of the list's words). A search checks candidates there,
+  // reading the lists in order, and reads a candidate's form only when it
+  // matches. An element longer than the width (two keys sharing a hash) is
+  // checked in its form.
+  std::vector<uint32_t> piece_inline_first;
+  std::vector<uint8_t> piece_inline_width;
+  std::vector<uint8_t> piece_inline;
   // Per record: where its field types start (record count + 1 entries; the
   // difference of neighbours is the record's field count).
   std::vector<uint32_t> field_offset{0};
@@ -43,8 +66,11 @@ struct TarvelIndex {
   // Scratch of one search.
   std::vector<uint32_t> text_stamp;
   uint32_t text_epoch = 0;
-  std::vector<uint32_t> record_stamp;
-  std::vector<uint32_t> record_slot;
+  struct RecordMark {
+    uint32_t stamp;
+    uint32_t slot;
+  };
+  std::vector<RecordMark> record_marks;
   uint32_t record_epoch = 0;
 };
 
@@ -83,8 +109,20 @@ struct ModuleHit {
   uint32_t record_index = 0;
   uint32_t rec_id = 0;
   float score = 0.0f;
-  // Matched fields, best first (similarity, then field, then item).
+  // The hit's matched fields in ModuleResult::fields, best first
+  // (similarity, then field, then item).
+  uint32_t first_field = 0;
+  uint32_t field_count = 0;
+};
+
+// A module's best records, best first, and their matched fields.
+struct ModuleResult {
+  std::vector<ModuleHit> hits;
   std::vector<_FandQ> fields;
+  void clear() {
+    hits.clear();
+    fields.clear();
+  }
 };
 
 // A query word prepared for one store: its filter symbols, their
@@ -106,6 +144,12 @@ void SetQueryWord(Tarvel& store, const PreparedWord& word);
 // longer symbol length); 0 when they do not match (also when that value is
 // not above 0).
 float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id);
+// The same for the form at `offset`; `text_id` receives the form's text.
+// With an `epoch` other than 0 the search's marks are used: a text already
+// marked with it (and the identical text) gives 0, a match is marked.
+// `checked` says that the edit test has passed already.
+float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
+                       uint32_t epoch, bool checked = false);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

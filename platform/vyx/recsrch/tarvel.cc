@@ -18,9 +18,12 @@
 // of length L is cut into P(L) >= e(L) + 1 pieces, e(L) being the edits the
 // engine allows at that length; a word within e edits of it keeps at least
 // P - e pieces unchanged, each shifted by at most e, so looking up the
-// query's substrings at those places finds every such word. Where pieces
-// stay at least 2.5 symbols long one piece more is cut, so that a search may
-// leave out its most frequent piece (such as a prefix shared by all tax ids).
+// query's substrings at those places finds every such word, even when the
+// search leaves out the P - e - 1 pieces with the longest lists. Where the
+// pieces can stay at least 2.5 symbols long, words are cut into pieces of
+// about three symbols (at least e + 2 of them), so that a search can leave
+// out the frequent pieces, such as a prefix shared by all tax ids or the
+// bank code shared by many account numbers.
 #include <algorithm>
 #include <cstring>
 
@@ -35,6 +38,9 @@ using recsrch_internal::TarvelIndex;
 namespace {
 
 uint32_t StoredHash(uint32_t hash) { return hash >= 0xFFFFFFFEu ? hash - 2 : hash; }
+
+// Marks a secondary hash value that names a list of texts.
+constexpr uint32_t kListFlag = 0x80000000u;
 
 }  // namespace
 
@@ -93,15 +99,25 @@ void Tarvel::SetMaxCapacity(uint32_t capacity) {
   m_MaxCapacity = (capacity == 0 || capacity > most) ? most : capacity;
 }
 
+// The secondary hash maps a text hash to the text's id plus one, or, when
+// several texts share the hash, to kListFlag with the number (plus one) of
+// the secondary list that holds their ids.
 uint32_t Tarvel::FindText(const wchar_t* text, size_t length) const {
-  const uint32_t hash = StoredHash(StringHash::GetStringHashW(text, length));
+  return FindHashedText(text, length, StoredHash(StringHash::GetStringHashW(text, length)));
+}
+
+uint32_t Tarvel::FindHashedText(const wchar_t* text, size_t length, uint32_t hash) const {
   if (!m_CodeHash->MayContain(hash)) return 0;
-  const uint32_t list = m_SecondaryHash->Search(hash);
-  if (list == 0) return 0;
-  for (IndexListCursor cursor(m_SecondaryField->GetList(list - 1)); !cursor.Done(); cursor.Advance()) {
-    unsigned short stored_length = 0;
-    const wchar_t* stored = m_TextStore->GetTextItemPtr(cursor.Peek(), &stored_length);
-    if (stored_length == length && std::wmemcmp(stored, text, length) == 0) return cursor.Peek() + 1;
+  const uint32_t value = m_SecondaryHash->Search(hash);
+  if (value == 0) return 0;
+  auto same = [&](uint32_t id) {
+    const wchar_t* stored = m_Aux->text_ptr[id];
+    return static_cast<size_t>(stored[-1]) == length && std::wmemcmp(stored, text, length) == 0;
+  };
+  if ((value & kListFlag) == 0) return same(value - 1) ? value : 0;
+  for (IndexListCursor cursor(m_SecondaryField->GetList((value & ~kListFlag) - 1)); !cursor.Done();
+       cursor.Advance()) {
+    if (same(cursor.Peek())) return cursor.Peek() + 1;
   }
   return 0;
 }
@@ -129,21 +145,39 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields, const std
     m_Aux->field_types.push_back(types.empty() ? 0 : types[f]);
     if (text.empty()) continue;  // counts as a field, matches nothing
     const uint32_t posting = GetRecfs(record, static_cast<uint32_t>(f + 1));
-    const uint32_t found = FindText(text.data(), text.size());
+    const uint32_t hash = StoredHash(StringHash::GetStringHashW(text));
+    // Recently seen texts first (most field texts repeat), then the hash.
+    uint64_t& cached = m_Aux->insert_cache[hash & (recsrch_internal::kInsertCacheSize - 1)];
+    uint32_t found = 0;
+    if (static_cast<uint32_t>(cached >> 32) == hash) {
+      const uint32_t id = static_cast<uint32_t>(cached) - 1;
+      const wchar_t* stored = m_Aux->text_ptr[id];
+      if (static_cast<size_t>(stored[-1]) == text.size() && std::wmemcmp(stored, text.data(), text.size()) == 0) {
+        found = id + 1;
+      }
+    }
+    if (found == 0) found = FindHashedText(text.data(), text.size(), hash);
     if (found != 0) {
       m_CodeField->AddElement(found - 1, posting);
     } else {
-      const uint32_t text_id = m_TextStore->Insert(new TextItem(text.data(), text.size())) - 1;
+      TextItem* item = new TextItem(text.data(), text.size());
+      const uint32_t text_id = m_TextStore->Insert(item) - 1;
+      m_Aux->text_ptr.push_back(item->GetStrPtr(nullptr));
       m_CodeField->CreateNewList(posting);
-      const uint32_t hash = StoredHash(StringHash::GetStringHashW(text));
       m_CodeHash->Add(hash);
-      const uint32_t list = m_SecondaryHash->Search(hash);
-      if (list == 0) {
-        m_SecondaryHash->Insert(hash, m_SecondaryField->CreateNewList(text_id));
-      } else {
+      const uint32_t value = m_SecondaryHash->Search(hash);
+      if (value == 0) {
+        m_SecondaryHash->Insert(hash, text_id + 1);
+      } else if ((value & kListFlag) == 0) {
+        const uint32_t list = m_SecondaryField->CreateNewList(value - 1);
         m_SecondaryField->Append(list - 1, text_id);
+        m_SecondaryHash->SetValue(hash, kListFlag | list);
+      } else {
+        m_SecondaryField->Append((value & ~kListFlag) - 1, text_id);
       }
+      found = text_id + 1;
     }
+    cached = static_cast<uint64_t>(hash) << 32 | found;
   }
   m_Aux->field_offset.push_back(static_cast<uint32_t>(m_Aux->field_types.size()));
   m_Count += static_cast<uint32_t>(fields.size());
@@ -154,6 +188,7 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields, const std
 void Tarvel::Fixate() {
   if (m_IsFixed != 0) return;
   TarvelIndex& index = *m_Aux;
+  std::vector<uint64_t>().swap(index.insert_cache);
   m_ACE->SetMaxStrDiff(m_MaxStrDiff);
   m_ACE->SetMinExactSubstr(m_MinExactSubstr);
   m_ACE->SetMaxStrLen(m_MaxStrLen);
@@ -167,17 +202,13 @@ void Tarvel::Fixate() {
     index.allowed[length] = static_cast<uint8_t>(edits);
     index.max_allowed = std::max<uint8_t>(index.max_allowed, static_cast<uint8_t>(edits));
     uint32_t pieces = edits + 1;
-    if (edits >= 1 && 2 * length >= 5 * (edits + 2)) ++pieces;
+    if (edits >= 1 && 2 * length >= 5 * (edits + 2)) pieces = std::max(edits + 2, length / 3);
     index.segments[length] = static_cast<uint8_t>(length == 0 ? 0 : std::min(pieces, length));
   }
 
   // Symbol forms of every text.
   const uint32_t texts = m_TextStore->GetSize();
-  index.key_offset.resize(texts);
-  index.key_length.resize(texts);
-  index.norm_offset.resize(texts);
-  index.norm_length.resize(texts);
-  index.approx.assign(texts, 0);
+  index.form_offset.assign(texts, recsrch_internal::kNoForm);
   const uint32_t max_len = m_MaxStrLen;
   std::vector<char> key(static_cast<size_t>(max_len) + 1);
   std::vector<uint8_t> norm(2 * static_cast<size_t>(max_len) + 2);
@@ -186,54 +217,92 @@ void Tarvel::Fixate() {
     unsigned short length = 0;
     const wchar_t* text = m_TextStore->GetTextItemPtr(t, &length);
     const unsigned key_count = filter->FilterTextW(text, length, key.data(), max_len + 1);
-    index.key_offset[t] = static_cast<uint32_t>(index.keys.size());
-    index.norm_offset[t] = static_cast<uint32_t>(index.norms.size());
-    if (key_count == 0 || key_count > max_len) {
-      index.key_length[t] = 0;
-      index.norm_length[t] = 0;
-      continue;
-    }
+    if (key_count == 0 || key_count > max_len) continue;
     const uint8_t* symbols = reinterpret_cast<const uint8_t*>(key.data());
     const uint32_t norm_count =
         m_ACE->Normalize(symbols, key_count, norm.data(), static_cast<uint32_t>(norm.size()));
-    if (norm_count > 255) {
-      index.key_length[t] = 0;
-      index.norm_length[t] = 0;
-      continue;
-    }
-    index.keys.insert(index.keys.end(), symbols, symbols + key_count);
-    index.norms.insert(index.norms.end(), norm.data(), norm.data() + norm_count);
-    index.key_length[t] = static_cast<uint8_t>(key_count);
-    index.norm_length[t] = static_cast<uint8_t>(norm_count);
-    index.approx[t] = 1;
+    if (norm_count > 255 || index.forms.size() > 0xF0000000u) continue;
+    index.form_offset[t] = static_cast<uint32_t>(index.forms.size());
+    const uint8_t header[recsrch_internal::kFormHeader] = {
+        static_cast<uint8_t>(norm_count), static_cast<uint8_t>(key_count), static_cast<uint8_t>(t),
+        static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t >> 16), static_cast<uint8_t>(t >> 24)};
+    index.forms.insert(index.forms.end(), header, header + recsrch_internal::kFormHeader);
+    index.forms.insert(index.forms.end(), norm.data(), norm.data() + norm_count);
+    index.forms.insert(index.forms.end(), symbols, symbols + key_count);
     ++m_ACECount;
   }
-  index.keys.shrink_to_fit();
-  index.norms.shrink_to_fit();
+  index.forms.shrink_to_fit();
 
-  // The approximate index: every piece of every normalised text.
-  m_PrimaryHash->SetMaxSize(std::max<uint32_t>(16, m_ACECount * 4));
-  for (uint32_t t = 0; t < texts; ++t) {
-    if (index.approx[t] == 0) continue;
-    const uint32_t length = index.norm_length[t];
-    const uint8_t* symbols = index.norms.data() + index.norm_offset[t];
-    const uint32_t pieces = index.segments[length];
-    const uint32_t base = length / pieces;
-    const uint32_t longer = length % pieces;
-    uint32_t start = 0;
-    for (uint32_t i = 0; i < pieces; ++i) {
-      const uint32_t piece_length = base + (i >= pieces - longer ? 1 : 0);
-      const uint32_t key_hash = SegmentHash(length, i, symbols + start, piece_length);
-      const uint32_t list = m_PrimaryHash->Search(key_hash);
-      if (list == 0) {
-        m_PrimaryHash->Insert(key_hash, m_PrimaryField->CreateNewList(t));
-      } else {
-        m_PrimaryField->AddElement(list - 1, t);
+  // The approximate index: every piece of every normalised text, in text
+  // order. The first pass finds each piece's list (and makes the lists);
+  // the second writes the inline records, reading the forms in order again.
+  m_PrimaryHash->SetMaxSize(std::max<uint32_t>(16, m_ACECount * 2));
+  std::vector<uint32_t> piece_lists;
+  piece_lists.reserve(static_cast<size_t>(m_ACECount) * 4);
+  std::vector<uint32_t> list_sizes;
+  auto for_each_piece = [&](auto&& visit) {
+    for (uint32_t t = 0; t < texts; ++t) {
+      const uint32_t offset = index.form_offset[t];
+      if (offset == recsrch_internal::kNoForm) continue;
+      const uint32_t length = index.forms[offset];
+      const uint8_t* symbols = index.forms.data() + offset + recsrch_internal::kFormHeader;
+      const uint32_t pieces = index.segments[length];
+      const uint32_t base = length / pieces;
+      const uint32_t longer = length % pieces;
+      uint32_t start = 0;
+      for (uint32_t i = 0; i < pieces; ++i) {
+        const uint32_t piece_length = base + (i >= pieces - longer ? 1 : 0);
+        visit(offset, length, i, symbols, start, piece_length);
+        start += piece_length;
       }
-      start += piece_length;
     }
-  }
+  };
+  for_each_piece([&](uint32_t offset, uint32_t length, uint32_t i, const uint8_t* symbols,
+                     uint32_t start, uint32_t piece_length) {
+    const uint32_t key_hash = SegmentHash(length, i, symbols + start, piece_length);
+    uint32_t list = m_PrimaryHash->Search(key_hash);
+    if (list == 0) {
+      list = m_PrimaryField->CreateNewList(offset);
+      m_PrimaryHash->Insert(key_hash, list);
+      list_sizes.push_back(0);
+      index.piece_inline_width.push_back(static_cast<uint8_t>(std::min<uint32_t>(length + 1, 255)));
+    } else {
+      m_PrimaryField->AddElement(list - 1, offset);
+    }
+    ++list_sizes[list - 1];
+    piece_lists.push_back(list - 1);
+  });
   m_PrimaryField->Fixate(0);
+
+  // Inline records: each list's records together, in the list's order (no
+  // more once the arena would pass 4 GB: such lists are checked in the
+  // forms).
+  const uint32_t lists = m_PrimaryField->GetSize();
+  index.piece_inline_first.assign(lists, 0);
+  uint64_t bytes = 0;
+  for (uint32_t l = 0; l < lists; ++l) {
+    const uint64_t needed = static_cast<uint64_t>(index.piece_inline_width[l]) * list_sizes[l];
+    if (bytes + needed > 0xFFFFFFFFull) {
+      index.piece_inline_width[l] = 0;
+      continue;
+    }
+    index.piece_inline_first[l] = static_cast<uint32_t>(bytes);
+    bytes += needed;
+  }
+  index.piece_inline.assign(bytes, 0);
+  std::vector<uint32_t> fill(index.piece_inline_first);
+  size_t next_piece = 0;
+  for_each_piece([&](uint32_t offset, uint32_t length, uint32_t, const uint8_t* symbols, uint32_t,
+                     uint32_t) {
+    const uint32_t list = piece_lists[next_piece++];
+    const uint32_t width = index.piece_inline_width[list];
+    if (width == 0) return;
+    uint8_t* record = index.piece_inline.data() + fill[list];
+    fill[list] += width;
+    record[0] = static_cast<uint8_t>(length);
+    if (length < width) std::memcpy(record + 1, symbols, length);
+    (void)offset;
+  });
   m_CodeField->Fixate(recsrch_internal::kCompressFrom);
   m_CodeCount = texts;
   m_PrimaryCount = m_PrimaryField->GetSize();
@@ -241,8 +310,7 @@ void Tarvel::Fixate() {
   m_SecondaryCapacity = m_SecondaryHash->GetMaxSize();
 
   index.text_stamp.assign(texts, 0);
-  index.record_stamp.assign(m_RecCount, 0);
-  index.record_slot.assign(m_RecCount, 0);
+  index.record_marks.assign(m_RecCount, TarvelIndex::RecordMark{0, 0});
   index.field_types.shrink_to_fit();
   index.field_offset.shrink_to_fit();
   m_IsFixed = 1;

@@ -32,12 +32,6 @@ bool CandidateOrder(const Candidate& a, const Candidate& b) {
   return a.text_id < b.text_id;
 }
 
-bool FieldOrder(const _FandQ& a, float sim_a, const _FandQ& b, float sim_b) {
-  if (sim_a != sim_b) return sim_a > sim_b;
-  if (a.first != b.first) return a.first < b.first;
-  return a.second < b.second;
-}
-
 uint32_t NextEpoch(std::vector<uint32_t>& stamps, uint32_t& epoch) {
   if (++epoch == 0) {
     std::fill(stamps.begin(), stamps.end(), 0);
@@ -92,24 +86,41 @@ void SetQueryWord(Tarvel& store, const PreparedWord& word) {
   store.GetACEPtr()->SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
 }
 
-float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id) {
-  if (word.exact_id == text_id + 1) return 1.0f;
-  const TarvelIndex& index = *store.GetIndex();
-  if (!word.approx || index.approx[text_id] == 0) return 0.0f;
+float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
+                       uint32_t epoch, bool checked) {
+  TarvelIndex& index = *store.GetIndex();
+  const uint8_t* form = index.forms.data() + offset;
+  const uint32_t id = static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
+                      static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
+  if (text_id != nullptr) *text_id = id;
+  if (word.exact_id == id + 1) return epoch != 0 ? 0.0f : 1.0f;
+  if (!word.approx) return 0.0f;
   const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
-  const uint32_t text_length = index.norm_length[text_id];
+  const uint32_t text_length = form[0];
   const uint32_t shorter = std::min(query_length, text_length);
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t allowed = std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
   const uint32_t gap = query_length > text_length ? query_length - text_length : text_length - query_length;
   if (gap > allowed) return 0.0f;
-  if (!ace.Within(index.norms.data() + index.norm_offset[text_id], text_length, allowed)) return 0.0f;
-  const uint32_t key_length = index.key_length[text_id];
-  uint32_t cost = store.GetOverlapPtr()->Cost(index.keys.data() + index.key_offset[text_id], key_length);
+  const uint8_t* norm = form + kFormHeader;
+  if (!checked && !ace.Within(norm, text_length, allowed)) return 0.0f;
+  if (epoch != 0) {
+    if (index.text_stamp[id] == epoch) return 0.0f;
+    index.text_stamp[id] = epoch;
+  }
+  const uint32_t key_length = form[1];
+  uint32_t cost = store.GetOverlapPtr()->Cost(norm + text_length, key_length);
   if (cost == 0) cost = 1;  // the texts differ (case, accents, characters dropped)
   const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
   const double similarity = 1.0 - static_cast<double>(cost) / (2.0 * longer);
   return similarity > 0.0 ? static_cast<float>(similarity) : 0.0f;
+}
+
+float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id) {
+  if (word.exact_id == text_id + 1) return 1.0f;
+  const uint32_t offset = store.GetIndex()->form_offset[text_id];
+  if (offset == kNoForm) return 0.0f;
+  return SimilarityOfForm(store, word, offset, nullptr, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -137,6 +148,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   const int32_t spread = index.max_allowed;
   struct Probe {
     const IndexList* list;
+    uint32_t number;
     uint32_t piece;
   };
   std::vector<Probe> probes;
@@ -169,7 +181,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
         const uint32_t found = hash.Search(key);
         if (found == 0) continue;
         const IndexList& list = lists.GetList(found - 1);
-        probes.push_back(Probe{&list, i});
+        probes.push_back(Probe{&list, found - 1, i});
         piece_sizes[i] += list.GetSize();
       }
       start += piece_length;
@@ -185,11 +197,23 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
     }
     for (const Probe& probe : probes) {
       if (std::find(skipped.begin(), skipped.end(), probe.piece) != skipped.end()) continue;
-      for (IndexListCursor cursor(*probe.list); !cursor.Done(); cursor.Advance()) {
-        const uint32_t text_id = cursor.Peek();
-        if (index.text_stamp[text_id] == epoch) continue;
-        index.text_stamp[text_id] = epoch;
-        const float similarity = Similarity(store, word, text_id);
+      const uint32_t width = index.piece_inline_width[probe.number];
+      const uint8_t* record = index.piece_inline.data() + index.piece_inline_first[probe.number];
+      for (IndexListCursor cursor(*probe.list); !cursor.Done(); cursor.Advance(), record += width) {
+        // Candidates are checked in the inline record, in list order.
+        const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
+        bool checked = false;
+        if (text_length < width) {
+          // (The list's length, unless two keys share a hash.)
+          const uint32_t shorter_length = std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
+          const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length], ace.GetAllowedEdits(shorter_length));
+          const uint32_t gap = static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
+          if (gap > edits || !ace.Within(record + 1, text_length, edits)) continue;
+          checked = true;
+        }
+        // A text seen in several lists is taken once (the epoch marks it).
+        uint32_t text_id = 0;
+        const float similarity = SimilarityOfForm(store, word, cursor.Peek(), &text_id, epoch, checked);
         if (similarity > 0.0f && similarity >= item_threshold) {
           candidates.push_back(Candidate{text_id, similarity});
         }
@@ -215,7 +239,7 @@ void ScanCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   SetQueryWord(store, word);
   const uint32_t texts = store.GetTextCount();
   for (uint32_t t = 0; t < texts; ++t) {
-    const float similarity = Similarity(store, word, t);
+    const float similarity = Similarity(store, word, t);  // reads the forms in order
     if (similarity > 0.0f && similarity >= item_threshold) candidates.push_back(Candidate{t, similarity});
   }
   std::sort(candidates.begin(), candidates.end(), CandidateOrder);
@@ -274,159 +298,191 @@ using recsrch_internal::Candidate;
 using recsrch_internal::Entry;
 using recsrch_internal::EntryBySimilarity;
 using recsrch_internal::ModuleHit;
+using recsrch_internal::ModuleResult;
 using recsrch_internal::Query;
 using recsrch_internal::TarvelIndex;
 
-void Tarvel::SearchModule(const Query& query, std::vector<ModuleHit>& hits) {
-  hits.clear();
+void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
+  result.clear();
   if (m_IsFixed == 0) throw BaseException(ErrorId::kGeneralFailure, L"The record store is not fixed");
   if (query.items.empty() || query.count == 0 || m_RecCount == 0) return;
   TarvelIndex& index = *m_Aux;
   const std::vector<RecItem>& records = m_RecStore->GetRecords();
   const size_t item_count = query.items.size();
+  std::vector<ModuleHit>& hits = result.hits;
 
   std::vector<std::vector<Candidate>> candidates(item_count);
   for (size_t q = 0; q < item_count; ++q) {
     recsrch_internal::FindCandidates(*this, query.items[q], query.item_threshold, candidates[q]);
   }
 
-  const uint32_t epoch = recsrch_internal::NextEpoch(index.record_stamp, index.record_epoch);
-  auto seen = [&](uint32_t record) { return index.record_stamp[record] == epoch; };
+  if (++index.record_epoch == 0) {
+    for (TarvelIndex::RecordMark& mark : index.record_marks) mark.stamp = 0;
+    index.record_epoch = 1;
+  }
+  const uint32_t epoch = index.record_epoch;
+  std::vector<TarvelIndex::RecordMark>& marks = index.record_marks;
+  std::vector<Entry> entries;
 
   if (item_count == 1 && query.query_type == QueryTypeWords && !query.force_general) {
     // Best candidates first, records in order, until `count` records.
     const std::vector<Candidate>& found = candidates[0];
     const uint8_t wanted = query.items[0].field_type;
     uint32_t last_record = 0;
+    auto take = [&](uint32_t posting, float similarity) {
+      const uint32_t record = GetRec(posting);
+      TarvelIndex::RecordMark& mark = marks[record];
+      if (mark.stamp == epoch) return;
+      const RecItem& item = records[record];
+      if (!Access(query.value, item.GetPerm())) return;
+      if (!recsrch_internal::TypeMatches(index, record, GetField(posting), wanted)) return;
+      mark.stamp = epoch;
+      mark.slot = static_cast<uint32_t>(hits.size());
+      hits.push_back(ModuleHit{record, item.GetRecID(), similarity, 0, 0});
+      last_record = std::max(last_record, record);
+    };
     size_t group_start = 0;
     while (group_start < found.size() && hits.size() < query.count) {
       const float similarity = found[group_start].similarity;
       if (similarity < query.threshold) break;
       size_t group_end = group_start;
       while (group_end < found.size() && found[group_end].similarity == similarity) ++group_end;
-      // Merge the postings of the group in record order.
-      using Head = std::pair<uint32_t, size_t>;
-      std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
-      std::vector<IndexListCursor> cursors;
-      cursors.reserve(group_end - group_start);
-      for (size_t c = group_start; c < group_end; ++c) {
-        cursors.emplace_back(m_CodeField->GetList(found[c].text_id));
-        if (!cursors.back().Done()) heads.emplace(cursors.back().Peek(), cursors.size() - 1);
-      }
-      while (!heads.empty() && hits.size() < query.count) {
-        const auto [posting, which] = heads.top();
-        heads.pop();
-        IndexListCursor& cursor = cursors[which];
-        cursor.Advance();
-        if (!cursor.Done()) heads.emplace(cursor.Peek(), which);
-        const uint32_t record = GetRec(posting);
-        if (seen(record)) continue;
-        if (!Access(query.value, records[record].GetPerm())) continue;
-        if (!recsrch_internal::TypeMatches(index, record, GetField(posting), wanted)) continue;
-        index.record_stamp[record] = epoch;
-        index.record_slot[record] = static_cast<uint32_t>(hits.size());
-        ModuleHit hit;
-        hit.record_index = record;
-        hit.rec_id = records[record].GetRecID();
-        hit.score = similarity;
-        hits.push_back(std::move(hit));
-        last_record = std::max(last_record, record);
+      if (group_end - group_start == 1) {
+        for (IndexListCursor cursor(m_CodeField->GetList(found[group_start].text_id));
+             !cursor.Done() && hits.size() < query.count; cursor.Advance()) {
+          take(cursor.Peek(), similarity);
+        }
+      } else {
+        // Merge the postings of the group in record order.
+        using Head = std::pair<uint32_t, size_t>;
+        std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
+        std::vector<IndexListCursor> cursors;
+        cursors.reserve(group_end - group_start);
+        for (size_t c = group_start; c < group_end; ++c) {
+          cursors.emplace_back(m_CodeField->GetList(found[c].text_id));
+          if (!cursors.back().Done()) heads.emplace(cursors.back().Peek(), cursors.size() - 1);
+        }
+        while (!heads.empty() && hits.size() < query.count) {
+          const auto [posting, which] = heads.top();
+          heads.pop();
+          IndexListCursor& cursor = cursors[which];
+          cursor.Advance();
+          if (!cursor.Done()) heads.emplace(cursor.Peek(), which);
+          take(posting, similarity);
+        }
       }
       group_start = group_end;
     }
     if (query.want_map && !hits.empty()) {
-      std::vector<std::vector<float>> similarities(hits.size());
+      // Candidates come best first, so each hit's fields arrive best first.
       for (const Candidate& candidate : found) {
         for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
              cursor.Advance()) {
           const uint32_t record = GetRec(cursor.Peek());
           if (record > last_record) break;
-          if (!seen(record)) continue;
+          if (marks[record].stamp != epoch) continue;
           const uint32_t field = GetField(cursor.Peek());
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-          const uint32_t slot = index.record_slot[record];
-          hits[slot].fields.push_back(_FandQ{static_cast<uint8_t>(field), 1});
-          similarities[slot].push_back(candidate.similarity);
+          entries.push_back(Entry{marks[record].slot, static_cast<uint8_t>(field), 0, candidate.similarity});
         }
       }
-      for (size_t h = 0; h < hits.size(); ++h) {
-        std::vector<size_t> order(hits[h].fields.size());
-        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-          return recsrch_internal::FieldOrder(hits[h].fields[a], similarities[h][a], hits[h].fields[b],
-                                              similarities[h][b]);
-        });
-        std::vector<_FandQ> sorted;
-        sorted.reserve(order.size());
-        for (size_t k : order) sorted.push_back(hits[h].fields[k]);
-        hits[h].fields = std::move(sorted);
+    }
+  } else {
+    // The general path: every posting of every candidate.
+    std::vector<uint32_t> slot_records;
+    for (size_t q = 0; q < item_count; ++q) {
+      const uint8_t wanted = query.items[q].field_type;
+      for (const Candidate& candidate : candidates[q]) {
+        for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
+             cursor.Advance()) {
+          const uint32_t record = GetRec(cursor.Peek());
+          const uint32_t field = GetField(cursor.Peek());
+          TarvelIndex::RecordMark& mark = marks[record];
+          if (mark.stamp != epoch) {
+            if (!Access(query.value, records[record].GetPerm())) continue;
+            mark.stamp = epoch;
+            mark.slot = static_cast<uint32_t>(slot_records.size());
+            slot_records.push_back(record);
+          }
+          if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
+          entries.push_back(
+              Entry{mark.slot, static_cast<uint8_t>(field), static_cast<uint8_t>(q), candidate.similarity});
+        }
       }
     }
-    return;
+    // Score every record from its entries, best first.
+    std::vector<uint32_t> group_start(slot_records.size() + 1, 0);
+    for (const Entry& entry : entries) ++group_start[entry.slot + 1];
+    for (size_t s = 0; s < slot_records.size(); ++s) group_start[s + 1] += group_start[s];
+    std::vector<Entry> grouped(entries.size());
+    {
+      std::vector<uint32_t> fill(group_start.begin(), group_start.end() - 1);
+      for (const Entry& entry : entries) grouped[fill[entry.slot]++] = entry;
+    }
+    float weight_sum = 0.0f;
+    for (const recsrch_internal::QueryItem& item : query.items) weight_sum += item.weight;
+    std::vector<recsrch_internal::Scored> scored;
+    for (size_t s = 0; s < slot_records.size(); ++s) {
+      Entry* begin = grouped.data() + group_start[s];
+      Entry* end = grouped.data() + group_start[s + 1];
+      if (begin == end) continue;
+      std::sort(begin, end, EntryBySimilarity());
+      const uint32_t record = slot_records[s];
+      const uint32_t field_count = index.field_offset[record + 1] - index.field_offset[record];
+      const float score = recsrch_internal::ScoreRecord(begin, static_cast<size_t>(end - begin), query,
+                                                        weight_sum, field_count);
+      if (score > 0.0f && score >= query.threshold) {
+        scored.push_back(recsrch_internal::Scored{static_cast<uint32_t>(s), score, record});
+      }
+    }
+    const size_t keep = std::min<size_t>(scored.size(), query.count);
+    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
+                      recsrch_internal::ScoredOrder);
+    hits.reserve(keep);
+    entries.clear();
+    for (size_t k = 0; k < keep; ++k) {
+      const uint32_t record = scored[k].record;
+      hits.push_back(ModuleHit{record, records[record].GetRecID(), scored[k].score, 0, 0});
+      if (query.want_map) {
+        for (uint32_t e = group_start[scored[k].slot]; e < group_start[scored[k].slot + 1]; ++e) {
+          Entry entry = grouped[e];
+          entry.slot = static_cast<uint32_t>(k);
+          entries.push_back(entry);
+        }
+      }
+    }
   }
 
-  // The general path: every posting of every candidate.
-  std::vector<Entry> entries;
-  std::vector<uint32_t> slot_records;
-  for (size_t q = 0; q < item_count; ++q) {
-    const uint8_t wanted = query.items[q].field_type;
-    for (const Candidate& candidate : candidates[q]) {
-      for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
-           cursor.Advance()) {
-        const uint32_t record = GetRec(cursor.Peek());
-        const uint32_t field = GetField(cursor.Peek());
-        if (!seen(record)) {
-          if (!Access(query.value, records[record].GetPerm())) continue;
-          index.record_stamp[record] = epoch;
-          index.record_slot[record] = static_cast<uint32_t>(slot_records.size());
-          slot_records.push_back(record);
-        }
-        if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-        entries.push_back(Entry{index.record_slot[record], static_cast<uint8_t>(field),
-                                static_cast<uint8_t>(q), candidate.similarity});
-      }
-    }
-  }
-  // Group the entries by record, each group best first.
-  std::vector<uint32_t> group_start(slot_records.size() + 1, 0);
-  for (const Entry& entry : entries) ++group_start[entry.slot + 1];
-  for (size_t s = 0; s < slot_records.size(); ++s) group_start[s + 1] += group_start[s];
-  std::vector<Entry> grouped(entries.size());
+  // The matched fields, hit by hit, each hit's best first.
+  if (!query.want_map || hits.empty()) return;
+  std::vector<uint32_t> first(hits.size() + 1, 0);
+  for (const Entry& entry : entries) ++first[entry.slot + 1];
+  for (size_t h = 0; h < hits.size(); ++h) first[h + 1] += first[h];
+  std::vector<Entry> ordered(entries.size());
   {
-    std::vector<uint32_t> fill(group_start.begin(), group_start.end() - 1);
-    for (const Entry& entry : entries) grouped[fill[entry.slot]++] = entry;
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    for (const Entry& entry : entries) ordered[fill[entry.slot]++] = entry;
   }
-  float weight_sum = 0.0f;
-  for (const recsrch_internal::QueryItem& item : query.items) weight_sum += item.weight;
-  std::vector<recsrch_internal::Scored> scored;
-  for (size_t s = 0; s < slot_records.size(); ++s) {
-    Entry* begin = grouped.data() + group_start[s];
-    Entry* end = grouped.data() + group_start[s + 1];
-    if (begin == end) continue;
-    std::sort(begin, end, EntryBySimilarity());
-    const uint32_t record = slot_records[s];
-    const uint32_t field_count = index.field_offset[record + 1] - index.field_offset[record];
-    const float score = recsrch_internal::ScoreRecord(begin, static_cast<size_t>(end - begin), query,
-                                                      weight_sum, field_count);
-    if (score > 0.0f && score >= query.threshold) {
-      scored.push_back(recsrch_internal::Scored{static_cast<uint32_t>(s), score, record});
-    }
-  }
-  const size_t keep = std::min<size_t>(scored.size(), query.count);
-  std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
-                    recsrch_internal::ScoredOrder);
-  hits.reserve(keep);
-  for (size_t k = 0; k < keep; ++k) {
-    ModuleHit hit;
-    hit.record_index = scored[k].record;
-    hit.rec_id = records[scored[k].record].GetRecID();
-    hit.score = scored[k].score;
-    if (query.want_map) {
-      for (uint32_t e = group_start[scored[k].slot]; e < group_start[scored[k].slot + 1]; ++e) {
-        hit.fields.push_back(_FandQ{grouped[e].field, static_cast<uint8_t>(grouped[e].item + 1)});
+  result.fields.resize(ordered.size());
+  for (size_t h = 0; h < hits.size(); ++h) {
+    Entry* begin = ordered.data() + first[h];
+    Entry* end = ordered.data() + first[h + 1];
+    // Mostly one or two entries, nearly in order: insertion sort.
+    for (Entry* i = begin + (begin == end ? 0 : 1); i < end; ++i) {
+      const Entry moving = *i;
+      Entry* j = i;
+      while (j > begin && EntryBySimilarity()(moving, *(j - 1))) {
+        *j = *(j - 1);
+        --j;
       }
+      *j = moving;
     }
-    hits.push_back(std::move(hit));
+    hits[h].first_field = first[h];
+    hits[h].field_count = first[h + 1] - first[h];
+    for (Entry* e = begin; e < end; ++e) {
+      result.fields[static_cast<size_t>(e - ordered.data())] =
+          _FandQ{e->field, static_cast<uint8_t>(e->item + 1)};
+    }
   }
 }
 

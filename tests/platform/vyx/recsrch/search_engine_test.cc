@@ -16,7 +16,7 @@ namespace Vyx {
 namespace {
 
 using recsrch_internal::Candidate;
-using recsrch_internal::ModuleHit;
+using recsrch_internal::ModuleResult;
 using recsrch_internal::Query;
 using recsrch_internal::QueryItem;
 
@@ -125,19 +125,21 @@ TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
     query.count = 1 + q % 40;
     query.threshold = (q % 7) / 10.0f;
     SCOPED_TRACE(std::string(query.items[0].text.begin(), query.items[0].text.end()));
-    std::vector<ModuleHit> fast;
-    std::vector<ModuleHit> general;
+    ModuleResult fast;
+    ModuleResult general;
     Store().SearchModule(query, fast);
     query.force_general = true;
     Store().SearchModule(query, general);
-    ASSERT_EQ(fast.size(), general.size());
-    for (size_t k = 0; k < fast.size(); ++k) {
-      EXPECT_EQ(fast[k].record_index, general[k].record_index);
-      EXPECT_EQ(fast[k].score, general[k].score);
-      ASSERT_EQ(fast[k].fields.size(), general[k].fields.size());
-      for (size_t f = 0; f < fast[k].fields.size(); ++f) {
-        EXPECT_EQ(fast[k].fields[f].first, general[k].fields[f].first);
-        EXPECT_EQ(fast[k].fields[f].second, general[k].fields[f].second);
+    ASSERT_EQ(fast.hits.size(), general.hits.size());
+    for (size_t k = 0; k < fast.hits.size(); ++k) {
+      const recsrch_internal::ModuleHit& a = fast.hits[k];
+      const recsrch_internal::ModuleHit& b = general.hits[k];
+      EXPECT_EQ(a.record_index, b.record_index);
+      EXPECT_EQ(a.score, b.score);
+      ASSERT_EQ(a.field_count, b.field_count);
+      for (size_t f = 0; f < a.field_count; ++f) {
+        EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
+        EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
       }
     }
   }
@@ -167,7 +169,8 @@ TEST_F(SearchEngineTest, EditAllowance) {
       {L"osx", nullptr},
       {L"muller", L"m\u00FCller"},                 // accent lost
       {L"de89370400440532013099", L"de89370400440532013000"},
-      {L"de89370400440532013", L"de89370400440532013000"},  // three lost of 22
+      {L"de893704004405320130", L"de89370400440532013000"},  // two lost of 22
+      {L"de89370400440532013", nullptr},                     // three lost
       {L"xx89370400440532013000", L"de89370400440532013000"},
   };
   for (const Row& row : rows) {
