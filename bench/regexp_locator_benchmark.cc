@@ -4,7 +4,9 @@
 // against its baseline in the same run: the same 20 patterns, compiled before
 // the clock starts, matched with PCRE2-JIT over the same line texts (built by
 // the locator's own line-text code), which every format locator must pay.
-// Each case runs at 50, 100 and 200 pages and reports its time per page.
+// Locate without any keyword shows what the pattern half of the pipeline
+// costs on its own. Each case runs at 50, 100 and 200 pages and reports its
+// time per page.
 // Figures and where the time goes: docs/performance.md.
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <benchmark/benchmark.h>
@@ -68,10 +70,10 @@ Vyx::Project* InvoiceProject() {
   return project.get();
 }
 
-Ref<Vyx::RegExpLocator> InvoiceLocator(bool dictionary_keywords) {
+Ref<Vyx::RegExpLocator> InvoiceLocator(bench::InvoiceKeywords keywords) {
   Ref<Vyx::RegExpLocator> locator(Vyx::RegExpLocator::Create());
   locator->SetProject(InvoiceProject());
-  bench::DefineInvoiceLocator(locator.get(), dictionary_keywords);
+  bench::DefineInvoiceLocator(locator.get(), keywords);
   return locator;
 }
 
@@ -123,7 +125,7 @@ std::vector<std::wstring> LineTextsFor(Vyx::XDocument* document, const std::wstr
 
 std::unique_ptr<Baseline> MakeBaseline(Vyx::XDocument* document) {
   auto baseline = std::make_unique<Baseline>();
-  Ref<Vyx::RegExpLocator> locator = InvoiceLocator(false);
+  Ref<Vyx::RegExpLocator> locator = InvoiceLocator(bench::InvoiceKeywords::kNone);
   const std::wstring& tab_marker = locator->GetTabMarker();
   for (unsigned p = 0; p < locator->RegExpCount(); ++p) {
     const Vyx::RegularExpression& expression = *locator->GetRegExp(p);
@@ -200,10 +202,10 @@ void ClearField(Vyx::XDocField* field) {
   field->ClearKeywords();
 }
 
-void BM_Locate(benchmark::State& state, bool dictionary_keywords) {
+void BM_Locate(benchmark::State& state, bench::InvoiceKeywords keywords) {
   const int32_t pages = static_cast<int32_t>(state.range(0));
   Vyx::XDocument* document = Document(pages);
-  Ref<Vyx::RegExpLocator> locator = InvoiceLocator(dictionary_keywords);
+  Ref<Vyx::RegExpLocator> locator = InvoiceLocator(keywords);
   Vyx::LocatorDef definition(bench::kInvoiceLocator);
   Vyx::XDocField* field = document->GetLocatorByName(bench::kInvoiceLocator);
   // A first run outside the clock: the dictionaries prepare their stores on
@@ -229,8 +231,12 @@ void PageCounts(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_Pcre2JitBaseline)->Apply(PageCounts);
-BENCHMARK_CAPTURE(BM_Locate, plain_keywords, false)->Apply(PageCounts);
-BENCHMARK_CAPTURE(BM_Locate, dictionary_keywords, true)->Apply(PageCounts);
+// Without keywords: the pattern half of Locate alone (line texts, matching,
+// line marks, scoring by quality, admission), for the breakdown.
+BENCHMARK_CAPTURE(BM_Locate, no_keywords, bench::InvoiceKeywords::kNone)->Apply(PageCounts);
+BENCHMARK_CAPTURE(BM_Locate, plain_keywords, bench::InvoiceKeywords::kPlain)->Apply(PageCounts);
+BENCHMARK_CAPTURE(BM_Locate, dictionary_keywords, bench::InvoiceKeywords::kWithDictionaries)
+    ->Apply(PageCounts);
 
 }  // namespace
 

@@ -432,7 +432,7 @@ const KeywordRow kKeywords[] = {
 
 }  // namespace
 
-void DefineInvoiceLocator(Vyx::RegExpLocator* locator, bool dictionary_keywords) {
+void DefineInvoiceLocator(Vyx::RegExpLocator* locator, InvoiceKeywords keywords) {
   for (const PatternRow& row : kPatterns) {
     locator->AddRegExp(row.pattern);
     Vyx::RegularExpression* expression = locator->GetRegExp(locator->RegExpCount() - 1);
@@ -441,9 +441,10 @@ void DefineInvoiceLocator(Vyx::RegExpLocator* locator, bool dictionary_keywords)
     expression->SetIgnoreBlanks(row.ignore_blanks);
     expression->SetIgnoreChars(row.ignore_chars);
   }
+  if (keywords == InvoiceKeywords::kNone) return;
   for (const KeywordRow& row : kKeywords) {
     const bool with_dictionary = row.dictionary[0] != L'\0';
-    if (with_dictionary && !dictionary_keywords) continue;
+    if (with_dictionary && keywords != InvoiceKeywords::kWithDictionaries) continue;
     locator->AddKeyword(row.text);
     Vyx::Keyword* keyword = locator->GetKeyword(locator->KeywordCount() - 1);
     keyword->SetDictionary(row.dictionary);

@@ -50,10 +50,16 @@ std::vector<std::wstring> GenerateInvoicePage(const InvoiceCorpus& corpus, int32
 Vyx::XDocument* GenerateInvoiceDocument(const InvoiceCorpus& corpus, int32_t pages,
                                         uint64_t seed);
 
-// Gives the locator its 20 patterns and its keywords: 8 plain ones and, when
-// `dictionary_keywords`, the two that search kVendorDictionary and
-// kArticleDictionary.
-void DefineInvoiceLocator(Vyx::RegExpLocator* locator, bool dictionary_keywords);
+// Which keywords the locator gets besides its 20 patterns.
+enum class InvoiceKeywords {
+  kNone,              // none: every match scores its quality
+  kPlain,             // 8 plain keywords
+  kWithDictionaries,  // those 8 and the two that search kVendorDictionary
+                      // and kArticleDictionary
+};
+
+// Gives the locator its 20 patterns and the chosen keywords.
+void DefineInvoiceLocator(Vyx::RegExpLocator* locator, InvoiceKeywords keywords);
 
 }  // namespace bench
 
