@@ -47,6 +47,17 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 std::string Half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
 
+// An XML prologue whose entity &a9; expands to a billion characters.
+std::string EntityExpansionDoctype(const std::string& root) {
+  std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " [<!ENTITY a0 \"AAAAAAAAAA\">";
+  for (int i = 1; i <= 9; ++i) {
+    doctype += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) doctype += "&a" + std::to_string(i - 1) + ";";
+    doctype += "\">";
+  }
+  return doctype + "]>\n";
+}
+
 // --- format locator definitions ---
 
 std::string Saved(Vyx::RegExpLocator* locator) {
@@ -202,6 +213,8 @@ void WriteXdcSeeds() {
   Put(target, "broken-truncated.xdc", Half(rich));
   Put(target, "broken-word-index.xdc", Replaced(small_text, "Words=\"0 1 2\"", "Words=\"0 1 99\""));
   Put(target, "broken-word-count.xdc", Replaced(small_text, "WordCount=\"5\"", "WordCount=\"9\""));
+  Put(target, "broken-entity-expansion.xdc",
+      EntityExpansionDoctype("XDocument") + "<XDocument Version=\"1\" Folder=\"&a9;\"/>\n");
   Put(target, "broken-not-xml.xdc", "<?xml version=\"1.0\"?>\n<<>>&;\n");
   Put(target, "broken-wrong-root.xdc", Replaced(Replaced(rich, "<XDocument", "<Document"),
                                                 "</XDocument>", "</Document>"));
@@ -301,6 +314,9 @@ void WriteProjectSeeds() {
   Put(target, "broken-truncated.xml", Half(rich));
   Put(target, "broken-version2.xml", Replaced(rich, "version=\"1\"", "version=\"2\""));
   Put(target, "broken-class-id-twice.xml", Replaced(rich, "id=\"2\"", "id=\"1\""));
+  Put(target, "broken-entity-expansion.xml",
+      EntityExpansionDoctype("project") +
+          "<project version=\"1\" description=\"&a9;\"><class name=\"Project\" id=\"0\"/></project>\n");
   Put(target, "broken-base64.xml", Replaced(rich, "<definition>", "<definition>*"));
 }
 
