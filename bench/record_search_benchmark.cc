@@ -42,14 +42,32 @@ double PeakRssMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-std::unique_ptr<Vyx::RecordSearch, Released> BuildStore(const std::vector<bench::VendorRecord>& records) {
+// The phases of one build, in seconds: splitting the records into words
+// (what a database import does before it inserts), InsertRecord and
+// FixateAll.
+struct BuildTimes {
+  double split = 0.0;
+  double insert = 0.0;
+  double fixate = 0.0;
+};
+
+std::unique_ptr<Vyx::RecordSearch, Released> BuildStore(const std::vector<bench::VendorRecord>& records,
+                                                        BuildTimes* times = nullptr) {
   std::unique_ptr<Vyx::RecordSearch, Released> search(Vyx::RecordSearch::Create());
   bench::RecordSplitter splitter;
+  BuildTimes local;
   for (uint32_t r = 0; r < records.size(); ++r) {
+    const Clock::time_point start = Clock::now();
     splitter.Split(records[r]);
+    const Clock::time_point split = Clock::now();
     search->InsertRecord(splitter.Words(), splitter.Fields(), r, 0);
+    local.split += std::chrono::duration<double>(split - start).count();
+    local.insert += std::chrono::duration<double>(Clock::now() - split).count();
   }
+  const Clock::time_point start = Clock::now();
   search->FixateAll();
+  local.fixate = std::chrono::duration<double>(Clock::now() - start).count();
+  if (times != nullptr) *times = local;
   return search;
 }
 
@@ -93,15 +111,23 @@ unsigned RunSearch(Vyx::RecordSearch& search, const std::wstring& word, uint8_t 
 void BM_BuildStore(benchmark::State& state) {
   const uint32_t size = static_cast<uint32_t>(state.range(0));
   const std::vector<bench::VendorRecord> records = bench::GenerateVendors(size, kSeed);
+  const double rss_before = PeakRssMegabytes();
+  BuildTimes times;
   for (auto _ : state) {
-    auto search = BuildStore(records);
+    auto search = BuildStore(records, &times);
     benchmark::DoNotOptimize(search.get());
     state.PauseTiming();
     search.reset();
     state.ResumeTiming();
   }
+  // Run alone (--benchmark_filter=BM_BuildStore/1000000) for a peak of the
+  // build itself: the generated records are counted in input_rss_mb.
   state.counters["peak_rss_mb"] = PeakRssMegabytes();
-  state.counters["records"] = size;
+  state.counters["input_rss_mb"] = rss_before;
+  state.counters["split_s"] = times.split;
+  state.counters["insert_s"] = times.insert;
+  state.counters["fixate_s"] = times.fixate;
+  state.counters["store_build_s"] = times.insert + times.fixate;
 }
 BENCHMARK(BM_BuildStore)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

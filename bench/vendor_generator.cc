@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "framework/string_helpers.h"
+#include "platform/vyx/base/xml_text.h"
 
 namespace bench {
 
@@ -125,6 +126,7 @@ std::vector<VendorRecord> GenerateVendors(uint32_t count, uint64_t seed) {
 
   std::unordered_set<std::wstring> tax_ids;
   std::vector<VendorRecord> records(count);
+  std::wstring fields[kFieldCount];
   for (uint32_t r = 0; r < count; ++r) {
     VendorRecord& record = records[r];
     // Name: one or two surnames, often a trade, usually a legal form.
@@ -132,34 +134,48 @@ std::vector<VendorRecord> GenerateVendors(uint32_t count, uint64_t seed) {
     if (random.Below(4) == 0) name += L" " + surnames[random.Zipf(static_cast<uint32_t>(surnames.size()), 1.0)];
     if (random.Below(2) == 0) name += L" " + std::wstring(kTrades[random.Zipf(Count(kTrades), 1.1)]);
     if (random.Below(10) < 8) name += L" " + std::wstring(kLegalForms[random.Zipf(Count(kLegalForms), 1.3)]);
-    record.fields[kName] = name;
+    fields[kName] = name;
     // Street and house number (small numbers are common).
-    record.fields[kStreet] = street_stems[random.Zipf(static_cast<uint32_t>(street_stems.size()), 1.0)] +
+    fields[kStreet] = street_stems[random.Zipf(static_cast<uint32_t>(street_stems.size()), 1.0)] +
                              kStreetEndings[random.Zipf(Count(kStreetEndings), 1.2)] + L" " +
                              std::to_wstring(1 + random.Zipf(200, 1.1));
     // City and one of its zips.
     const uint32_t city = random.Zipf(static_cast<uint32_t>(geography.cities.size()), 1.0);
-    record.fields[kCity] = geography.cities[city];
+    fields[kCity] = geography.cities[city];
     const std::vector<std::wstring>& zips = geography.zips[city];
-    record.fields[kZip] = zips[random.Below(static_cast<uint32_t>(zips.size()))];
+    fields[kZip] = zips[random.Below(static_cast<uint32_t>(zips.size()))];
     // A unique tax id and an account of one of the banks.
     std::wstring tax;
     do {
       tax = L"DE" + Digits(random, 9);
     } while (!tax_ids.insert(tax).second);
-    record.fields[kTaxId] = tax;
-    record.fields[kAccount] = L"DE" + Digits(random, 2) +
+    fields[kTaxId] = tax;
+    fields[kAccount] = L"DE" + Digits(random, 2) +
                               bank_codes[random.Zipf(static_cast<uint32_t>(bank_codes.size()), 1.0)] +
                               Digits(random, 10);
+    std::wstring line;
+    for (int f = 0; f < kFieldCount; ++f) {
+      if (f > 0) line += L'\x1F';
+      line += fields[f];
+    }
+    record.line = Vyx::WideToUtf8(line);
   }
   return records;
+}
+
+std::wstring VendorRecord::Field(VendorField field) const {
+  const std::wstring text = Vyx::Utf8ToWide(line);
+  size_t start = 0;
+  for (int f = 0; f < field; ++f) start = text.find(L'\x1F', start) + 1;
+  const size_t end = text.find(L'\x1F', start);
+  return text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 
 void RecordWords(const VendorRecord& record, std::vector<std::wstring>& words, std::vector<uint8_t>& fields) {
   words.clear();
   fields.clear();
   for (uint8_t f = 0; f < kFieldCount; ++f) {
-    const std::wstring& text = record.fields[f];
+    const std::wstring text = record.Field(static_cast<VendorField>(f));
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find(L' ', start);
@@ -179,8 +195,26 @@ void RecordSplitter::Split(const VendorRecord& record) {
     m_Words.pop_back();
   }
   m_Fields.clear();
+  // Decoded into the same buffer record after record (the generator writes
+  // valid UTF-8).
+  m_Text.clear();
+  const std::string& line = record.line;
+  for (size_t i = 0; i < line.size();) {
+    const unsigned char lead = static_cast<unsigned char>(line[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < line.size(); ++k) {
+      value = value << 6 | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+    }
+    m_Text.push_back(static_cast<wchar_t>(value));
+    i += length;
+  }
+  size_t field_start = 0;
   for (uint8_t f = 0; f < kFieldCount; ++f) {
-    const std::wstring& text = record.fields[f];
+    size_t field_end = m_Text.find(L'\x1F', field_start);
+    if (field_end == std::wstring::npos) field_end = m_Text.size();
+    const std::wstring_view text(m_Text.data() + field_start, field_end - field_start);
+    field_start = field_end + 1;
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find(L' ', start);

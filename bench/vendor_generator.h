@@ -16,8 +16,10 @@ namespace bench {
 // Field positions of a vendor record.
 enum VendorField : uint8_t { kName = 0, kStreet, kZip, kCity, kTaxId, kAccount, kFieldCount };
 
+// One record, compactly: its fields in UTF-8, separated by U+001F.
 struct VendorRecord {
-  std::wstring fields[kFieldCount];
+  std::string line;
+  std::wstring Field(VendorField field) const;
 };
 
 // A small deterministic generator (splitmix64).
@@ -54,6 +56,7 @@ class RecordSplitter {
   std::vector<std::wstring> m_Words;
   std::vector<std::wstring> m_Spare;
   std::vector<uint8_t> m_Fields;
+  std::wstring m_Text;
 };
 
 struct VendorQuery {

@@ -14,8 +14,10 @@
 
 namespace Vyx::recsrch_internal {
 
-// Slots of the store's cache of recently inserted texts.
+// Slots of the store's cache of recently inserted texts, and the characters
+// a slot holds.
 inline constexpr uint32_t kInsertCacheSize = 1u << 16;
+inline constexpr uint32_t kCachedChars = 13;
 
 // Marks a text without symbol forms.
 inline constexpr uint32_t kNoForm = 0xFFFFFFFFu;
@@ -33,9 +35,16 @@ struct TarvelIndex {
   // Per text id, its characters (the text item's buffer; the length is in
   // the character before them).
   std::vector<const wchar_t*> text_ptr;
-  // While records are inserted: text hash << 32 | text id + 1 of recently
-  // seen texts, by the low bits of the hash.
-  std::vector<uint64_t> insert_cache = std::vector<uint64_t>(kInsertCacheSize, 0);
+  // While records are inserted: texts seen more than once, by the low bits
+  // of their hash, with the characters of short ones (so that most field
+  // texts are recognised in one cache line).
+  struct CachedText {
+    uint32_t hash;
+    uint32_t id_plus_one;  // 0: empty
+    uint32_t length;
+    wchar_t text[kCachedChars];
+  };
+  std::vector<CachedText> insert_cache = std::vector<CachedText>(kInsertCacheSize, CachedText{});
   // Per text id, where its symbol forms start in `forms`, or kNoForm for a
   // text whose symbols are empty or longer than MaxStrLen (matched exactly
   // only). A form is: the normalised length (1 byte), the key length (1

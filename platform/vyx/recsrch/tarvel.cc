@@ -147,16 +147,27 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields, const std
     const uint32_t posting = GetRecfs(record, static_cast<uint32_t>(f + 1));
     const uint32_t hash = StoredHash(StringHash::GetStringHashW(text));
     // Recently seen texts first (most field texts repeat), then the hash.
-    uint64_t& cached = m_Aux->insert_cache[hash & (recsrch_internal::kInsertCacheSize - 1)];
+    TarvelIndex::CachedText& cached = m_Aux->insert_cache[hash & (recsrch_internal::kInsertCacheSize - 1)];
     uint32_t found = 0;
-    if (static_cast<uint32_t>(cached >> 32) == hash) {
-      const uint32_t id = static_cast<uint32_t>(cached) - 1;
-      const wchar_t* stored = m_Aux->text_ptr[id];
-      if (static_cast<size_t>(stored[-1]) == text.size() && std::wmemcmp(stored, text.data(), text.size()) == 0) {
-        found = id + 1;
+    if (cached.hash == hash && cached.id_plus_one != 0 && cached.length == text.size()) {
+      const wchar_t* stored = text.size() <= recsrch_internal::kCachedChars
+                                  ? cached.text
+                                  : m_Aux->text_ptr[cached.id_plus_one - 1];
+      if (std::wmemcmp(stored, text.data(), text.size()) == 0) found = cached.id_plus_one;
+    }
+    if (found == 0) {
+      found = FindHashedText(text.data(), text.size(), hash);
+      // Texts seen a second time are the ones worth caching (unique texts,
+      // such as tax ids, would only push them out).
+      if (found != 0) {
+        cached.hash = hash;
+        cached.id_plus_one = found;
+        cached.length = static_cast<uint32_t>(text.size());
+        if (text.size() <= recsrch_internal::kCachedChars) {
+          std::wmemcpy(cached.text, text.data(), text.size());
+        }
       }
     }
-    if (found == 0) found = FindHashedText(text.data(), text.size(), hash);
     if (found != 0) {
       m_CodeField->AddElement(found - 1, posting);
     } else {
@@ -175,9 +186,7 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields, const std
       } else {
         m_SecondaryField->Append((value & ~kListFlag) - 1, text_id);
       }
-      found = text_id + 1;
     }
-    cached = static_cast<uint64_t>(hash) << 32 | found;
   }
   m_Aux->field_offset.push_back(static_cast<uint32_t>(m_Aux->field_types.size()));
   m_Count += static_cast<uint32_t>(fields.size());
@@ -188,7 +197,7 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields, const std
 void Tarvel::Fixate() {
   if (m_IsFixed != 0) return;
   TarvelIndex& index = *m_Aux;
-  std::vector<uint64_t>().swap(index.insert_cache);
+  std::vector<TarvelIndex::CachedText>().swap(index.insert_cache);
   m_ACE->SetMaxStrDiff(m_MaxStrDiff);
   m_ACE->SetMinExactSubstr(m_MinExactSubstr);
   m_ACE->SetMaxStrLen(m_MaxStrLen);
@@ -236,7 +245,7 @@ void Tarvel::Fixate() {
   // The approximate index: every piece of every normalised text, in text
   // order. The first pass finds each piece's list (and makes the lists);
   // the second writes the inline records, reading the forms in order again.
-  m_PrimaryHash->SetMaxSize(std::max<uint32_t>(16, m_ACECount * 2));
+  m_PrimaryHash->SetMaxSize(1024);  // grows with the distinct pieces
   std::vector<uint32_t> piece_lists;
   piece_lists.reserve(static_cast<size_t>(m_ACECount) * 4);
   std::vector<uint32_t> list_sizes;
