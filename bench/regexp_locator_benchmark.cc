@@ -226,8 +226,11 @@ void BM_Locate(benchmark::State& state, bench::InvoiceKeywords keywords) {
   state.counters["keyword_hits"] = keyword_hits;
 }
 
+constexpr int32_t kPageCounts[] = {50, 100, 200};
+
 void PageCounts(benchmark::internal::Benchmark* benchmark) {
-  benchmark->ArgName("pages")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+  benchmark->ArgName("pages")->Unit(benchmark::kMillisecond);
+  for (int32_t pages : kPageCounts) benchmark->Arg(pages);
 }
 
 BENCHMARK(BM_Pcre2JitBaseline)->Apply(PageCounts);
@@ -238,6 +241,22 @@ BENCHMARK_CAPTURE(BM_Locate, plain_keywords, bench::InvoiceKeywords::kPlain)->Ap
 BENCHMARK_CAPTURE(BM_Locate, dictionary_keywords, bench::InvoiceKeywords::kWithDictionaries)
     ->Apply(PageCounts);
 
+// Every input is made before the first case runs, in one order, so that no
+// case pays for it and every case meets the same heap: a document built
+// among the holes the dictionary generation leaves behind is slower to walk
+// than one built later.
+void PrepareInputs() {
+  InvoiceProject();
+  for (int32_t pages : kPageCounts) Document(pages);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PrepareInputs();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
