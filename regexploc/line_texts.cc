@@ -63,6 +63,13 @@ int32_t LineTexts::Distance(int32_t a, int32_t b) const {
 
 void LineTexts::AppendWords(XDocTextLine* line, int32_t from, int32_t to, bool ignore_blanks,
                             std::wstring* text, std::vector<int32_t>* indexes) const {
+  // One allocation for the whole text: the words plus one separator each.
+  size_t length = 0;
+  for (int32_t k = from; k <= to; ++k) {
+    length += line->GetWord(static_cast<unsigned>(k))->GetText().size() + 1;
+  }
+  text->reserve(text->size() + length);
+  indexes->reserve(indexes->size() + length);
   const XDocWord* previous = line->GetWord(static_cast<unsigned>(from));
   text->append(previous->GetText());
   indexes->insert(indexes->end(), previous->GetText().size(), from);

@@ -170,6 +170,7 @@ void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
 
   const unsigned line_count = document->GetTextLineCount();
   LineTextSet& set = TextSetFor(ignore_blanks, ignore_characters, line_count);
+  int64_t marked_until = 0;
   for (unsigned i = 0; i < line_count; ++i) {
     XDocTextLine* line = document->GetTextLine(i);
     if (!LineIsActive(document, line)) continue;
@@ -219,7 +220,14 @@ void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
       match.quality = QualityOf(ratio);
       if (CheckRegions(match, regions, document)) matches->push_back(std::move(match));
     }
-    MarkSurroundingLinesAsMatched(document, static_cast<int32_t>(i));
+    // Lines come in ascending order: only the lines past those already
+    // tagged by this expression need the tag.
+    const int64_t from = std::max<int64_t>(int64_t{i} - kMatchedLineRadius, marked_until);
+    const int64_t to = std::min<int64_t>(int64_t{i} + kMatchedLineRadius, line_count);
+    for (int64_t j = from; j < to; ++j) {
+      document->GetTextLine(static_cast<unsigned>(j))->SetLongTag(kMatchedLineTag);
+    }
+    marked_until = std::max(marked_until, to);
   }
 }
 
