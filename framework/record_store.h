@@ -876,6 +876,10 @@ class HorizACE {
   // Whether the prepared pattern and `normalized` differ by at most
   // `max_edits` insertions, deletions and substitutions.
   bool Within(const uint8_t* normalized, uint32_t count, uint32_t max_edits);
+  // The prepared pattern's length and, for patterns of at most 64 symbols,
+  // its match masks (one per symbol value; for the store's inner loop).
+  uint32_t GetPatternLength() const { return static_cast<uint32_t>(m_Pattern.size()); }
+  const uint64_t* GetPatternMasks() const { return m_PatternMasks.data(); }
 
  private:
   void InitSumTable();

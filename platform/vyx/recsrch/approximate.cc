@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "framework/record_store.h"
+#include "platform/vyx/recsrch/search_engine.h"
 
 namespace Vyx {
 
@@ -125,32 +126,7 @@ bool HorizACE::Within(const uint8_t* text, uint32_t n, uint32_t max_edits) {
   if (gap > max_edits) return false;
   if (m == 0) return n <= max_edits;
   if (n == 0) return m <= max_edits;
-  if (m <= 64) {
-    uint64_t pv = m == 64 ? ~0ull : (1ull << m) - 1;
-    uint64_t mv = 0;
-    const uint64_t high = 1ull << (m - 1);
-    int64_t score = m;
-    const uint64_t* peq = m_PatternMasks.data();
-    for (uint32_t j = 0; j < n; ++j) {
-      const uint64_t eq = peq[text[j]];
-      const uint64_t xv = eq | mv;
-      const uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
-      uint64_t ph = mv | ~(xh | pv);
-      uint64_t mh = pv & xh;
-      if (ph & high) {
-        ++score;
-      } else if (mh & high) {
-        --score;
-      }
-      ph = (ph << 1) | 1;
-      mh <<= 1;
-      pv = mh | ~(xv | ph);
-      mv = ph & xv;
-      // Each remaining text symbol lowers the distance by one at most.
-      if (score - static_cast<int64_t>(n - 1 - j) > static_cast<int64_t>(max_edits)) return false;
-    }
-    return score <= static_cast<int64_t>(max_edits);
-  }
+  if (m <= 64) return recsrch_internal::WithinEdits(m_PatternMasks.data(), m, text, n, max_edits);
   // Long patterns: rows of the plain programme, stopping when a whole row is
   // over the bound.
   m_Row.resize(static_cast<size_t>(m) + 1);

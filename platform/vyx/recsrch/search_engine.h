@@ -83,6 +83,33 @@ struct TarvelIndex {
   uint32_t record_epoch = 0;
 };
 
+// The bit-parallel edit test of HorizACE::Within for a pattern of 1 to 64
+// symbols given by its match masks: whether `text` is within `max_edits`
+// edits of the pattern (Myers' algorithm in Hyyrö's form).
+inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
+                        uint32_t max_edits) {
+  uint64_t pv = m == 64 ? ~0ull : (1ull << m) - 1;
+  uint64_t mv = 0;
+  const uint64_t high = 1ull << (m - 1);
+  int64_t score = m;
+  const int64_t bound = static_cast<int64_t>(max_edits);
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint64_t eq = masks[text[j]];
+    const uint64_t xv = eq | mv;
+    const uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+    uint64_t ph = mv | ~(xh | pv);
+    uint64_t mh = pv & xh;
+    score += static_cast<int64_t>((ph & high) != 0) - static_cast<int64_t>((mh & high) != 0);
+    ph = (ph << 1) | 1;
+    mh <<= 1;
+    pv = mh | ~(xv | ph);
+    mv = ph & xv;
+    // Each remaining text symbol lowers the distance by one at most.
+    if (score - static_cast<int64_t>(n - 1 - j) > bound) return false;
+  }
+  return score <= bound;
+}
+
 // The key of piece `piece` (of `count` symbols) of a normalised word of
 // `length` symbols in the approximate index.
 uint32_t SegmentHash(uint32_t length, uint32_t piece, const uint8_t* symbols, uint32_t count);

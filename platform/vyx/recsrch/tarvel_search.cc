@@ -146,10 +146,14 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   const FieldStore& lists = *store.GetPrimaryFieldPtr();
   const int32_t query_length = static_cast<int32_t>(word.norm.size());
   const int32_t spread = index.max_allowed;
+  const uint32_t pattern_length = ace.GetPatternLength();
+  const uint64_t* fast_masks =
+      pattern_length >= 1 && pattern_length <= kMaxPatternBits ? ace.GetPatternMasks() : nullptr;
   struct Probe {
     const IndexList* list;
     uint32_t number;
     uint32_t piece;
+    int32_t shift;
   };
   std::vector<Probe> probes;
   std::vector<uint64_t> piece_sizes;
@@ -181,7 +185,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
         const uint32_t found = hash.Search(key);
         if (found == 0) continue;
         const IndexList& list = lists.GetList(found - 1);
-        probes.push_back(Probe{&list, found - 1, i});
+        probes.push_back(Probe{&list, found - 1, i, shift});
         piece_sizes[i] += list.GetSize();
       }
       start += piece_length;
@@ -195,11 +199,28 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
       }
       if (largest < pieces) skipped.push_back(largest);
     }
+    // The pieces looked up, e + 1 of them: the one of rank j (counted in
+    // word order among them) is needed only at shifts of at most j whose
+    // rest to the length difference is at most e - j (the first of them
+    // that is unchanged and has no edit since the one before comes after
+    // exactly j edits).
+    std::vector<int32_t> rank(pieces, -1);
+    int32_t next_rank = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+      if (std::find(skipped.begin(), skipped.end(), i) == skipped.end()) rank[i] = next_rank++;
+    }
     for (const Probe& probe : probes) {
-      if (std::find(skipped.begin(), skipped.end(), probe.piece) != skipped.end()) continue;
+      const int32_t j = rank[probe.piece];
+      if (j < 0 || std::abs(probe.shift) > j || std::abs(delta - probe.shift) > allowed - j) continue;
       const uint32_t width = index.piece_inline_width[probe.number];
       const uint8_t* record = index.piece_inline.data() + index.piece_inline_first[probe.number];
-      for (IndexListCursor cursor(*probe.list); !cursor.Done(); cursor.Advance(), record += width) {
+      // Lists of the approximate index are plain arrays (or one element).
+      const uint32_t list_size = probe.list->GetSize();
+      const uint32_t* elements =
+          list_size == 1 ? nullptr : probe.list->GetPtr();
+      const uint32_t single = probe.list->GetFirstElement();
+      for (uint32_t k = 0; k < list_size; ++k, record += width) {
+        const uint32_t form = elements == nullptr ? single : elements[k];
         // Candidates are checked in the inline record, in list order.
         const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
         bool checked = false;
@@ -208,12 +229,16 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
           const uint32_t shorter_length = std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
           const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length], ace.GetAllowedEdits(shorter_length));
           const uint32_t gap = static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
-          if (gap > edits || !ace.Within(record + 1, text_length, edits)) continue;
+          if (gap > edits) continue;
+          const bool within = fast_masks != nullptr
+                                  ? WithinEdits(fast_masks, pattern_length, record + 1, text_length, edits)
+                                  : ace.Within(record + 1, text_length, edits);
+          if (!within) continue;
           checked = true;
         }
         // A text seen in several lists is taken once (the epoch marks it).
         uint32_t text_id = 0;
-        const float similarity = SimilarityOfForm(store, word, cursor.Peek(), &text_id, epoch, checked);
+        const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, checked);
         if (similarity > 0.0f && similarity >= item_threshold) {
           candidates.push_back(Candidate{text_id, similarity});
         }
@@ -374,16 +399,24 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       group_start = group_end;
     }
     if (query.want_map && !hits.empty()) {
-      // Candidates come best first, so each hit's fields arrive best first.
+      // Each candidate's postings against the records taken, both in record
+      // order. Candidates come best first, so each hit's fields arrive best
+      // first.
+      std::vector<std::pair<uint32_t, uint32_t>> taken;
+      taken.reserve(hits.size());
+      for (size_t h = 0; h < hits.size(); ++h) taken.emplace_back(hits[h].record_index, static_cast<uint32_t>(h));
+      std::sort(taken.begin(), taken.end());
       for (const Candidate& candidate : found) {
+        size_t next = 0;
         for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
              cursor.Advance()) {
           const uint32_t record = GetRec(cursor.Peek());
-          if (record > last_record) break;
-          if (marks[record].stamp != epoch) continue;
+          while (next < taken.size() && taken[next].first < record) ++next;
+          if (next == taken.size()) break;
+          if (taken[next].first != record) continue;
           const uint32_t field = GetField(cursor.Peek());
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-          entries.push_back(Entry{marks[record].slot, static_cast<uint8_t>(field), 0, candidate.similarity});
+          entries.push_back(Entry{taken[next].second, static_cast<uint8_t>(field), 0, candidate.similarity});
         }
       }
     }

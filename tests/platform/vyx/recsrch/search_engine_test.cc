@@ -93,7 +93,7 @@ TEST_F(SearchEngineTest, IndexFindsWhatTheScanFinds) {
   const std::vector<std::wstring> words = Vocabulary(random, 3000);
   Build(words, 3);
   size_t found_any = 0;
-  for (int q = 0; q < 600; ++q) {
+  for (int q = 0; q < 2000; ++q) {
     const std::wstring& source = words[random() % words.size()];
     QueryItem item;
     item.text = Edit(random, source, q % 4);
@@ -109,7 +109,7 @@ TEST_F(SearchEngineTest, IndexFindsWhatTheScanFinds) {
     }
     if (!indexed.empty()) ++found_any;
   }
-  EXPECT_GT(found_any, 300u);  // the queries do reach the vocabulary
+  EXPECT_GT(found_any, 1000u);  // the queries do reach the vocabulary
 }
 
 TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
