@@ -129,6 +129,11 @@ class Dictionary {
   virtual ~Dictionary();
 
  private:
+  // Record-search side: reads the entry file once, and checks an entry index
+  // (OutOfBoundsException 8 when it names no entry).
+  void LoadEntries();
+  void CheckEntry(int32_t record_id);
+
   std::wstring m_Name;
   std::wstring m_Description;
   std::wstring m_FileName;
