@@ -51,8 +51,8 @@ struct BuildTimes {
   double fixate = 0.0;
 };
 
-std::unique_ptr<Vyx::RecordSearch, Released> BuildStore(const std::vector<bench::VendorRecord>& records,
-                                                        BuildTimes* times = nullptr) {
+std::unique_ptr<Vyx::RecordSearch, Released> BuildStore(
+    const std::vector<bench::VendorRecord>& records, BuildTimes* times = nullptr) {
   std::unique_ptr<Vyx::RecordSearch, Released> search(Vyx::RecordSearch::Create());
   bench::RecordSplitter splitter;
   BuildTimes local;
@@ -94,7 +94,9 @@ const std::vector<bench::VendorQuery>& GetQueries(uint32_t size, int edits) {
 void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
   if (micros.empty()) return;
   std::sort(micros.begin(), micros.end());
-  auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
+  auto at = [&](double q) {
+    return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))];
+  };
   state.counters["p50_us"] = at(0.50);
   state.counters["p90_us"] = at(0.90);
   state.counters["p99_us"] = at(0.99);
@@ -129,7 +131,12 @@ void BM_BuildStore(benchmark::State& state) {
   state.counters["fixate_s"] = times.fixate;
   state.counters["store_build_s"] = times.insert + times.fixate;
 }
-BENCHMARK(BM_BuildStore)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildStore)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void SearchBenchmark(benchmark::State& state, uint8_t item_type) {
   const uint32_t size = static_cast<uint32_t>(state.range(0));
@@ -147,7 +154,8 @@ void SearchBenchmark(benchmark::State& state, uint8_t item_type) {
     found += RunSearch(*dataset.search, query.text, item_type, results, map);
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  state.counters["results_per_query"] = static_cast<double>(found) / std::max<size_t>(1, micros.size());
+  state.counters["results_per_query"] =
+      static_cast<double>(found) / std::max<size_t>(1, micros.size());
   ReportPercentiles(state, micros);
 }
 
@@ -158,7 +166,10 @@ BENCHMARK(BM_SearchApproximate)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_SearchExact(benchmark::State& state) { SearchBenchmark(state, 1); }
-BENCHMARK(BM_SearchExact)->ArgsProduct({{100000, 1000000}, {0}})->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchExact)
+    ->ArgsProduct({{100000, 1000000}, {0}})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The baseline: every distinct word of the store scored with the same
 // similarity (the words only; no records are gathered).
@@ -252,7 +263,10 @@ void BM_Recall(benchmark::State& state) {
   state.counters["speedup_p50"] = scan_us[scan_us.size() / 2] / search_us[search_us.size() / 2];
   state.counters["build_s"] = dataset.build_seconds;
 }
-BENCHMARK(BM_Recall)->ArgsProduct({{100000, 1000000}, {1, 2}})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Recall)
+    ->ArgsProduct({{100000, 1000000}, {1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

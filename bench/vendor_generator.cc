@@ -34,35 +34,39 @@ uint32_t Random::Zipf(uint32_t count, double s) {
 namespace {
 
 const wchar_t* const kCommonSurnames[] = {
-    L"M\u00FCller", L"Schmidt", L"Schneider", L"Fischer", L"Weber", L"Meyer", L"Wagner", L"Becker",
-    L"Schulz", L"Hoffmann", L"Sch\u00E4fer", L"Koch", L"Bauer", L"Richter", L"Klein", L"Wolf",
-    L"Schr\u00F6der", L"Neumann", L"Schwarz", L"Zimmermann", L"Braun", L"Kr\u00FCger", L"Hofmann",
-    L"Hartmann", L"Lange", L"Schmitt", L"Werner", L"Schmitz", L"Krause", L"Meier", L"Lehmann",
-    L"Schmid", L"Schulze", L"Maier", L"K\u00F6hler", L"Herrmann", L"K\u00F6nig", L"Walter",
-    L"Mayer", L"Huber", L"Kaiser", L"Fuchs", L"Peters", L"Lang", L"Scholz", L"M\u00F6ller",
-    L"Wei\u00DF", L"Jung", L"Hahn", L"Schubert"};
+    L"M\u00FCller", L"Schmidt",    L"Schneider", L"Fischer",     L"Weber",         L"Meyer",
+    L"Wagner",      L"Becker",     L"Schulz",    L"Hoffmann",    L"Sch\u00E4fer",  L"Koch",
+    L"Bauer",       L"Richter",    L"Klein",     L"Wolf",        L"Schr\u00F6der", L"Neumann",
+    L"Schwarz",     L"Zimmermann", L"Braun",     L"Kr\u00FCger", L"Hofmann",       L"Hartmann",
+    L"Lange",       L"Schmitt",    L"Werner",    L"Schmitz",     L"Krause",        L"Meier",
+    L"Lehmann",     L"Schmid",     L"Schulze",   L"Maier",       L"K\u00F6hler",   L"Herrmann",
+    L"K\u00F6nig",  L"Walter",     L"Mayer",     L"Huber",       L"Kaiser",        L"Fuchs",
+    L"Peters",      L"Lang",       L"Scholz",    L"M\u00F6ller", L"Wei\u00DF",     L"Jung",
+    L"Hahn",        L"Schubert"};
 const wchar_t* const kFirstSyllables[] = {
-    L"Al", L"Bar", L"Ber", L"Bran", L"Brei", L"Dorn", L"Eck", L"Eich", L"Ern", L"Fal", L"Fel",
-    L"Gold", L"Gra", L"Grim", L"Hau", L"Hel", L"Hol", L"Horn", L"Kal", L"Kel", L"Kirch", L"Kno",
-    L"Lan", L"Lie", L"Lin", L"Mar", L"Mei", L"Mor", L"Nie", L"Nor", L"Ost", L"Pfei", L"Rau",
-    L"Rei", L"Ros", L"Sand", L"Schil", L"Schwa", L"Sie", L"Sil", L"Son", L"Stein", L"Stra",
-    L"Tan", L"Thal", L"Ul", L"Vo", L"Wal", L"Wei", L"Wil", L"Win", L"Zel"};
+    L"Al",    L"Bar",   L"Ber",   L"Bran", L"Brei", L"Dorn",  L"Eck",  L"Eich", L"Ern",
+    L"Fal",   L"Fel",   L"Gold",  L"Gra",  L"Grim", L"Hau",   L"Hel",  L"Hol",  L"Horn",
+    L"Kal",   L"Kel",   L"Kirch", L"Kno",  L"Lan",  L"Lie",   L"Lin",  L"Mar",  L"Mei",
+    L"Mor",   L"Nie",   L"Nor",   L"Ost",  L"Pfei", L"Rau",   L"Rei",  L"Ros",  L"Sand",
+    L"Schil", L"Schwa", L"Sie",   L"Sil",  L"Son",  L"Stein", L"Stra", L"Tan",  L"Thal",
+    L"Ul",    L"Vo",    L"Wal",   L"Wei",  L"Wil",  L"Win",   L"Zel"};
 const wchar_t* const kSurnameEndings[] = {
-    L"mann", L"er", L"ner", L"ling", L"berg", L"stein", L"feld", L"hof", L"bach", L"brand",
-    L"hardt", L"ke", L"se", L"ler", L"inger", L"bauer", L"wald", L"dorf", L"meier", L"rich"};
+    L"mann",  L"er", L"ner", L"ling", L"berg",  L"stein", L"feld", L"hof",  L"bach",  L"brand",
+    L"hardt", L"ke", L"se",  L"ler",  L"inger", L"bauer", L"wald", L"dorf", L"meier", L"rich"};
 const wchar_t* const kCityEndings[] = {L"burg", L"dorf", L"hausen", L"heim", L"stadt", L"feld",
-                                       L"bach", L"au", L"ingen", L"rode", L"furt", L"tal"};
-const wchar_t* const kBigCities[] = {L"Berlin",  L"Hamburg",    L"M\u00FCnchen", L"K\u00F6ln",
+                                       L"bach", L"au",   L"ingen",  L"rode", L"furt",  L"tal"};
+const wchar_t* const kBigCities[] = {L"Berlin",    L"Hamburg",   L"M\u00FCnchen",    L"K\u00F6ln",
                                      L"Frankfurt", L"Stuttgart", L"D\u00FCsseldorf", L"Leipzig",
-                                     L"Dortmund", L"Essen",     L"Bremen",    L"Dresden"};
-const wchar_t* const kStreetEndings[] = {L"stra\u00DFe", L"weg", L"allee", L"platz", L"gasse",
-                                         L"ring", L"damm", L"ufer"};
-const wchar_t* const kTrades[] = {
-    L"Bau", L"Technik", L"Logistik", L"Handel", L"Service", L"Elektro", L"Holzbau", L"Metallbau",
-    L"Druckerei", L"Transporte", L"Consulting", L"Software", L"Sanit\u00E4r", L"Heizung",
-    L"Malerbetrieb", L"Gartenbau", L"Reinigung", L"Autohaus", L"Immobilien", L"Verpackung"};
-const wchar_t* const kLegalForms[] = {L"GmbH", L"GmbH & Co. KG", L"KG", L"AG", L"e.K.", L"OHG",
-                                      L"GbR", L"UG"};
+                                     L"Dortmund",  L"Essen",     L"Bremen",          L"Dresden"};
+const wchar_t* const kStreetEndings[] = {L"stra\u00DFe", L"weg",  L"allee", L"platz",
+                                         L"gasse",       L"ring", L"damm",  L"ufer"};
+const wchar_t* const kTrades[] = {L"Bau",          L"Technik",    L"Logistik",     L"Handel",
+                                  L"Service",      L"Elektro",    L"Holzbau",      L"Metallbau",
+                                  L"Druckerei",    L"Transporte", L"Consulting",   L"Software",
+                                  L"Sanit\u00E4r", L"Heizung",    L"Malerbetrieb", L"Gartenbau",
+                                  L"Reinigung",    L"Autohaus",   L"Immobilien",   L"Verpackung"};
+const wchar_t* const kLegalForms[] = {L"GmbH", L"GmbH & Co. KG", L"KG",  L"AG",
+                                      L"e.K.", L"OHG",           L"GbR", L"UG"};
 
 template <size_t N>
 constexpr uint32_t Count(const wchar_t* const (&)[N]) {
@@ -73,8 +77,8 @@ constexpr uint32_t Count(const wchar_t* const (&)[N]) {
 // syllable combinations (each at most once).
 std::vector<std::wstring> Combine(const wchar_t* const* common, uint32_t common_count,
                                   const wchar_t* const* first, uint32_t first_count,
-                                  const wchar_t* const* endings, uint32_t ending_count, uint32_t count,
-                                  Random& random) {
+                                  const wchar_t* const* endings, uint32_t ending_count,
+                                  uint32_t count, Random& random) {
   std::vector<std::wstring> words(common, common + common_count);
   std::unordered_set<std::wstring> seen(words.begin(), words.end());
   while (words.size() < count) {
@@ -131,14 +135,17 @@ std::vector<VendorRecord> GenerateVendors(uint32_t count, uint64_t seed) {
     VendorRecord& record = records[r];
     // Name: one or two surnames, often a trade, usually a legal form.
     std::wstring name = surnames[random.Zipf(static_cast<uint32_t>(surnames.size()), 1.0)];
-    if (random.Below(4) == 0) name += L" " + surnames[random.Zipf(static_cast<uint32_t>(surnames.size()), 1.0)];
-    if (random.Below(2) == 0) name += L" " + std::wstring(kTrades[random.Zipf(Count(kTrades), 1.1)]);
-    if (random.Below(10) < 8) name += L" " + std::wstring(kLegalForms[random.Zipf(Count(kLegalForms), 1.3)]);
+    if (random.Below(4) == 0)
+      name += L" " + surnames[random.Zipf(static_cast<uint32_t>(surnames.size()), 1.0)];
+    if (random.Below(2) == 0)
+      name += L" " + std::wstring(kTrades[random.Zipf(Count(kTrades), 1.1)]);
+    if (random.Below(10) < 8)
+      name += L" " + std::wstring(kLegalForms[random.Zipf(Count(kLegalForms), 1.3)]);
     fields[kName] = name;
     // Street and house number (small numbers are common).
     fields[kStreet] = street_stems[random.Zipf(static_cast<uint32_t>(street_stems.size()), 1.0)] +
-                             kStreetEndings[random.Zipf(Count(kStreetEndings), 1.2)] + L" " +
-                             std::to_wstring(1 + random.Zipf(200, 1.1));
+                      kStreetEndings[random.Zipf(Count(kStreetEndings), 1.2)] + L" " +
+                      std::to_wstring(1 + random.Zipf(200, 1.1));
     // City and one of its zips.
     const uint32_t city = random.Zipf(static_cast<uint32_t>(geography.cities.size()), 1.0);
     fields[kCity] = geography.cities[city];
@@ -151,8 +158,8 @@ std::vector<VendorRecord> GenerateVendors(uint32_t count, uint64_t seed) {
     } while (!tax_ids.insert(tax).second);
     fields[kTaxId] = tax;
     fields[kAccount] = L"DE" + Digits(random, 2) +
-                              bank_codes[random.Zipf(static_cast<uint32_t>(bank_codes.size()), 1.0)] +
-                              Digits(random, 10);
+                       bank_codes[random.Zipf(static_cast<uint32_t>(bank_codes.size()), 1.0)] +
+                       Digits(random, 10);
     std::wstring line;
     for (int f = 0; f < kFieldCount; ++f) {
       if (f > 0) line += L'\x1F';
@@ -171,7 +178,8 @@ std::wstring VendorRecord::Field(VendorField field) const {
   return text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 
-void RecordWords(const VendorRecord& record, std::vector<std::wstring>& words, std::vector<uint8_t>& fields) {
+void RecordWords(const VendorRecord& record, std::vector<std::wstring>& words,
+                 std::vector<uint8_t>& fields) {
   words.clear();
   fields.clear();
   for (uint8_t f = 0; f < kFieldCount; ++f) {
@@ -241,8 +249,8 @@ namespace {
 // One OCR-like edit of `word` (never the same word back).
 std::wstring EditOnce(Random& random, const std::wstring& word) {
   static const std::pair<const wchar_t*, const wchar_t*> kConfusions[] = {
-      {L"o", L"0"}, {L"0", L"o"}, {L"l", L"1"}, {L"1", L"l"}, {L"i", L"l"}, {L"s", L"5"},
-      {L"5", L"s"}, {L"b", L"8"}, {L"8", L"b"}, {L"e", L"c"}, {L"c", L"e"}, {L"m", L"rn"},
+      {L"o", L"0"},  {L"0", L"o"}, {L"l", L"1"}, {L"1", L"l"}, {L"i", L"l"}, {L"s", L"5"},
+      {L"5", L"s"},  {L"b", L"8"}, {L"8", L"b"}, {L"e", L"c"}, {L"c", L"e"}, {L"m", L"rn"},
       {L"rn", L"m"}, {L"u", L"v"}, {L"2", L"z"}, {L"6", L"b"}};
   for (int attempt = 0; attempt < 20; ++attempt) {
     std::wstring edited = word;
@@ -258,7 +266,8 @@ std::wstring EditOnce(Random& random, const std::wstring& word) {
       edited.insert(edited.begin() + random.Below(static_cast<uint32_t>(edited.size() + 1)),
                     static_cast<wchar_t>(L'a' + random.Below(26)));
     } else {  // another character
-      edited[random.Below(static_cast<uint32_t>(edited.size()))] = static_cast<wchar_t>(L'a' + random.Below(26));
+      edited[random.Below(static_cast<uint32_t>(edited.size()))] =
+          static_cast<wchar_t>(L'a' + random.Below(26));
     }
     if (edited != word && !edited.empty()) return edited;
   }
@@ -267,8 +276,8 @@ std::wstring EditOnce(Random& random, const std::wstring& word) {
 
 }  // namespace
 
-std::vector<VendorQuery> MakeQueries(const std::vector<VendorRecord>& records, int edits, uint32_t count,
-                                     uint64_t seed) {
+std::vector<VendorQuery> MakeQueries(const std::vector<VendorRecord>& records, int edits,
+                                     uint32_t count, uint64_t seed) {
   Random random(seed * 7919 + static_cast<uint64_t>(edits));
   std::vector<VendorQuery> queries;
   std::vector<std::wstring> words;

@@ -97,8 +97,8 @@ class RecordSearch {
   // after FixateAll go to a new module that the next FixateAll fixes. More
   // than 255 fields or a field of more than 65,535 characters throws
   // CareException 13 or 8; mismatched type counts BaseException 17.
-  void InsertRecord(const std::vector<std::wstring>& fields, const std::vector<uint8_t>& field_types,
-                    uint32_t record_id, uint32_t flag);
+  void InsertRecord(const std::vector<std::wstring>& fields,
+                    const std::vector<uint8_t>& field_types, uint32_t record_id, uint32_t flag);
   // Builds the indexes of every module not fixed yet.
   void FixateAll();
 

@@ -66,8 +66,8 @@ enum eQueryType : int32_t {
 
 // Which result lists a search fills.
 enum eSearchResultType : int32_t {
-  SearchResultItems = 1,         // the ResItem list only
-  SearchResultItemsAndMap = 2,   // the ResItem list and the parallel ResMapItem list
+  SearchResultItems = 1,        // the ResItem list only
+  SearchResultItemsAndMap = 2,  // the ResItem list and the parallel ResMapItem list
 };
 
 // The fuzziness of approximate matching: the preset edit allowance of
@@ -1005,7 +1005,9 @@ class ResMapItem {
   uint32_t GetRecID() const { return m_RecID; }
   void SetRecID(uint16_t value) { m_RecID = value; }
   float GetScore() const { return m_Score; }
-  uint32_t GetMapSize() const { return m_List == nullptr ? 0 : static_cast<uint32_t>(m_List->size()); }
+  uint32_t GetMapSize() const {
+    return m_List == nullptr ? 0 : static_cast<uint32_t>(m_List->size());
+  }
   // The matched fields, best first (an empty list when there are none).
   const std::vector<_FandQ>& GetFQVector() const {
     static const std::vector<_FandQ> kEmpty;
@@ -1064,7 +1066,9 @@ class ResMapItem2 {
 
   uint32_t GetRecID() const { return m_RecID; }
   float GetScore() const { return m_Score; }
-  uint32_t GetMapSize() const { return m_List == nullptr ? 0 : static_cast<uint32_t>(m_List->size()); }
+  uint32_t GetMapSize() const {
+    return m_List == nullptr ? 0 : static_cast<uint32_t>(m_List->size());
+  }
   const std::vector<_FandQ2>& GetFQVector() const {
     static const std::vector<_FandQ2> kEmpty;
     return m_List == nullptr ? kEmpty : *m_List;
@@ -1146,9 +1150,12 @@ class Tarvel final {
   ItemQueryType GetQueryItemType(uint8_t i) const { return m_QueryItemTypes[i]; }
 
   static ItemQueryType SetSQType(bool a, bool b, bool c, bool d) {
-    return ItemQueryType(static_cast<uint8_t>((a ? 1 : 0) | (b ? 2 : 0) | (c ? 4 : 0) | (d ? 8 : 0)));
+    return ItemQueryType(
+        static_cast<uint8_t>((a ? 1 : 0) | (b ? 2 : 0) | (c ? 4 : 0) | (d ? 8 : 0)));
   }
-  uint32_t GetDeletedRecords() const { return m_RecStore == nullptr ? 0 : m_RecStore->GetDeleted(); }
+  uint32_t GetDeletedRecords() const {
+    return m_RecStore == nullptr ? 0 : m_RecStore->GetDeleted();
+  }
 
   TextStore* GetTextStorePtr() const { return m_TextStore; }
   StringHash* GetCodeHashPtr() const { return m_CodeHash; }

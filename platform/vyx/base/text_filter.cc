@@ -44,7 +44,7 @@ uint8_t ComputeSymbol(uint32_t code) {
   if (code >= 0xD800 && code <= 0xDFFF) return SpreadSymbol(code);  // a lone surrogate
   const uint32_t lower = static_cast<uint32_t>(VyxChrToLower(static_cast<wchar_t>(code)));
   if (lower == '\t' || lower == 0xA0) return ' ';  // tab and no-break space count as blanks
-  if (lower < 0x20 || lower == 0x7F) return 0;   // control characters carry nothing
+  if (lower < 0x20 || lower == 0x7F) return 0;     // control characters carry nothing
   if (lower < 0x80) return static_cast<uint8_t>(lower);
   if (lower >= 0xC0 && lower <= 0xFF) {
     const char base = kLatin1Fold[lower - 0xC0];

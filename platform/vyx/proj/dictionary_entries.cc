@@ -34,7 +34,8 @@ void Dictionary::LoadEntries() {
     try {
       reader = TextReader::Create(path);
     } catch (BaseException&) {
-      throw DictionaryException(ErrorId::kStreamReadFailed, L"The dictionary file cannot be read: " + path);
+      throw DictionaryException(ErrorId::kStreamReadFailed,
+                                L"The dictionary file cannot be read: " + path);
     }
     reader->SetConvertToLowerCase(false);
     std::vector<std::wstring> texts;
@@ -44,14 +45,16 @@ void Dictionary::LoadEntries() {
         const std::wstring line = reader->GetNextLine();
         if (reader->AtEnd()) break;
         if (line.empty()) continue;
-        const size_t at = m_ReplaceSeparator.empty() ? std::wstring::npos : line.find(m_ReplaceSeparator);
+        const size_t at =
+            m_ReplaceSeparator.empty() ? std::wstring::npos : line.find(m_ReplaceSeparator);
         texts.push_back(at == std::wstring::npos ? line : line.substr(0, at));
         replaces.push_back(at == std::wstring::npos ? std::wstring()
                                                     : line.substr(at + m_ReplaceSeparator.size()));
       }
     } catch (BaseException&) {
       reader->Release();
-      throw DictionaryException(ErrorId::kStreamReadFailed, L"The dictionary file cannot be read: " + path);
+      throw DictionaryException(ErrorId::kStreamReadFailed,
+                                L"The dictionary file cannot be read: " + path);
     }
     reader->Release();
     for (size_t i = 0; i < texts.size(); ++i) AddEntry(texts[i], replaces[i]);
@@ -62,7 +65,8 @@ void Dictionary::LoadEntries() {
 void Dictionary::CheckEntry(int32_t record_id) {
   LoadEntries();
   if (record_id < 0 || static_cast<size_t>(record_id) >= m_Entries.size()) {
-    throw OutOfBoundsException(ErrorId::kIndexOutOfRange, record_id, static_cast<int32_t>(m_Entries.size()));
+    throw OutOfBoundsException(ErrorId::kIndexOutOfRange, record_id,
+                               static_cast<int32_t>(m_Entries.size()));
   }
 }
 

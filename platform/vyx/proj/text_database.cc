@@ -56,7 +56,8 @@ RecordFilter* Database::CreateRecordFilter() {
 
 TextReader* Database::CreateTextReader() {
   if (m_SQLDataTable != nullptr) {
-    throw DatabaseException(ErrorId::kGeneralFailure, L"An SQL database has no record file", m_Name);
+    throw DatabaseException(ErrorId::kGeneralFailure, L"An SQL database has no record file",
+                            m_Name);
   }
   return TextReader::Create(GetFilePath());
 }
@@ -109,7 +110,8 @@ RecordSearch* Database::GetRecSearch() {
     if (line.empty()) continue;
     // A line without the database's fields, or with more words or fields
     // than a record holds, is counted and left out of the search.
-    const bool whole = SplitRecordLine(line, field_filter.get(), word_filter.get(), words, field_indexes);
+    const bool whole =
+        SplitRecordLine(line, field_filter.get(), word_filter.get(), words, field_indexes);
     if (!whole || words.size() > 255 || (!field_indexes.empty() && field_indexes.back() > 255)) {
       ++invalid;
       continue;
@@ -127,7 +129,8 @@ void Database::GetRecordData(int32_t record_index, std::vector<std::wstring>& fi
   field_values.clear();
   RecordSearch* search = GetRecSearch();
   if (search == nullptr) {
-    throw DatabaseException(ErrorId::kGeneralFailure, L"An SQL database has no record file", m_Name);
+    throw DatabaseException(ErrorId::kGeneralFailure, L"An SQL database has no record file",
+                            m_Name);
   }
   // Only the id of a record of the search store names a line start.
   const uint32_t id = static_cast<uint32_t>(record_index);
@@ -139,7 +142,8 @@ void Database::GetRecordData(int32_t record_index, std::vector<std::wstring>& fi
     records += store->GetRecordCount();
   }
   if (!known) {
-    throw OutOfBoundsException(ErrorId::kIndexOutOfRange, record_index, static_cast<int32_t>(records));
+    throw OutOfBoundsException(ErrorId::kIndexOutOfRange, record_index,
+                               static_cast<int32_t>(records));
   }
   ReaderPtr reader(CreateTextReader());
   reader->SetConvertToLowerCase(false);
@@ -168,8 +172,8 @@ void Database::Search(const std::vector<std::wstring>& words, const std::vector<
   }
   if (query.empty() || query.size() > 255) return;
   std::vector<ResMapItem> map;
-  search->SearchForRecord(query, query_fields, {}, {}, 0, query_type, limit, search->GetRecThreshold(),
-                          results, map, SearchResultItems);
+  search->SearchForRecord(query, query_fields, {}, {}, 0, query_type, limit,
+                          search->GetRecThreshold(), results, map, SearchResultItems);
 }
 
 }  // namespace Vyx

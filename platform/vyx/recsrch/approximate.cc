@@ -30,9 +30,8 @@ struct Confusion {
   uint16_t cls;
 };
 constexpr Confusion kConfusions[] = {
-    {'o', 'o', 1}, {'0', 'o', 1}, {'l', 'l', 2}, {'1', 'l', 2}, {'i', 'l', 2},
-    {'s', 's', 3}, {'5', 's', 3}, {'b', 'b', 4}, {'8', 'b', 4}, {'z', 'z', 5},
-    {'2', 'z', 5},
+    {'o', 'o', 1}, {'0', 'o', 1}, {'l', 'l', 2}, {'1', 'l', 2}, {'i', 'l', 2}, {'s', 's', 3},
+    {'5', 's', 3}, {'b', 'b', 4}, {'8', 'b', 4}, {'z', 'z', 5}, {'2', 'z', 5},
 };
 
 bool IsAlphaNumSymbol(uint32_t s) {
@@ -185,9 +184,12 @@ uint32_t StrOvrlp::Cost(const uint8_t* symbols, uint32_t n) {
   const uint32_t m = m_Query.GetExpStrLen();
   const uint32_t width = n + 1;
   m_Rows.assign(static_cast<size_t>(m + 1) * width, 0);
-  auto at = [&](uint32_t i, uint32_t j) -> uint16_t& { return m_Rows[static_cast<size_t>(i) * width + j]; };
+  auto at = [&](uint32_t i, uint32_t j) -> uint16_t& {
+    return m_Rows[static_cast<size_t>(i) * width + j];
+  };
   auto q = [&](uint32_t i) { return static_cast<uint8_t>(query[i]); };
-  for (uint32_t j = 1; j <= n; ++j) at(0, j) = static_cast<uint16_t>(at(0, j - 1) + m_IndelTable[symbols[j - 1]]);
+  for (uint32_t j = 1; j <= n; ++j)
+    at(0, j) = static_cast<uint16_t>(at(0, j - 1) + m_IndelTable[symbols[j - 1]]);
   for (uint32_t i = 1; i <= m; ++i) {
     const uint8_t a = q(i - 1);
     at(i, 0) = static_cast<uint16_t>(at(i - 1, 0) + m_IndelTable[a]);

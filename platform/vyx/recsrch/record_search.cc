@@ -59,7 +59,8 @@ void RecordSearch::CopyFrom(const RecordSearch& other) {
   m_LastResultCount = other.m_LastResultCount;
   std::copy(std::begin(other.m_FieldTypes), std::end(other.m_FieldTypes), std::begin(m_FieldTypes));
   std::copy(std::begin(other.m_FieldFlags), std::end(other.m_FieldFlags), std::begin(m_FieldFlags));
-  std::copy(std::begin(other.m_FieldWeights), std::end(other.m_FieldWeights), std::begin(m_FieldWeights));
+  std::copy(std::begin(other.m_FieldWeights), std::end(other.m_FieldWeights),
+            std::begin(m_FieldWeights));
   std::copy(std::begin(other.m_FieldWeights2), std::end(other.m_FieldWeights2),
             std::begin(m_FieldWeights2));
   m_LastQueryCount = other.m_LastQueryCount;
@@ -85,7 +86,8 @@ std::wstring RecordSearch::GetModuleFilename(unsigned index) const {
 
 std::wstring RecordSearch::CreateModuleFilename(unsigned index) const {
   if (m_ModuleFolder.empty() || m_ModuleBaseName.empty()) return std::wstring();
-  std::wstring name = m_ModuleFolder + m_ModuleBaseName + L"_mod" + std::to_wstring(index) + L".tbq";
+  std::wstring name =
+      m_ModuleFolder + m_ModuleBaseName + L"_mod" + std::to_wstring(index) + L".tbq";
   if (name.size() > 519) name.resize(519);  // the text of a 520-character buffer
   return name;
 }
@@ -96,8 +98,8 @@ Tarvel* RecordSearch::ModuleForInsert() {
     if (last->IsFixed() == 0 && last->GetRecCount() < last->GetMaxCapacity()) return last;
   }
   const unsigned index = static_cast<unsigned>(m_Modules.size());
-  auto module = std::make_shared<Tarvel>(m_NextModuleId++, m_MaxModuleCapacity,
-                                         CreateModuleFilename(index));
+  auto module =
+      std::make_shared<Tarvel>(m_NextModuleId++, m_MaxModuleCapacity, CreateModuleFilename(index));
   module->SetUseNumbers(m_UseNumbers);
   module->SetMAX_STR_LEN(m_MaxStrLen);
   module->SetMIN_EXACT_SUBSTR(m_MinExactSubstr);
@@ -147,7 +149,8 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
   if (!item_types.empty() && item_types.size() != query.size()) {
     refuse(L"The query item types do not match the query");
   }
-  if (!weights.empty() && weights.size() != query.size()) refuse(L"The query weights do not match the query");
+  if (!weights.empty() && weights.size() != query.size())
+    refuse(L"The query weights do not match the query");
   for (const std::shared_ptr<Tarvel>& module : m_Modules) {
     if (module->IsFixed() == 0) refuse(L"FixateAll was not called after the last record");
   }
@@ -205,7 +208,8 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
     if (prepared.want_map) {
       const _FandQ* fields = module.fields.data() + hit.first_field;
       map[k].Set(hit.rec_id, hit.score,
-                 hit.field_count == 0 ? nullptr : new std::vector<_FandQ>(fields, fields + hit.field_count));
+                 hit.field_count == 0 ? nullptr
+                                      : new std::vector<_FandQ>(fields, fields + hit.field_count));
     }
   }
   ++m_Searches;

@@ -3,13 +3,13 @@
 // table. The layouts of the files are in docs/record-format.md.
 #include "framework/record_store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <limits>
 #include <new>
-
-#include <sys/stat.h>
 
 #include "platform/vyx/base/file_path.h"
 #include "platform/vyx/base/xml_text.h"
@@ -69,8 +69,8 @@ RecItem::RecItem(FILE* file) {
 bool RecItem::Save(std::ostream* stream) const {
   unsigned char bytes[kRecordBytes];
   Encode(bytes);
-  if (stream == nullptr ||
-      !stream->write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(kRecordBytes))) {
+  if (stream == nullptr || !stream->write(reinterpret_cast<const char*>(bytes),
+                                          static_cast<std::streamsize>(kRecordBytes))) {
     ThrowCare(ErrorId::kCareSaveFailed, L"A record could not be written to the stream");
   }
   return true;
@@ -235,7 +235,8 @@ uint32_t RecStore::GetPermFromRecID(uint32_t rec_id) const {
 namespace {
 
 wchar_t* CopyText(const wchar_t* text, size_t length) {
-  if (length > 0xFFFF) ThrowCare(ErrorId::kCareBuildFailed, L"A field text is longer than 65535 characters");
+  if (length > 0xFFFF)
+    ThrowCare(ErrorId::kCareBuildFailed, L"A field text is longer than 65535 characters");
   wchar_t* copy = static_cast<wchar_t*>(std::malloc((length + 1) * sizeof(wchar_t)));
   if (copy == nullptr) ThrowCare(ErrorId::kCareNoMemory, L"No memory for a text");
   if (length > 0) std::memcpy(copy, text, length * sizeof(wchar_t));
@@ -275,7 +276,8 @@ std::wstring ReadTextItem(FILE* file) {
 }  // namespace
 
 wchar_t* TextItem::NewText(const wchar_t* text, size_t length) {
-  if (length > 0xFFFF) ThrowCare(ErrorId::kCareBuildFailed, L"A field text is longer than 65535 characters");
+  if (length > 0xFFFF)
+    ThrowCare(ErrorId::kCareBuildFailed, L"A field text is longer than 65535 characters");
   wchar_t* buffer = static_cast<wchar_t*>(std::malloc((length + 2) * sizeof(wchar_t)));
   if (buffer == nullptr) ThrowCare(ErrorId::kCareNoMemory, L"No memory for a text");
   buffer[0] = static_cast<wchar_t>(length);
@@ -552,12 +554,14 @@ FieldStore::~FieldStore() {
 }
 
 const IndexList& FieldStore::GetList(uint32_t i) const {
-  if (i >= m_Lists.size()) ThrowCare(ErrorId::kCareIndexOutOfRange, L"Index list number out of range");
+  if (i >= m_Lists.size())
+    ThrowCare(ErrorId::kCareIndexOutOfRange, L"Index list number out of range");
   return m_Lists[i];
 }
 
 void FieldStore::AddElement(uint32_t i, uint32_t value) {
-  if (i >= m_Lists.size()) ThrowCare(ErrorId::kCareIndexOutOfRange, L"Index list number out of range");
+  if (i >= m_Lists.size())
+    ThrowCare(ErrorId::kCareIndexOutOfRange, L"Index list number out of range");
   if (static_cast<uint32_t>(m_ChunkOffs) == m_ChunkCapacity) {
     if (m_ChunkCapacity >= 0x40000000u) ThrowCare(ErrorId::kCareNoMemory, L"Field store full");
     const uint32_t capacity = m_ChunkCapacity == 0 ? 1024 : m_ChunkCapacity * 2;
@@ -570,7 +574,8 @@ void FieldStore::AddElement(uint32_t i, uint32_t value) {
 }
 
 void FieldStore::Append(uint32_t i, uint32_t value) {
-  if (i >= m_Lists.size()) ThrowCare(ErrorId::kCareIndexOutOfRange, L"Index list number out of range");
+  if (i >= m_Lists.size())
+    ThrowCare(ErrorId::kCareIndexOutOfRange, L"Index list number out of range");
   IndexList& list = m_Lists[i];
   const uint32_t size = list.GetSize();
   IndexList grown(size + 1, 0);
@@ -841,7 +846,8 @@ void BucketHash::Set(const uint8_t* symbols, const int32_t* positions, uint32_t 
   const uint32_t taken = count > 256 ? 256 : count;
   for (uint32_t i = 0; i < taken; ++i) {
     m_ExpStr[i] = static_cast<wchar_t>(symbols[i]);
-    m_XPositions[i] = static_cast<uint8_t>(positions != nullptr ? positions[i] : static_cast<int32_t>(i));
+    m_XPositions[i] =
+        static_cast<uint8_t>(positions != nullptr ? positions[i] : static_cast<int32_t>(i));
     m_Hash.Insert(static_cast<wchar_t>(symbols[i]), static_cast<uint8_t>(i));
   }
   m_ExpStrLen = taken;

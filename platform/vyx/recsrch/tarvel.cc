@@ -92,7 +92,9 @@ Tarvel::~Tarvel() {
   if (m_File != nullptr) std::fclose(m_File);
 }
 
-bool Tarvel::Access(uint32_t flags, uint32_t value) { return flags <= value && value < 0xFFFFFFFEu; }
+bool Tarvel::Access(uint32_t flags, uint32_t value) {
+  return flags <= value && value < 0xFFFFFFFEu;
+}
 
 void Tarvel::SetMaxCapacity(uint32_t capacity) {
   const uint32_t most = RecStore::GetMaxRecordCount();
@@ -122,21 +124,23 @@ uint32_t Tarvel::FindHashedText(const wchar_t* text, size_t length, uint32_t has
   return 0;
 }
 
-uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields, const std::vector<uint8_t>& types,
-                              uint32_t rec_id, uint32_t flag) {
+uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields,
+                              const std::vector<uint8_t>& types, uint32_t rec_id, uint32_t flag) {
   if (m_IsFixed != 0) throw BaseException(ErrorId::kGeneralFailure, L"The record store is fixed");
   if (m_RecCount >= m_MaxCapacity) {
     throw CareException(ErrorId::kCareIndexOutOfRange, L"The record store module is full");
   }
   if (fields.size() > m_MaxSecLen) {
-    throw CareException(ErrorId::kCareIndexOutOfRange, L"A record has more fields than the store takes");
+    throw CareException(ErrorId::kCareIndexOutOfRange,
+                        L"A record has more fields than the store takes");
   }
   if (!types.empty() && types.size() != fields.size()) {
     throw BaseException(ErrorId::kGeneralFailure, L"The field types do not match the fields");
   }
   for (const std::wstring& field : fields) {
     if (field.size() > 0xFFFF) {
-      throw CareException(ErrorId::kCareBuildFailed, L"A field text is longer than 65535 characters");
+      throw CareException(ErrorId::kCareBuildFailed,
+                          L"A field text is longer than 65535 characters");
     }
   }
   const uint32_t record = m_RecStore->Insert(rec_id, flag, 1.0f) - 1;
@@ -147,7 +151,8 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields, const std
     const uint32_t posting = GetRecfs(record, static_cast<uint32_t>(f + 1));
     const uint32_t hash = StoredHash(StringHash::GetStringHashW(text));
     // Recently seen texts first (most field texts repeat), then the hash.
-    TarvelIndex::CachedText& cached = m_Aux->insert_cache[hash & (recsrch_internal::kInsertCacheSize - 1)];
+    TarvelIndex::CachedText& cached =
+        m_Aux->insert_cache[hash & (recsrch_internal::kInsertCacheSize - 1)];
     uint32_t found = 0;
     if (cached.hash == hash && cached.id_plus_one != 0 && cached.length == text.size()) {
       const wchar_t* stored = text.size() <= recsrch_internal::kCachedChars
@@ -233,8 +238,9 @@ void Tarvel::Fixate() {
     if (norm_count > 255 || index.forms.size() > 0xF0000000u) continue;
     index.form_offset[t] = static_cast<uint32_t>(index.forms.size());
     const uint8_t header[recsrch_internal::kFormHeader] = {
-        static_cast<uint8_t>(norm_count), static_cast<uint8_t>(key_count), static_cast<uint8_t>(t),
-        static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t >> 16), static_cast<uint8_t>(t >> 24)};
+        static_cast<uint8_t>(norm_count), static_cast<uint8_t>(key_count),
+        static_cast<uint8_t>(t),          static_cast<uint8_t>(t >> 8),
+        static_cast<uint8_t>(t >> 16),    static_cast<uint8_t>(t >> 24)};
     index.forms.insert(index.forms.end(), header, header + recsrch_internal::kFormHeader);
     index.forms.insert(index.forms.end(), norm.data(), norm.data() + norm_count);
     index.forms.insert(index.forms.end(), symbols, symbols + key_count);
@@ -301,17 +307,17 @@ void Tarvel::Fixate() {
   index.piece_inline.assign(bytes, 0);
   std::vector<uint32_t> fill(index.piece_inline_first);
   size_t next_piece = 0;
-  for_each_piece([&](uint32_t offset, uint32_t length, uint32_t, const uint8_t* symbols, uint32_t,
-                     uint32_t) {
-    const uint32_t list = piece_lists[next_piece++];
-    const uint32_t width = index.piece_inline_width[list];
-    if (width == 0) return;
-    uint8_t* record = index.piece_inline.data() + fill[list];
-    fill[list] += width;
-    record[0] = static_cast<uint8_t>(length);
-    if (length < width) std::memcpy(record + 1, symbols, length);
-    (void)offset;
-  });
+  for_each_piece(
+      [&](uint32_t offset, uint32_t length, uint32_t, const uint8_t* symbols, uint32_t, uint32_t) {
+        const uint32_t list = piece_lists[next_piece++];
+        const uint32_t width = index.piece_inline_width[list];
+        if (width == 0) return;
+        uint8_t* record = index.piece_inline.data() + fill[list];
+        fill[list] += width;
+        record[0] = static_cast<uint8_t>(length);
+        if (length < width) std::memcpy(record + 1, symbols, length);
+        (void)offset;
+      });
   m_CodeField->Fixate(recsrch_internal::kCompressFrom);
   m_CodeCount = texts;
   m_PrimaryCount = m_PrimaryField->GetSize();

@@ -70,12 +70,12 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t max_len = store.IsFixed() ? ace.GetMaxStrLen() : 96;
   std::vector<char> key(static_cast<size_t>(max_len) + 1);
-  const unsigned count = ace.GetFilter()->FilterTextW(text.data(), static_cast<unsigned>(text.size()),
-                                                      key.data(), max_len + 1);
+  const unsigned count = ace.GetFilter()->FilterTextW(
+      text.data(), static_cast<unsigned>(text.size()), key.data(), max_len + 1);
   word.key.assign(key.begin(), key.begin() + count);
   word.norm.assign(2 * static_cast<size_t>(count) + 2, 0);
-  const uint32_t norm_count =
-      ace.Normalize(word.key.data(), count, word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+  const uint32_t norm_count = ace.Normalize(word.key.data(), count, word.norm.data(),
+                                            static_cast<uint32_t>(word.norm.size()));
   word.norm.resize(norm_count);
   word.approx = count > 0 && count <= max_len && norm_count <= 255;
   word.exact_id = store.FindText(text.data(), text.size());
@@ -100,7 +100,8 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
   const uint32_t shorter = std::min(query_length, text_length);
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t allowed = std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
-  const uint32_t gap = query_length > text_length ? query_length - text_length : text_length - query_length;
+  const uint32_t gap =
+      query_length > text_length ? query_length - text_length : text_length - query_length;
   if (gap > allowed) return 0.0f;
   const uint8_t* norm = form + kFormHeader;
   if (!checked && !ace.Within(norm, text_length, allowed)) return 0.0f;
@@ -158,8 +159,8 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   std::vector<Probe> probes;
   std::vector<uint64_t> piece_sizes;
   std::vector<uint32_t> skipped;
-  for (int32_t length = std::max(1, query_length - spread); length <= std::min(255, query_length + spread);
-       ++length) {
+  for (int32_t length = std::max(1, query_length - spread);
+       length <= std::min(255, query_length + spread); ++length) {
     const uint32_t pieces = index.segments[length];
     if (pieces == 0) continue;
     const uint32_t shorter = static_cast<uint32_t>(std::min(query_length, length));
@@ -211,13 +212,13 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
     }
     for (const Probe& probe : probes) {
       const int32_t j = rank[probe.piece];
-      if (j < 0 || std::abs(probe.shift) > j || std::abs(delta - probe.shift) > allowed - j) continue;
+      if (j < 0 || std::abs(probe.shift) > j || std::abs(delta - probe.shift) > allowed - j)
+        continue;
       const uint32_t width = index.piece_inline_width[probe.number];
       const uint8_t* record = index.piece_inline.data() + index.piece_inline_first[probe.number];
       // Lists of the approximate index are plain arrays (or one element).
       const uint32_t list_size = probe.list->GetSize();
-      const uint32_t* elements =
-          list_size == 1 ? nullptr : probe.list->GetPtr();
+      const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
       const uint32_t single = probe.list->GetFirstElement();
       for (uint32_t k = 0; k < list_size; ++k, record += width) {
         const uint32_t form = elements == nullptr ? single : elements[k];
@@ -226,13 +227,16 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
         bool checked = false;
         if (text_length < width) {
           // (The list's length, unless two keys share a hash.)
-          const uint32_t shorter_length = std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
-          const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length], ace.GetAllowedEdits(shorter_length));
-          const uint32_t gap = static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
+          const uint32_t shorter_length =
+              std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
+          const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length],
+                                                    ace.GetAllowedEdits(shorter_length));
+          const uint32_t gap =
+              static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
           if (gap > edits) continue;
-          const bool within = fast_masks != nullptr
-                                  ? WithinEdits(fast_masks, pattern_length, record + 1, text_length, edits)
-                                  : ace.Within(record + 1, text_length, edits);
+          const bool within = fast_masks != nullptr ? WithinEdits(fast_masks, pattern_length,
+                                                                  record + 1, text_length, edits)
+                                                    : ace.Within(record + 1, text_length, edits);
           if (!within) continue;
           checked = true;
         }
@@ -265,7 +269,8 @@ void ScanCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   const uint32_t texts = store.GetTextCount();
   for (uint32_t t = 0; t < texts; ++t) {
     const float similarity = Similarity(store, word, t);  // reads the forms in order
-    if (similarity > 0.0f && similarity >= item_threshold) candidates.push_back(Candidate{t, similarity});
+    if (similarity > 0.0f && similarity >= item_threshold)
+      candidates.push_back(Candidate{t, similarity});
   }
   std::sort(candidates.begin(), candidates.end(), CandidateOrder);
 }
@@ -298,7 +303,8 @@ float ScoreRecord(const Entry* entries, size_t count, const Query& query, float 
     const Entry& entry = entries[e];
     const uint64_t field_bit = 1ull << (entry.field & 63);
     const uint64_t item_bit = 1ull << (entry.item & 63);
-    if ((used_fields[entry.field >> 6] & field_bit) != 0 || (used_items[entry.item >> 6] & item_bit) != 0) {
+    if ((used_fields[entry.field >> 6] & field_bit) != 0 ||
+        (used_items[entry.item >> 6] & item_bit) != 0) {
       continue;
     }
     used_fields[entry.field >> 6] |= field_bit;
@@ -309,7 +315,8 @@ float ScoreRecord(const Entry* entries, size_t count, const Query& query, float 
       sum += static_cast<double>(entry.similarity) * query.items[entry.item].weight;
     }
   }
-  if (query.query_type == QueryTypeRecord) return field_count == 0 ? 0.0f : static_cast<float>(sum / field_count);
+  if (query.query_type == QueryTypeRecord)
+    return field_count == 0 ? 0.0f : static_cast<float>(sum / field_count);
   return weight_sum <= 0.0f ? 0.0f : static_cast<float>(sum / weight_sum);
 }
 
@@ -329,7 +336,8 @@ using recsrch_internal::TarvelIndex;
 
 void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
   result.clear();
-  if (m_IsFixed == 0) throw BaseException(ErrorId::kGeneralFailure, L"The record store is not fixed");
+  if (m_IsFixed == 0)
+    throw BaseException(ErrorId::kGeneralFailure, L"The record store is not fixed");
   if (query.items.empty() || query.count == 0 || m_RecCount == 0) return;
   TarvelIndex& index = *m_Aux;
   const std::vector<RecItem>& records = m_RecStore->GetRecords();
@@ -404,7 +412,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       // first.
       std::vector<std::pair<uint32_t, uint32_t>> taken;
       taken.reserve(hits.size());
-      for (size_t h = 0; h < hits.size(); ++h) taken.emplace_back(hits[h].record_index, static_cast<uint32_t>(h));
+      for (size_t h = 0; h < hits.size(); ++h)
+        taken.emplace_back(hits[h].record_index, static_cast<uint32_t>(h));
       std::sort(taken.begin(), taken.end());
       for (const Candidate& candidate : found) {
         size_t next = 0;
@@ -416,7 +425,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           if (taken[next].first != record) continue;
           const uint32_t field = GetField(cursor.Peek());
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-          entries.push_back(Entry{taken[next].second, static_cast<uint8_t>(field), 0, candidate.similarity});
+          entries.push_back(
+              Entry{taken[next].second, static_cast<uint8_t>(field), 0, candidate.similarity});
         }
       }
     }
@@ -438,8 +448,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
             slot_records.push_back(record);
           }
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-          entries.push_back(
-              Entry{mark.slot, static_cast<uint8_t>(field), static_cast<uint8_t>(q), candidate.similarity});
+          entries.push_back(Entry{mark.slot, static_cast<uint8_t>(field), static_cast<uint8_t>(q),
+                                  candidate.similarity});
         }
       }
     }
@@ -462,15 +472,15 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       std::sort(begin, end, EntryBySimilarity());
       const uint32_t record = slot_records[s];
       const uint32_t field_count = index.field_offset[record + 1] - index.field_offset[record];
-      const float score = recsrch_internal::ScoreRecord(begin, static_cast<size_t>(end - begin), query,
-                                                        weight_sum, field_count);
+      const float score = recsrch_internal::ScoreRecord(begin, static_cast<size_t>(end - begin),
+                                                        query, weight_sum, field_count);
       if (score > 0.0f && score >= query.threshold) {
         scored.push_back(recsrch_internal::Scored{static_cast<uint32_t>(s), score, record});
       }
     }
     const size_t keep = std::min<size_t>(scored.size(), query.count);
-    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
-                      recsrch_internal::ScoredOrder);
+    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep),
+                      scored.end(), recsrch_internal::ScoredOrder);
     hits.reserve(keep);
     entries.clear();
     for (size_t k = 0; k < keep; ++k) {

@@ -203,7 +203,8 @@ std::wstring TextReader::GetNextLine() {
       } else if (i + 1 < bytes.size()) {
         const unsigned char lo = static_cast<unsigned char>(bytes[i]);
         const unsigned char hi = static_cast<unsigned char>(bytes[i + 1]);
-        const bool feed = m_Encoding == kUtf16LE ? (lo == 0x0A && hi == 0) : (lo == 0 && hi == 0x0A);
+        const bool feed =
+            m_Encoding == kUtf16LE ? (lo == 0x0A && hi == 0) : (lo == 0 && hi == 0x0A);
         if (feed) {
           found_end = true;
           consumed = i + 2;

@@ -30,9 +30,9 @@ std::vector<ResMapItem> Lookup(Dictionary& dictionary, const std::wstring& word)
   filter->SplitLine(word, query);
   std::vector<ResItem> results;
   std::vector<ResMapItem> map;
-  dictionary.GetRecSearch()->SearchForRecord(query, std::vector<uint8_t>(query.size(), 0), {}, {}, 0,
-                                            QueryTypeRecord, 50, 0.1f, results, map,
-                                            SearchResultItemsAndMap);
+  dictionary.GetRecSearch()->SearchForRecord(query, std::vector<uint8_t>(query.size(), 0), {}, {},
+                                             0, QueryTypeRecord, 50, 0.1f, results, map,
+                                             SearchResultItemsAndMap);
   return map;
 }
 

@@ -83,7 +83,7 @@ TEST(TextDatabaseTest, RecordsAreLinesFoundByBytePosition) {
     auto database = MakeDatabase(WriteFile(utf16 ? "utf16.txt" : "utf8.txt", bytes));
     RecordSearch* search = database->GetRecSearch();
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(database->GetRecSearch(), search);  // built once
+    EXPECT_EQ(database->GetRecSearch(), search);      // built once
     EXPECT_EQ(database->GetInvalidRecordCount(), 1);  // the line with two fields
 
     // The city "Berlin" exactly, in any field: both records holding the word.
@@ -96,7 +96,8 @@ TEST(TextDatabaseTest, RecordsAreLinesFoundByBytePosition) {
     EXPECT_EQ(RecordData(*database, results[1]),
               (std::vector<std::wstring>{L"Schmidt; Partner", L"Berliner Weg 5", L"Berlin"}));
     // The id is the byte position of the record's line.
-    const std::wstring second = L"Name;Street;City\r\nBerlin Bau GmbH;Hauptstra\u00DFe 1;Hamburg\r\n";
+    const std::wstring second =
+        L"Name;Street;City\r\nBerlin Bau GmbH;Hauptstra\u00DFe 1;Hamburg\r\n";
     EXPECT_EQ(results[1].GetRecID(), Encode(second, utf16).size());
 
     // Only the city field (position 2).

@@ -55,14 +55,14 @@ struct Outcome {
 };
 
 Outcome Search(RecordSearch& search, const std::vector<std::wstring>& query, uint8_t item_type,
-               eQueryType query_type, unsigned count = 50, float threshold = 0.1f, uint32_t value = 1,
-               std::vector<uint8_t> field_types = {}) {
+               eQueryType query_type, unsigned count = 50, float threshold = 0.1f,
+               uint32_t value = 1, std::vector<uint8_t> field_types = {}) {
   Outcome outcome;
   if (field_types.empty()) field_types.assign(query.size(), 0);
   const std::vector<ItemQueryType> items(query.size(), ItemQueryType(item_type));
-  const unsigned found = search.SearchForRecord(query, field_types, items, {}, value, query_type, count,
-                                                threshold, outcome.results, outcome.map,
-                                                SearchResultItemsAndMap);
+  const unsigned found =
+      search.SearchForRecord(query, field_types, items, {}, value, query_type, count, threshold,
+                             outcome.results, outcome.map, SearchResultItemsAndMap);
   EXPECT_EQ(found, outcome.results.size());
   EXPECT_EQ(outcome.map.size(), outcome.results.size());
   return outcome;
@@ -85,7 +85,8 @@ TEST(RecordSearchTest, ModuleFileNames) {
             L"C:\\db\\Cities_mod3.tbq");
   EXPECT_EQ(RecordSearchTestPeer::ModuleName(*search, L"", L"Cities", 3), L"");
   EXPECT_EQ(RecordSearchTestPeer::ModuleName(*search, L"C:\\db\\", L"", 3), L"");
-  EXPECT_EQ(RecordSearchTestPeer::ModuleName(*search, std::wstring(600, L'd'), L"x", 1).size(), 519u);
+  EXPECT_EQ(RecordSearchTestPeer::ModuleName(*search, std::wstring(600, L'd'), L"x", 1).size(),
+            519u);
 
   // Modules take their names when they are made.
   RecordSearchTestPeer::ModuleName(*search, L"C:\\db\\", L"Cities", 0);
@@ -189,8 +190,8 @@ TEST(RecordSearchTest, TiesLimitsAndThresholds) {
   Outcome words = Search(*search, {L"number", L"xylophone"}, 1, QueryTypeWords);
   ASSERT_EQ(words.results.size(), 1u);
   EXPECT_FLOAT_EQ(words.results[0].GetScore(), 0.5f);
-  EXPECT_FLOAT_EQ(Search(*search, {L"invoice", L"invoice"}, 1, QueryTypeRecord).results[0].GetScore(),
-                  0.5f);
+  EXPECT_FLOAT_EQ(
+      Search(*search, {L"invoice", L"invoice"}, 1, QueryTypeRecord).results[0].GetScore(), 0.5f);
 
   // A word that occurs twice in a record lists both fields.
   Outcome twice = Search(*search, {L"amount"}, 1, QueryTypeWords);
@@ -202,8 +203,8 @@ TEST(RecordSearchTest, TiesLimitsAndThresholds) {
   // Weights of query type 1.
   std::vector<ResItem> results;
   std::vector<ResMapItem> map;
-  search->SearchForRecord({L"number", L"xylophone"}, {0, 0}, {}, {3.0f, 1.0f}, 1, QueryTypeWords, 50, 0.1f,
-                          results, map, SearchResultItems);
+  search->SearchForRecord({L"number", L"xylophone"}, {0, 0}, {}, {3.0f, 1.0f}, 1, QueryTypeWords,
+                          50, 0.1f, results, map, SearchResultItems);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FLOAT_EQ(results[0].GetScore(), 0.75f);
   EXPECT_TRUE(map.empty());  // result type 1 fills no map
@@ -217,7 +218,8 @@ TEST(RecordSearchTest, VisibilityAndFieldTypes) {
   search->FixateAll();
   auto ids = [&](uint32_t value, std::vector<uint8_t> types) {
     std::vector<uint32_t> found;
-    for (const ResItem& item : Search(*search, {L"berlin"}, 3, QueryTypeWords, 50, 0.1f, value, types).results) {
+    for (const ResItem& item :
+         Search(*search, {L"berlin"}, 3, QueryTypeWords, 50, 0.1f, value, types).results) {
       found.push_back(item.GetRecID());
     }
     return found;
@@ -242,7 +244,8 @@ TEST(RecordSearchTest, VisibilityAndFieldTypes) {
 TEST(RecordSearchTest, ModulesAreSearchedAsOne) {
   SearchPtr search = NewSearch();
   search->SetMaxModuleCapacity(2);
-  for (uint32_t i = 0; i < 5; ++i) search->InsertRecord({L"hamburg", std::to_wstring(i)}, {}, 10 + i, 0);
+  for (uint32_t i = 0; i < 5; ++i)
+    search->InsertRecord({L"hamburg", std::to_wstring(i)}, {}, 10 + i, 0);
   EXPECT_EQ(search->GetModuleCount(), 3u);
   EXPECT_EQ(search->GetActRecs(), 1u);
   search->FixateAll();
@@ -254,8 +257,8 @@ TEST(RecordSearchTest, ModulesAreSearchedAsOne) {
   search->InsertRecord({L"hamburg"}, {}, 99, 0);
   std::vector<ResItem> results;
   std::vector<ResMapItem> map;
-  EXPECT_THROW(search->SearchForRecord({L"hamburg"}, {}, {}, {}, 0, QueryTypeWords, 10, 0.1f, results, map,
-                                       SearchResultItems),
+  EXPECT_THROW(search->SearchForRecord({L"hamburg"}, {}, {}, {}, 0, QueryTypeWords, 10, 0.1f,
+                                       results, map, SearchResultItems),
                BaseException);
   search->FixateAll();
   outcome = Search(*search, {L"hamburg"}, 3, QueryTypeRecord, 10, 0.1f, 0);
@@ -276,8 +279,9 @@ TEST(RecordSearchTest, BadCallsAreRefused) {
   auto search_with = [&](std::vector<uint8_t> types, std::vector<ItemQueryType> items,
                          std::vector<float> weights, int query_type, int result_type) {
     try {
-      search->SearchForRecord({L"total", L"due"}, types, items, weights, 1, static_cast<eQueryType>(query_type),
-                              10, 0.1f, results, map, static_cast<eSearchResultType>(result_type));
+      search->SearchForRecord({L"total", L"due"}, types, items, weights, 1,
+                              static_cast<eQueryType>(query_type), 10, 0.1f, results, map,
+                              static_cast<eSearchResultType>(result_type));
     } catch (BaseException& e) {
       return e.GetErrorId();
     }

@@ -72,12 +72,14 @@ TEST(RecordStoreTest, RecordBytesAreLittleEndianIdPermWeight) {
 }
 
 TEST(RecordStoreTest, RecordReadAndWriteFailuresThrow) {
-  test_support::ForEachTruncation(std::string(12, '\x11'), 1, [](const std::string& prefix, size_t length) {
-    SCOPED_TRACE(length);
-    std::istringstream in(prefix);
-    EXPECT_EQ(CareIdOf([&] { RecItem item(&in); }), ErrorId::kCareBuildFailed);
-  });
-  EXPECT_EQ(CareIdOf([] { RecItem item(static_cast<std::istream*>(nullptr)); }), ErrorId::kCareBuildFailed);
+  test_support::ForEachTruncation(
+      std::string(12, '\x11'), 1, [](const std::string& prefix, size_t length) {
+        SCOPED_TRACE(length);
+        std::istringstream in(prefix);
+        EXPECT_EQ(CareIdOf([&] { RecItem item(&in); }), ErrorId::kCareBuildFailed);
+      });
+  EXPECT_EQ(CareIdOf([] { RecItem item(static_cast<std::istream*>(nullptr)); }),
+            ErrorId::kCareBuildFailed);
   EXPECT_EQ(CareIdOf([] { RecItem item(static_cast<FILE*>(nullptr)); }), ErrorId::kCareBuildFailed);
 
   std::ostringstream failed;
@@ -175,7 +177,8 @@ TEST(RecordStoreTest, CorruptStoreFilesThrow) {
     EXPECT_EQ(CareIdOf([&] { store.OpenFile(path, row.offs); }), ErrorId::kCareBuildFailed);
   }
   RecStore store;
-  EXPECT_EQ(CareIdOf([&] { store.OpenFile(TempPath("missing.rec"), 0); }), ErrorId::kCareBuildFailed);
+  EXPECT_EQ(CareIdOf([&] { store.OpenFile(TempPath("missing.rec"), 0); }),
+            ErrorId::kCareBuildFailed);
 
   // A file that shrinks after opening: the read fails cleanly.
   WriteBytes(path, std::string(24, '\0'));
@@ -197,11 +200,16 @@ TEST(RecordStoreTest, TextItemsAndStore) {
   EXPECT_EQ(std::wstring(copy), L"berlin");
   std::free(copy);
   EXPECT_EQ(CareIdOf([&] { store.GetTextItemLen(2); }), ErrorId::kCareIndexOutOfRange);
-  EXPECT_EQ(CareIdOf([] { TextItem item(std::wstring(70000, L'x').c_str()); }), ErrorId::kCareBuildFailed);
+  EXPECT_EQ(CareIdOf([] { TextItem item(std::wstring(70000, L'x').c_str()); }),
+            ErrorId::kCareBuildFailed);
 
   // A text item in a file: 16-bit count of UTF-16 units, then the units.
   const std::wstring path = TempPath("text.item");
-  const std::string item_bytes("\x03\x00" "a\x00" "\x3D\xD8\x00\xDE", 8);  // "a" and U+1F600
+  const std::string item_bytes(
+      "\x03\x00"
+      "a\x00"
+      "\x3D\xD8\x00\xDE",
+      8);  // "a" and U+1F600
   WriteBytes(path, item_bytes);
   FILE* file = std::fopen(Narrow(path).c_str(), "rb");
   ASSERT_NE(file, nullptr);
@@ -377,7 +385,7 @@ TEST(RecordStoreTest, SmallHashProbing) {
   SmallHash hash;
   EXPECT_EQ(SmallHash::HomeSlot(L'\0'), SmallHash::HomeSlot(static_cast<wchar_t>(511)));
   EXPECT_EQ(hash.Insert(L'a', 0), 1);
-  EXPECT_EQ(hash.Insert(L'a', 4), 2);  // the same character again
+  EXPECT_EQ(hash.Insert(L'a', 4), 2);                     // the same character again
   const wchar_t twin = static_cast<wchar_t>(L'a' + 511);  // same home slot
   EXPECT_EQ(hash.Insert(twin, 1), 1);
   EXPECT_TRUE(hash.GetNode(SmallHash::HomeSlot(L'a') + 1).GetSymbol(static_cast<uint16_t>(twin)));
@@ -388,13 +396,14 @@ TEST(RecordStoreTest, SmallHashProbing) {
 
   // Wrapping from slot 511 to slot 0.
   EXPECT_EQ(hash.Insert(static_cast<wchar_t>(510), 0), 1);
-  EXPECT_EQ(hash.Insert(static_cast<wchar_t>(510 + 511), 0), 1);  // lands in slot 511
+  EXPECT_EQ(hash.Insert(static_cast<wchar_t>(510 + 511), 0), 1);      // lands in slot 511
   EXPECT_EQ(hash.Insert(static_cast<wchar_t>(510 + 2 * 511), 0), 1);  // wraps to slot 0
   EXPECT_TRUE(hash.GetNode(0).GetSymbol(static_cast<uint16_t>(510 + 2 * 511)));
 
   // A full table: inserts of new characters and lookups of absent ones end.
   SmallHash full;
-  for (uint32_t c = 1; c <= SmallHash::kSlots; ++c) ASSERT_EQ(full.Insert(static_cast<wchar_t>(c), 0), 1);
+  for (uint32_t c = 1; c <= SmallHash::kSlots; ++c)
+    ASSERT_EQ(full.Insert(static_cast<wchar_t>(c), 0), 1);
   EXPECT_EQ(full.Insert(static_cast<wchar_t>(9999), 0), 0);
   EXPECT_TRUE(full.empty(static_cast<wchar_t>(9999)));
   EXPECT_EQ(full.GetSymbolFreq(static_cast<wchar_t>(9999)), 0u);

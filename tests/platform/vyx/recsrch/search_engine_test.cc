@@ -77,8 +77,9 @@ class SearchEngineTest : public ::testing::Test {
   void Build(const std::vector<std::wstring>& words, size_t fields_per_record) {
     search_.reset(RecordSearch::Create());
     for (size_t i = 0; i + fields_per_record <= words.size(); i += fields_per_record) {
-      std::vector<std::wstring> fields(words.begin() + static_cast<std::ptrdiff_t>(i),
-                                       words.begin() + static_cast<std::ptrdiff_t>(i + fields_per_record));
+      std::vector<std::wstring> fields(
+          words.begin() + static_cast<std::ptrdiff_t>(i),
+          words.begin() + static_cast<std::ptrdiff_t>(i + fields_per_record));
       search_->InsertRecord(fields, {}, static_cast<uint32_t>(1000 + i), 0);
     }
     search_->FixateAll();
@@ -121,7 +122,8 @@ TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
   for (int q = 0; q < 200; ++q) {
     Query query;
     query.items.resize(1);
-    query.items[0].text = Edit(random, q % 5 == 0 ? L"berlin" : words[random() % words.size()], q % 3);
+    query.items[0].text =
+        Edit(random, q % 5 == 0 ? L"berlin" : words[random() % words.size()], q % 3);
     query.count = 1 + q % 40;
     query.threshold = (q % 7) / 10.0f;
     SCOPED_TRACE(std::string(query.items[0].text.begin(), query.items[0].text.end()));
@@ -146,28 +148,29 @@ TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
 }
 
 TEST_F(SearchEngineTest, EditAllowance) {
-  const std::vector<std::wstring> stored = {L"berlin", L"hamburg", L"de123456789", L"form", L"ost",
-                                            L"de89370400440532013000", L"m\u00FCller"};
+  const std::vector<std::wstring> stored = {L"berlin",     L"hamburg", L"de123456789",
+                                            L"form",       L"ost",     L"de89370400440532013000",
+                                            L"m\u00FCller"};
   Build(stored, 1);
   struct Row {
     const wchar_t* query;
     const wchar_t* expected;  // the best text found, or null for none
   };
   const Row rows[] = {
-      {L"ber1in", L"berlin"},                      // 1 for l
-      {L"harnburg", L"hamburg"},                   // rn for m
-      {L"de12345b789", L"de123456789"},            // b for 6: one edit
-      {L"DE123456789", L"de123456789"},            // case
-      {L"de1Z34S6789", L"de123456789"},            // z for 2, s for 5
-      {L"de12346789", L"de123456789"},             // a digit lost
-      {L"de1234567", L"de123456789"},              // two digits lost
-      {L"de12345", nullptr},                       // four lost: too many
-      {L"f0rrn", L"form"},                         // two OCR confusions in a short word
-      {L"farm", L"form"},                          // one edit in four symbols
-      {L"fxrx", nullptr},                          // two edits in four symbols
-      {L"0st", L"ost"},                            // short words: confusions only
+      {L"ber1in", L"berlin"},            // 1 for l
+      {L"harnburg", L"hamburg"},         // rn for m
+      {L"de12345b789", L"de123456789"},  // b for 6: one edit
+      {L"DE123456789", L"de123456789"},  // case
+      {L"de1Z34S6789", L"de123456789"},  // z for 2, s for 5
+      {L"de12346789", L"de123456789"},   // a digit lost
+      {L"de1234567", L"de123456789"},    // two digits lost
+      {L"de12345", nullptr},             // four lost: too many
+      {L"f0rrn", L"form"},               // two OCR confusions in a short word
+      {L"farm", L"form"},                // one edit in four symbols
+      {L"fxrx", nullptr},                // two edits in four symbols
+      {L"0st", L"ost"},                  // short words: confusions only
       {L"osx", nullptr},
-      {L"muller", L"m\u00FCller"},                 // accent lost
+      {L"muller", L"m\u00FCller"},  // accent lost
       {L"de89370400440532013099", L"de89370400440532013000"},
       {L"de893704004405320130", L"de89370400440532013000"},  // two lost of 22
       {L"de89370400440532013", nullptr},                     // three lost

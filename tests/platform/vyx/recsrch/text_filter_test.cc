@@ -26,12 +26,12 @@ TEST(TextFilterTest, MapsCharactersToSymbols) {
   };
   const Row rows[] = {
       {L"GmbH", "gmbh"},
-      {L"M\u00FCller", "muller"},                   // accents fold to the base letter
-      {L"Stra\u00DFe", "strase"},                   // sharp s is one s: lengths stay
-      {L"\u0141\u00F3d\u017A", "lodz"},              // Latin Extended-A
-      {L"DE-12/3", "de-12/3"},                      // punctuation and digits stay
-      {L"a\tb\u00A0c", "a b c"},                    // blanks
-      {L"x\x01y\x7F", "xy"},                        // control characters are dropped
+      {L"M\u00FCller", "muller"},        // accents fold to the base letter
+      {L"Stra\u00DFe", "strase"},        // sharp s is one s: lengths stay
+      {L"\u0141\u00F3d\u017A", "lodz"},  // Latin Extended-A
+      {L"DE-12/3", "de-12/3"},           // punctuation and digits stay
+      {L"a\tb\u00A0c", "a b c"},         // blanks
+      {L"x\x01y\x7F", "xy"},             // control characters are dropped
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.expected);
@@ -69,13 +69,18 @@ TEST(TextFilterTest, DigitsPositionsAndTruncation) {
 
   std::vector<int32_t> positions;
   char output[3];
-  const std::wstring text = L"a\x01" L"bcd";
-  EXPECT_EQ(filter->FilterText(text.data(), static_cast<unsigned>(text.size()), output, 3, positions),
-            3u);
+  const std::wstring text =
+      L"a\x01"
+      L"bcd";
+  EXPECT_EQ(
+      filter->FilterText(text.data(), static_cast<unsigned>(text.size()), output, 3, positions),
+      3u);
   EXPECT_EQ(std::string(output, 3), "abc");
   EXPECT_EQ(positions, (std::vector<int32_t>{0, 2, 3}));
 
-  const char narrow[] = "M\xFC" "ller";  // Latin-1 bytes
+  const char narrow[] =
+      "M\xFC"
+      "ller";  // Latin-1 bytes
   char wide_out[16];
   EXPECT_EQ(filter->FilterTextA(narrow, 6, wide_out, sizeof(wide_out)), 6u);
   EXPECT_EQ(std::string(wide_out, 6), "muller");

@@ -96,7 +96,8 @@ TEST(TextReaderTest, ReadsLinesByPositionInEveryEncoding) {
       starts.push_back(start);
       lines.push_back(line);
     }
-    ASSERT_EQ(lines, (std::vector<std::wstring>{L"M\u00FCller;Berlin", L"Schmidt;K\u00F6ln", L"Last"}));
+    ASSERT_EQ(lines,
+              (std::vector<std::wstring>{L"M\u00FCller;Berlin", L"Schmidt;K\u00F6ln", L"Last"}));
     EXPECT_EQ(starts[0], row.prefix.size() + (row.encoding == TextReader::kUtf8 ? 0 : 2));
 
     // Reading by position, in any order, as the record search returns them.
@@ -139,8 +140,17 @@ TEST(TextReaderTest, DamagedFilesReadWithReplacementCharacters) {
       {"cut sequence", "a\xC3", std::wstring(L"a\uFFFD")},
       {"overlong", "\xC0\xAF", std::wstring(L"\uFFFD\uFFFD")},
       {"surrogate in utf8", "\xED\xA0\x80", std::wstring(L"\uFFFD\uFFFD\uFFFD")},
-      {"lone surrogate in utf16", std::string("\xFF\xFE\x00\xD8" "a\x00", 6), std::wstring(L"\uFFFDa")},
-      {"odd utf16 length", std::string("\xFF\xFE" "a\x00" "b", 5), std::wstring(L"a\uFFFD")},
+      {"lone surrogate in utf16",
+       std::string("\xFF\xFE\x00\xD8"
+                   "a\x00",
+                   6),
+       std::wstring(L"\uFFFDa")},
+      {"odd utf16 length",
+       std::string("\xFF\xFE"
+                   "a\x00"
+                   "b",
+                   5),
+       std::wstring(L"a\uFFFD")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
