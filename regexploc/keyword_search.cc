@@ -379,18 +379,20 @@ void RemoveContainedHits(std::vector<SearchHit>* hits) {
 }
 
 // --- The record side of project dictionaries ---
-//
-// Pending: VyxProj20_8 does not provide the dictionaries' entries and store
-// yet. Until it does, every dictionary counts as one without store, which
-// the searches treat as not searchable (no hits, no dictionary matches).
 
-RecordSearch* DictionaryStore(Dictionary* dictionary) { return nullptr; }
-RecordFilter* DictionaryFilter(Dictionary* dictionary) { return nullptr; }
-std::wstring DictionaryRecord(Dictionary* dictionary, int32_t record_id) { return std::wstring(); }
-int32_t DictionaryFieldCount(Dictionary* dictionary, int32_t record_id) { return 0; }
-bool DictionaryHasReplaceValues(Dictionary* dictionary) { return false; }
+RecordSearch* DictionaryStore(Dictionary* dictionary) { return dictionary->GetRecSearch(); }
+RecordFilter* DictionaryFilter(Dictionary* dictionary) { return dictionary->CreateRecordFilter(); }
+std::wstring DictionaryRecord(Dictionary* dictionary, int32_t record_id) {
+  return dictionary->GetRecord(record_id);
+}
+int32_t DictionaryFieldCount(Dictionary* dictionary, int32_t record_id) {
+  return dictionary->GetFieldCount(record_id);
+}
+bool DictionaryHasReplaceValues(Dictionary* dictionary) {
+  return dictionary->GetHaveReplaceValues();
+}
 std::wstring DictionaryReplaceValue(Dictionary* dictionary, int32_t record_id) {
-  return std::wstring();
+  return dictionary->GetReplaceValue(record_id);
 }
 
 // --- KeywordSearch ---

@@ -12,7 +12,6 @@
 #include "framework/xdoc_fields.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdocument.h"
-#include "regexploc/keyword_search.h"
 #include "regexploc/regexp_locator.h"
 #include "tests/support/document_builder.h"
 #include "tests/support/field_dump.h"
@@ -65,14 +64,6 @@ class LocateTest : public ::testing::Test {
   Ref<Project> m_Project;
   Ref<RegExpLocator> m_Locator;
 };
-
-// Whether project dictionaries can be searched in this build (their store
-// comes from the dictionaries' record side).
-bool DictionariesSearchable() {
-  Ref<Dictionary> dictionary(Dictionary::Create());
-  dictionary->AddEntry(L"entry");
-  return DictionaryStore(dictionary.get()) != nullptr;
-}
 
 const wchar_t* const kInvoice[] = {
     L"Invoice@100,100,200x40 No@320,100,60x40 4711@400,100,120x40",
@@ -189,7 +180,6 @@ TEST_F(LocateTest, KeywordSearchModes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.dictionary == L"Totals" && !DictionariesSearchable()) continue;
     SetUp();
     AddDictionary(L"Totals", {{L"grand total", L""}, {L"total", L""}});
     Ref<XDocument> document = Invoice();
@@ -204,7 +194,6 @@ TEST_F(LocateTest, KeywordSearchModes) {
 }
 
 TEST_F(LocateTest, DictionaryAnchoredPatterns) {
-  if (!DictionariesSearchable()) GTEST_SKIP() << "the dictionaries' record side is not built";
   struct Row {
     const char* name;
     std::wstring pattern;
