@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -456,9 +457,48 @@ class BitPipes {
     Reader() = default;
     explicit Reader(const BitPipes& pipes);
     bool Done() const { return m_Left == 0; }
-    uint32_t Next();
+    // The next value (the last one again when there is none; a malformed
+    // bit string ends the list).
+    uint32_t Next() {
+      if (m_Left == 0) return m_Value;
+      --m_Left;
+      if (m_First) {
+        m_First = false;
+        return m_Value;
+      }
+      // The unary quotient: zeros up to the next one bit.
+      uint64_t quotient = 0;
+      for (;;) {
+        if (m_BitPos >= m_BitEnd) {
+          m_Left = 0;
+          return m_Value;
+        }
+        const uint64_t window = ReadBits(m_BitPos, 56);
+        if (window != 0) {
+          const uint32_t zeros = static_cast<uint32_t>(__builtin_ctzll(window));
+          quotient += zeros;
+          m_BitPos += zeros + 1;
+          break;
+        }
+        quotient += 56;
+        m_BitPos += 56;
+      }
+      const uint64_t remainder = ReadBits(m_BitPos, m_CodeID);
+      m_BitPos += m_CodeID;
+      m_Value += static_cast<uint32_t>((quotient << m_CodeID) | remainder);
+      return m_Value;
+    }
 
    private:
+    // `count` (at most 57) bits at bit `pos`, least significant first; the
+    // bit data is padded so that 8 bytes can always be read.
+    uint64_t ReadBits(uint64_t pos, uint32_t count) const {
+      uint64_t word = 0;
+      std::memcpy(&word, m_Bits + (pos >> 3), sizeof(word));
+      word >>= (pos & 7);
+      return count == 0 ? 0 : (word & ((1ull << count) - 1));
+    }
+
     const uint8_t* m_Bits = nullptr;
     uint64_t m_BitPos = 0;
     uint64_t m_BitEnd = 0;
@@ -541,7 +581,17 @@ class IndexListCursor {
   bool Done() const { return m_Left == 0; }
   // The current element (valid while not Done), and moving on.
   uint32_t Peek() const { return m_Current; }
-  void Advance();
+  void Advance() {
+    if (m_Left == 0) return;
+    if (--m_Left == 0) return;
+    if (!m_Compressed) {
+      m_Current = *++m_Array;
+    } else if (m_Reader.Done()) {
+      m_Left = 0;
+    } else {
+      m_Current = m_Reader.Next();
+    }
+  }
   uint32_t Remaining() const { return m_Left; }
 
  private:

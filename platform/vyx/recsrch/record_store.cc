@@ -420,15 +420,6 @@ int IndexList::Decompress() {
 
 namespace {
 
-// Reads `count` (at most 57) bits at bit position `pos`, least significant
-// bit first; the buffer is padded so that 8 bytes can always be read.
-inline uint64_t ReadBits(const uint8_t* bits, uint64_t pos, uint32_t count) {
-  uint64_t word = 0;
-  std::memcpy(&word, bits + (pos >> 3), sizeof(word));
-  word >>= (pos & 7);
-  return count == 0 ? 0 : (word & ((count >= 64) ? ~0ull : ((1ull << count) - 1)));
-}
-
 constexpr uint32_t kPadBytes = 8;
 
 }  // namespace
@@ -506,36 +497,6 @@ BitPipes::Reader::Reader(const BitPipes& pipes)
       m_CodeID(pipes.m_CodeID),
       m_First(true) {
   if (m_Bits == nullptr && m_Left > 1) m_Left = 0;  // nothing to decode
-}
-
-uint32_t BitPipes::Reader::Next() {
-  if (m_Left == 0) return m_Value;
-  --m_Left;
-  if (m_First) {
-    m_First = false;
-    return m_Value;
-  }
-  // The unary quotient: count zeros up to the next one bit.
-  uint64_t quotient = 0;
-  for (;;) {
-    if (m_BitPos >= m_BitEnd) {
-      m_Left = 0;  // malformed: stop
-      return m_Value;
-    }
-    const uint64_t window = ReadBits(m_Bits, m_BitPos, 56);
-    if (window != 0) {
-      const uint32_t zeros = static_cast<uint32_t>(__builtin_ctzll(window));
-      quotient += zeros;
-      m_BitPos += zeros + 1;
-      break;
-    }
-    quotient += 56;
-    m_BitPos += 56;
-  }
-  const uint64_t remainder = ReadBits(m_Bits, m_BitPos, m_CodeID);
-  m_BitPos += m_CodeID;
-  m_Value += static_cast<uint32_t>((quotient << m_CodeID) | remainder);
-  return m_Value;
 }
 
 // ---------------------------------------------------------------------------
@@ -671,21 +632,6 @@ IndexListCursor::IndexListCursor(const IndexList& list) : m_Left(list.GetSize())
   } else {
     m_Array = list.GetPtr();
     m_Current = m_Array[0];
-  }
-}
-
-void IndexListCursor::Advance() {
-  if (m_Left == 0) return;
-  --m_Left;
-  if (m_Left == 0) return;
-  if (m_Compressed) {
-    if (m_Reader.Done()) {
-      m_Left = 0;
-      return;
-    }
-    m_Current = m_Reader.Next();
-  } else {
-    m_Current = *++m_Array;
   }
 }
 

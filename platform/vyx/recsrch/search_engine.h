@@ -25,7 +25,7 @@ inline constexpr uint32_t kNoForm = 0xFFFFFFFFu;
 inline constexpr uint32_t kFormHeader = 6;
 
 // Lists with at least this many postings are kept compressed.
-inline constexpr uint32_t kCompressFrom = 16;
+inline constexpr uint32_t kCompressFrom = 512;
 // Longest normalised word the bit-parallel edit test takes in one word.
 inline constexpr uint32_t kMaxPatternBits = 64;
 
