@@ -13,6 +13,7 @@
 #include "framework/exceptions.h"
 #include "platform/vyx/base/xml_text.h"
 #include "platform/vyx/xdoc/xdc_format.h"
+#include "platform/vyx/xdoc/xdoc_internal.h"
 
 namespace Vyx::xdc {
 
@@ -213,7 +214,7 @@ void ReadWordRef(LoadContext& context, XmlSaxParser* parser, const unsigned char
   }
   PendingWordRef ref{&list, list.size(), a.Int("Rep", 0), a.Int("Index", 0),
                      parser->GetLineNumber()};
-  context.WordRefs().reserve(context.WordRefs().size() + 1);
+  xdoc_internal::ReserveForAppend(context.WordRefs());
   list.push_back(nullptr);
   context.WordRefs().push_back(ref);
 }

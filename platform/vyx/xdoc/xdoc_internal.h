@@ -53,12 +53,20 @@ T* Adopt(T* object) {
   return object;
 }
 
+// Makes room for one more item, so that the push_back that follows cannot
+// fail: a failed allocation throws here, before anything has changed. The
+// list grows by doubling; reserving one more slot each time would copy the
+// whole list on every append.
+template <typename T>
+void ReserveForAppend(std::vector<T>& list) {
+  if (list.size() == list.capacity()) list.reserve(list.empty() ? 4 : 2 * list.size());
+}
+
 // Appends `item` to `list` with a reference of the list's own; the list grows
-// first, so a failed allocation leaves both unchanged. It grows by doubling:
-// growing by one slot would copy the whole list on every append.
+// first, so a failed allocation leaves both unchanged.
 template <typename T>
 void AppendCounted(std::vector<T*>& list, T* item) {
-  if (list.size() == list.capacity()) list.reserve(list.empty() ? 4 : 2 * list.size());
+  ReserveForAppend(list);
   item->AddRefCount();
   list.push_back(item);
 }

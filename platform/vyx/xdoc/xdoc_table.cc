@@ -125,7 +125,7 @@ void XDocTable::OnTableCellStateChanged(unsigned row, unsigned column) {
 }
 
 XDocTableRow* XDocTable::AddRow() {
-  m_Rows.reserve(m_Rows.size() + 1);
+  xdoc_internal::ReserveForAppend(m_Rows);
   XDocTableRow* row = new XDocTableRow();
   row->m_IndexInTable = xdoc_internal::ClampIndex(m_Rows.size());
   row->m_OwnerTable = this;

@@ -21,7 +21,7 @@ void XDocTextLine::AddWord(XDocWord* word) {
                         L"XDocTextLine::AddWord: the word is already on text line " +
                             std::to_wstring(word->m_TextLineIndex));
   }
-  m_Words.reserve(m_Words.size() + 1);
+  xdoc_internal::ReserveForAppend(m_Words);
   word->m_TextLineIndex = m_IndexOnDocument;
   word->m_IndexInTextLine = xdoc_internal::ClampIndex(m_Words.size());
   m_Words.push_back(word);

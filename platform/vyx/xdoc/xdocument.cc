@@ -131,7 +131,7 @@ XDocRepresentation::~XDocRepresentation() {
 void XDocRepresentation::SetName(const std::wstring& name) { m_Name = name; }
 
 XDocPage* XDocRepresentation::AddPage() {
-  m_Pages.reserve(m_Pages.size() + 1);
+  xdoc_internal::ReserveForAppend(m_Pages);
   XDocPage* page = new XDocPage();
   page->m_IndexOnDocument = xdoc_internal::ClampIndex(m_Pages.size());
   m_Pages.push_back(page);
@@ -142,8 +142,8 @@ XDocPage* XDocRepresentation::GetPage(unsigned index) const { return CheckedItem
 
 XDocWord* XDocRepresentation::NewWord(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
-  m_Words.reserve(m_Words.size() + 1);
-  if (page != nullptr) page->m_Words.reserve(page->m_Words.size() + 1);
+  xdoc_internal::ReserveForAppend(m_Words);
+  if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_Words);
   XDocWord* word = new XDocWord();
   word->m_IndexOnDocument = xdoc_internal::ClampIndex(m_Words.size());
   word->m_PageIndex = page_index;
@@ -165,8 +165,8 @@ XDocWord* XDocRepresentation::GetWord(unsigned index) const { return CheckedItem
 
 XDocTextLine* XDocRepresentation::AddTextLine(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
-  m_TextLines.reserve(m_TextLines.size() + 1);
-  if (page != nullptr) page->m_TextLines.reserve(page->m_TextLines.size() + 1);
+  xdoc_internal::ReserveForAppend(m_TextLines);
+  if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_TextLines);
   XDocTextLine* line = new XDocTextLine();
   line->m_IndexOnDocument = xdoc_internal::ClampIndex(m_TextLines.size());
   line->m_PageIndex = page_index;
