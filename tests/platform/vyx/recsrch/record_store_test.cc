@@ -89,6 +89,14 @@ TEST(RecordStoreTest, RecordReadAndWriteFailuresThrow) {
 }
 
 TEST(RecordStoreTest, InMemoryStoreFindsDeletesAndChecksIndexes) {
+  {
+    // The hash flag without a table: treated as no hash.
+    RecStore flagged;
+    flagged.SetHash(true);
+    EXPECT_EQ(flagged.Insert(10, 1, 0.5f), 1u);
+    EXPECT_EQ(flagged.Search(10), 0u);
+    EXPECT_EQ(flagged.GetPermFromRecID(10), 0u);
+  }
   RecStore store;
   EXPECT_EQ(store.Search(10), 0u);  // no hash table: nothing is found
   store.InitHash(4);

@@ -148,9 +148,12 @@ TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
 }
 
 TEST_F(SearchEngineTest, EditAllowance) {
-  const std::vector<std::wstring> stored = {L"berlin",     L"hamburg", L"de123456789",
-                                            L"form",       L"ost",     L"de89370400440532013000",
-                                            L"m\u00FCller"};
+  // The last word normalises to more than 64 symbols (the long-pattern test).
+  const std::wstring long_word = L"verkehrsbetriebe" + std::wstring(L"abcdefghijklnopqrstuvxyz") +
+                                 L"abcdefghijklnopqrstuvxyz" + L"abc";
+  const std::vector<std::wstring> stored = {L"berlin",      L"hamburg", L"de123456789",
+                                            L"form",        L"ost",     L"de89370400440532013000",
+                                            L"m\u00FCller", long_word};
   Build(stored, 1);
   struct Row {
     const wchar_t* query;
@@ -176,6 +179,23 @@ TEST_F(SearchEngineTest, EditAllowance) {
       {L"de89370400440532013", nullptr},                     // three lost
       {L"xx89370400440532013000", L"de89370400440532013000"},
   };
+  std::wstring long_query = long_word;
+  long_query.erase(3, 2);  // two symbols lost
+  long_query[30] = L'9';
+  std::wstring long_far = long_word;
+  for (size_t i = 20; i < 30; i += 2) long_far[i] = L'9';  // five substitutions
+  struct LongRow {
+    std::wstring query;
+    bool found;
+  };
+  for (const LongRow& row : {LongRow{long_query, true}, LongRow{long_far, false}}) {
+    SCOPED_TRACE(row.found);
+    QueryItem item;
+    item.text = row.query;
+    std::vector<Candidate> found;
+    recsrch_internal::FindCandidates(Store(), item, 0.0f, found);
+    EXPECT_EQ(!found.empty(), row.found);
+  }
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.query, row.query + std::wcslen(row.query)));
     QueryItem item;
