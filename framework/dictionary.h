@@ -27,6 +27,7 @@
 
 namespace Vyx {
 
+class Project;
 class RecordSearch;
 
 class DictionaryException : public BaseException {
@@ -56,6 +57,11 @@ class Dictionary {
   // project's folder. Empty for a dictionary whose entries were added in code.
   const std::wstring& GetFileName() const { return m_FileName; }
   void SetFileName(const std::wstring& file_name) { m_FileName = file_name; }
+  // The project whose folder a relative entry file lies in; set by
+  // Project::AddDictionary. Not owned; null outside a project (a relative
+  // name is then taken from the working folder).
+  Project* GetProject() const { return m_Project; }
+  void SetProject(Project* project) { m_Project = project; }
   // Separates an entry's text from its replace value on a line of the entry
   // file.
   const std::wstring& GetReplaceSeparator() const { return m_ReplaceSeparator; }
@@ -110,7 +116,8 @@ class Dictionary {
         m_IgnoreCase(other.m_IgnoreCase),
         m_HaveReplaceValues(other.m_HaveReplaceValues),
         m_EntriesLoaded(other.m_EntriesLoaded),
-        m_RecSearch(other.m_RecSearch) {}
+        m_RecSearch(other.m_RecSearch),
+        m_Project(other.m_Project) {}
   Dictionary& operator=(const Dictionary& other) {
     m_Name = other.m_Name;
     m_Description = other.m_Description;
@@ -124,6 +131,7 @@ class Dictionary {
     m_HaveReplaceValues = other.m_HaveReplaceValues;
     m_EntriesLoaded = other.m_EntriesLoaded;
     m_RecSearch = other.m_RecSearch;
+    m_Project = other.m_Project;
     return *this;
   }
   virtual ~Dictionary();
@@ -149,6 +157,7 @@ class Dictionary {
   // The record-search side's prepared store, made on first use with a deleter
   // that releases it.
   std::shared_ptr<RecordSearch> m_RecSearch;
+  Project* m_Project = nullptr;
 };
 
 }  // namespace Vyx

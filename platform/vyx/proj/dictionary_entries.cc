@@ -29,7 +29,7 @@ struct FilterRelease {
 void Dictionary::LoadEntries() {
   if (m_EntriesLoaded) return;
   if (!m_FileName.empty()) {
-    const std::wstring path = ResolveProjectPath(nullptr, m_FileName);
+    const std::wstring path = ResolveProjectPath(m_Project, m_FileName);
     TextReader* reader = nullptr;
     try {
       reader = TextReader::Create(path);

@@ -74,7 +74,10 @@ Project::~Project() {
     database->SetProject(nullptr);
     database->Release();
   }
-  for (Dictionary* dictionary : m_Dictionaries) dictionary->Release();
+  for (Dictionary* dictionary : m_Dictionaries) {
+    dictionary->SetProject(nullptr);
+    dictionary->Release();
+  }
   for (FieldFormatter* formatter : m_Formatters) delete formatter;
   if (m_RootClass != nullptr) m_RootClass->Release();
 }
@@ -165,6 +168,7 @@ void Project::AddDictionary(Dictionary* dictionary) {
   CheckNewName(L"Dictionary", dictionary->GetName(), DictionaryExists(dictionary->GetName()));
   dictionary->AddRefCount();
   m_Dictionaries.push_back(dictionary);
+  dictionary->SetProject(this);
 }
 
 Dictionary* Project::GetDictionary(const std::wstring& name) const {
@@ -244,6 +248,7 @@ void Project::AdoptContent() {
     database->SetDatabaseChangeCallback(this);
   }
   for (FieldFormatter* formatter : m_Formatters) formatter->SetProject(this);
+  for (Dictionary* dictionary : m_Dictionaries) dictionary->SetProject(this);
 }
 
 }  // namespace Vyx

@@ -2,6 +2,7 @@
 // the entry file, the dictionary's own store and bad indexes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "framework/dictionary.h"
 #include "framework/error_ids.h"
 #include "framework/exceptions.h"
+#include "framework/project.h"
 #include "framework/record_search.h"
 
 namespace Vyx {
@@ -101,6 +103,37 @@ TEST(DictionaryEntriesTest, EntryFile) {
   } catch (DictionaryException& e) {
     EXPECT_EQ(e.GetErrorId(), ErrorId::kStreamReadFailed);
   }
+}
+
+// A relative entry file lies in the project's folder, wherever the process
+// runs; a dictionary the project let go reads from the working folder again.
+TEST(DictionaryEntriesTest, RelativeEntryFileIsInTheProjectsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "dictionary_project";
+  fs::create_directories(folder / "lists");
+  {
+    std::ofstream out(folder / "lists" / "currencies.txt", std::ios::binary | std::ios::trunc);
+    out << "EUR\nUSD\n";
+  }
+  const fs::path project_file = folder / "test.project";
+  {
+    std::unique_ptr<Project, Released> project(Project::Create());
+    DictionaryPtr dictionary(Dictionary::Create());
+    dictionary->SetName(L"Currencies");
+    dictionary->SetFileName(L"lists/currencies.txt");
+    project->AddDictionary(dictionary.get());
+    project->Save(project_file.wstring());
+  }
+  std::unique_ptr<Project, Released> project(Project::Create());
+  project->Load(project_file.wstring());
+  Dictionary* loaded = project->GetDictionary(L"Currencies");
+  ASSERT_NE(fs::current_path(), folder);
+  EXPECT_EQ(loaded->GetRecord(1), L"USD");
+
+  DictionaryPtr kept(loaded);
+  kept->AddRefCount();
+  project.reset();
+  EXPECT_EQ(kept->GetProject(), nullptr);
 }
 
 }  // namespace
