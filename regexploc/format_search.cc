@@ -217,37 +217,80 @@ int64_t Area(int32_t left, int32_t right, int32_t top, int32_t bottom) {
   return area < 0 ? -area : area;
 }
 
-double Overlap(const XDocFieldAlternative* a, const XDocFieldAlternative* b) {
-  const int64_t a_right = int64_t{a->GetLeft()} + a->GetWidth();
-  const int64_t a_bottom = int64_t{a->GetTop()} + a->GetHeight();
-  const int64_t b_right = int64_t{b->GetLeft()} + b->GetWidth();
-  const int64_t b_bottom = int64_t{b->GetTop()} + b->GetHeight();
-  if (a->GetTop() >= b_bottom || a_bottom <= b->GetTop() || a_right <= b->GetLeft() ||
-      a->GetLeft() >= b_right) {
+namespace {
+
+struct Rect {
+  int32_t left;
+  int32_t top;
+  int32_t width;
+  int32_t height;
+};
+
+Rect RectOf(const XDocFieldAlternative* alternative) {
+  return Rect{alternative->GetLeft(), alternative->GetTop(), alternative->GetWidth(),
+              alternative->GetHeight()};
+}
+
+double RectOverlap(const Rect& a, const Rect& b) {
+  const int64_t a_right = int64_t{a.left} + a.width;
+  const int64_t a_bottom = int64_t{a.top} + a.height;
+  const int64_t b_right = int64_t{b.left} + b.width;
+  const int64_t b_bottom = int64_t{b.top} + b.height;
+  if (a.top >= b_bottom || a_bottom <= b.top || a_right <= b.left || a.left >= b_right) {
     return 0.0;
   }
-  const int64_t larger =
-      std::max(Area(a->GetLeft(), a->GetRight(), a->GetTop(), a->GetBottom()),
-               Area(b->GetLeft(), b->GetRight(), b->GetTop(), b->GetBottom()));
+  // The areas from the 32-bit right and bottom edges, as the alternative
+  // reports them.
+  const int64_t larger = std::max(
+      Area(a.left, static_cast<int32_t>(a_right), a.top, static_cast<int32_t>(a_bottom)),
+      Area(b.left, static_cast<int32_t>(b_right), b.top, static_cast<int32_t>(b_bottom)));
   if (larger == 0) return 0.0;
-  const int64_t left = std::max(a->GetLeft(), b->GetLeft());
+  const int64_t left = std::max(a.left, b.left);
   const int64_t right = std::min(a_right, b_right);
-  const int64_t top = std::max(a->GetTop(), b->GetTop());
+  const int64_t top = std::max(a.top, b.top);
   const int64_t bottom = std::min(a_bottom, b_bottom);
   const double common = static_cast<double>((right - left) * (bottom - top));
   return std::fabs(common) / static_cast<double>(larger);
 }
 
+}  // namespace
+
+double Overlap(const XDocFieldAlternative* a, const XDocFieldAlternative* b) {
+  return RectOverlap(RectOf(a), RectOf(b));
+}
+
 FieldAdmission::FieldAdmission(XDocField* field) : m_Field(field) {
   const unsigned count = field->GetAlternativeCount();
+  // The field's chosen alternative must keep pointing at the same one; it
+  // can only be one of those already there, whose positions do not depend
+  // on the new ones. Anything else is handled by adding at once.
+  m_Staging = field->GetAlternativeIndex() < static_cast<int32_t>(count);
   m_Slots.reserve(count);
-  for (unsigned i = 0; i < count; ++i) {
-    XDocFieldAlternative* alternative = field->GetAlternative(i);
-    m_SlotsByPage[alternative->GetPageNr()].push_back(m_Slots.size());
-    m_Slots.push_back(alternative);
-  }
+  m_Facts.reserve(count);
+  for (unsigned i = 0; i < count; ++i) PushSlot(field->GetAlternative(i));
+  m_FieldSlots = count;
   m_Tree.assign(std::max<size_t>(m_Slots.size(), 16) + 1, 0);
   Rebuild();
+}
+
+FieldAdmission::~FieldAdmission() {
+  try {
+    Finish();
+  } catch (...) {
+    // The field could not take them: the references held here go.
+    for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
+      if (m_Slots[slot] != nullptr) m_Slots[slot]->Release();
+      m_Slots[slot] = nullptr;
+    }
+  }
+}
+
+void FieldAdmission::PushSlot(XDocFieldAlternative* alternative) {
+  m_SlotsByPage[alternative->GetPageNr()].push_back(m_Slots.size());
+  m_Slots.push_back(alternative);
+  m_Facts.push_back(SlotFacts{alternative->GetLeft(), alternative->GetTop(),
+                              alternative->GetWidth(), alternative->GetHeight(),
+                              alternative->GetConfidence(), alternative->GetText().size()});
 }
 
 void FieldAdmission::FenwickAdd(size_t slot, int32_t delta) {
@@ -272,21 +315,43 @@ void FieldAdmission::Rebuild() {
 }
 
 void FieldAdmission::DeleteSlot(size_t slot) {
-  m_Field->DeleteAlternative(PositionOf(slot));
+  if (slot < m_FieldSlots) {
+    m_Field->DeleteAlternative(PositionOf(slot));
+  } else {
+    // Admitted during this run and not yet in the field: only the reference
+    // held here goes.
+    m_Slots[slot]->Release();
+  }
   m_Slots[slot] = nullptr;
   FenwickAdd(slot, -1);
 }
 
 void FieldAdmission::AddAlternative(XDocFieldAlternative* alternative) {
-  m_Field->AddAlternative(alternative);
-  m_Slots.push_back(alternative);
+  if (m_Staging) {
+    alternative->AddRefCount();
+  } else {
+    m_Field->AddAlternative(alternative);
+    m_FieldSlots = m_Slots.size() + 1;
+  }
+  PushSlot(alternative);
   if (m_Slots.size() >= m_Tree.size()) {
     m_Tree.resize(2 * m_Tree.size());
     Rebuild();
   } else {
     FenwickAdd(m_Slots.size() - 1, 1);
   }
-  m_SlotsByPage[alternative->GetPageNr()].push_back(m_Slots.size() - 1);
+}
+
+void FieldAdmission::Finish() {
+  for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
+    XDocFieldAlternative* alternative = m_Slots[slot];
+    if (alternative == nullptr) continue;
+    m_Field->AddAlternative(alternative);
+    alternative->Release();
+    // In the field now: a later deletion (or a second Finish) goes there.
+    m_FieldSlots = slot + 1;
+  }
+  m_FieldSlots = m_Slots.size();
 }
 
 bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
@@ -297,22 +362,24 @@ bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
   slots.erase(std::remove_if(slots.begin(), slots.end(),
                              [this](size_t slot) { return m_Slots[slot] == nullptr; }),
               slots.end());
+  const Rect rect = RectOf(candidate);
+  const double new_confidence = candidate->GetConfidence();
+  const int32_t new_width = candidate->GetWidth();
+  const size_t new_length = candidate->GetText().size();
   for (size_t k = slots.size(); k-- > 0;) {
     const size_t slot = slots[k];
-    XDocFieldAlternative* old = m_Slots[slot];
-    if (old == nullptr || Overlap(candidate, old) <= kSamePlaceOverlap) continue;
-    const double new_confidence = candidate->GetConfidence();
-    const double old_confidence = old->GetConfidence();
-    if (new_confidence < old_confidence) return false;
-    if (new_confidence > old_confidence) {
+    if (m_Slots[slot] == nullptr) continue;
+    const SlotFacts& old = m_Facts[slot];
+    if (RectOverlap(rect, Rect{old.left, old.top, old.width, old.height}) <= kSamePlaceOverlap) {
+      continue;
+    }
+    if (new_confidence < old.confidence) return false;
+    if (new_confidence > old.confidence) {
       DeleteSlot(slot);
       return true;
     }
-    if (old->GetWidth() > candidate->GetWidth()) return false;
-    if (old->GetWidth() == candidate->GetWidth() &&
-        old->GetText().size() >= candidate->GetText().size()) {
-      return false;
-    }
+    if (old.width > new_width) return false;
+    if (old.width == new_width && old.text_length >= new_length) return false;
     DeleteSlot(slot);
   }
   return true;
@@ -596,6 +663,7 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
       admission.AddAlternative(alternative.get());
     }
   }
+  admission.Finish();
 
   locator.SetKeywordString(CreateKeywordString(hits));
   CopyKeywords(hits, field);

@@ -71,10 +71,17 @@ double Overlap(const XDocFieldAlternative* a, const XDocFieldAlternative* b);
 // The admission rule over one field during one run. The field's alternatives
 // are grouped by page and every deletion is tracked, so a new alternative is
 // compared only with those of its page, and a deleted one's position in the
-// field is found without a scan.
+// field is found without a scan. Alternatives admitted during the run wait in
+// the admission (which holds a reference on each) and enter the field in
+// admission order with `Finish`: deleting one of them then costs nothing,
+// where deleting it from the field would move every alternative behind it.
+// The field ends as if each had been added at once.
 class FieldAdmission {
  public:
   explicit FieldAdmission(XDocField* field);
+  // Hands what was admitted so far to the field when `Finish` was not
+  // called (an exception left the run).
+  ~FieldAdmission();
   FieldAdmission(const FieldAdmission&) = delete;
   FieldAdmission& operator=(const FieldAdmission&) = delete;
 
@@ -84,19 +91,36 @@ class FieldAdmission {
   // equal confidence, a wider one, or one as wide with a text at least as
   // long, rejects it, and any other is deleted. True when it is admitted.
   bool AlternativeIsBetter(XDocFieldAlternative* candidate);
-  // Appends the alternative to the field (the field takes its own
-  // reference).
+  // Admits the alternative (the field takes its own reference).
   void AddAlternative(XDocFieldAlternative* alternative);
+  // Appends the admitted alternatives that are still live to the field, in
+  // admission order. Called once after the last offer.
+  void Finish();
 
  private:
+  // What the rule reads of an alternative, kept beside its slot so that a
+  // visit of a page does not chase the alternatives themselves.
+  struct SlotFacts {
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
+    double confidence;
+    size_t text_length;
+  };
+
   // Position in the field of the live alternative in `slot`.
   unsigned PositionOf(size_t slot) const;
   void DeleteSlot(size_t slot);
   void FenwickAdd(size_t slot, int32_t delta);
   void Rebuild();
+  void PushSlot(XDocFieldAlternative* alternative);
 
   XDocField* m_Field;
   std::vector<XDocFieldAlternative*> m_Slots;  // in field order; null once deleted
+  std::vector<SlotFacts> m_Facts;              // one per slot
+  size_t m_FieldSlots = 0;  // slots 0 .. m_FieldSlots - 1 are in the field
+  bool m_Staging = true;    // admitted alternatives wait for Finish
   std::vector<int32_t> m_Tree;                 // Fenwick tree of live slots (1-based)
   std::unordered_map<int32_t, std::vector<size_t>> m_SlotsByPage;
 };

@@ -276,6 +276,7 @@ std::string Offer(XDocField* field, std::vector<Ref<XDocFieldAlternative>>& offe
   for (Ref<XDocFieldAlternative>& alternative : offers) {
     if (admission.AlternativeIsBetter(alternative.get())) admission.AddAlternative(alternative.get());
   }
+  admission.Finish();
   return DumpAlternatives(*field);
 }
 
@@ -386,6 +387,7 @@ TEST(AdmissionTest, AgreesWithAPlainVisitOfTheField) {
       if (admission.AlternativeIsBetter(made[i].get())) admission.AddAlternative(made[i].get());
       if (ReferenceIsBetter(made[i].get(), plain.get())) plain->AddAlternative(made[i].get());
     }
+    admission.Finish();
     ASSERT_EQ(DumpAlternatives(*fast), DumpAlternatives(*plain));
   }
 }
