@@ -285,12 +285,72 @@ FieldAdmission::~FieldAdmission() {
   }
 }
 
+namespace {
+
+// Height in pixels of the bands that group an admission's rectangles, and
+// the most bands a rectangle is listed in before it counts as loose.
+constexpr int64_t kBandHeight = 64;
+constexpr int64_t kMostBands = 8;
+
+int64_t BandOf(int64_t y) { return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight); }
+
+// The bands [first, last] a rectangle covers; false when it has no surface
+// or covers too many to be listed in each.
+bool BandsOf(int32_t top, int32_t width, int32_t height, int64_t* first, int64_t* last) {
+  if (width <= 0 || height <= 0) return false;
+  *first = BandOf(top);
+  *last = BandOf(int64_t{top} + height - 1);
+  return *last - *first < kMostBands;
+}
+
+}  // namespace
+
 void FieldAdmission::PushSlot(XDocFieldAlternative* alternative) {
-  m_SlotsByPage[alternative->GetPageNr()].push_back(m_Slots.size());
+  const size_t slot = m_Slots.size();
   m_Slots.push_back(alternative);
   m_Facts.push_back(SlotFacts{alternative->GetLeft(), alternative->GetTop(),
                               alternative->GetWidth(), alternative->GetHeight(),
                               alternative->GetConfidence(), alternative->GetText().size()});
+  PageSlots& page = m_SlotsByPage[alternative->GetPageNr()];
+  page.all.push_back(slot);
+  const SlotFacts& facts = m_Facts.back();
+  int64_t first = 0;
+  int64_t last = 0;
+  if (!BandsOf(facts.top, facts.width, facts.height, &first, &last)) {
+    page.loose.push_back(slot);
+    return;
+  }
+  for (int64_t band = first; band <= last; ++band) page.bands[band].push_back(slot);
+}
+
+const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
+                                                        const SlotFacts& candidate) {
+  m_Visit.clear();
+  auto found = m_SlotsByPage.find(page_nr);
+  if (found == m_SlotsByPage.end()) return m_Visit;
+  PageSlots& page = found->second;
+  const auto live = [this](std::vector<size_t>& slots) {
+    // Drop the slots deleted since the last visit; the order stays.
+    slots.erase(std::remove_if(slots.begin(), slots.end(),
+                               [this](size_t slot) { return m_Slots[slot] == nullptr; }),
+                slots.end());
+    m_Visit.insert(m_Visit.end(), slots.begin(), slots.end());
+  };
+  int64_t first = 0;
+  int64_t last = 0;
+  if (!BandsOf(candidate.top, candidate.width, candidate.height, &first, &last)) {
+    // A candidate without surface or covering many bands: every slot.
+    live(page.all);
+  } else {
+    live(page.loose);
+    for (int64_t band = first; band <= last; ++band) {
+      auto in_band = page.bands.find(band);
+      if (in_band != page.bands.end()) live(in_band->second);
+    }
+    std::sort(m_Visit.begin(), m_Visit.end());
+    m_Visit.erase(std::unique(m_Visit.begin(), m_Visit.end()), m_Visit.end());
+  }
+  return m_Visit;
 }
 
 void FieldAdmission::FenwickAdd(size_t slot, int32_t delta) {
@@ -355,17 +415,13 @@ void FieldAdmission::Finish() {
 }
 
 bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
-  auto found = m_SlotsByPage.find(candidate->GetPageNr());
-  if (found == m_SlotsByPage.end()) return true;
-  std::vector<size_t>& slots = found->second;
-  // Drop the slots deleted since the last visit; the order stays.
-  slots.erase(std::remove_if(slots.begin(), slots.end(),
-                             [this](size_t slot) { return m_Slots[slot] == nullptr; }),
-              slots.end());
-  const Rect rect = RectOf(candidate);
-  const double new_confidence = candidate->GetConfidence();
-  const int32_t new_width = candidate->GetWidth();
-  const size_t new_length = candidate->GetText().size();
+  const SlotFacts facts{candidate->GetLeft(),       candidate->GetTop(),
+                        candidate->GetWidth(),      candidate->GetHeight(),
+                        candidate->GetConfidence(), candidate->GetText().size()};
+  const Rect rect{facts.left, facts.top, facts.width, facts.height};
+  // Only an alternative that shares surface with the candidate can overlap
+  // it by more than 10 %: the others are passed over by the rule anyway.
+  const std::vector<size_t>& slots = SlotsToVisit(candidate->GetPageNr(), facts);
   for (size_t k = slots.size(); k-- > 0;) {
     const size_t slot = slots[k];
     if (m_Slots[slot] == nullptr) continue;
@@ -373,13 +429,13 @@ bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
     if (RectOverlap(rect, Rect{old.left, old.top, old.width, old.height}) <= kSamePlaceOverlap) {
       continue;
     }
-    if (new_confidence < old.confidence) return false;
-    if (new_confidence > old.confidence) {
+    if (facts.confidence < old.confidence) return false;
+    if (facts.confidence > old.confidence) {
       DeleteSlot(slot);
       return true;
     }
-    if (old.width > new_width) return false;
-    if (old.width == new_width && old.text_length >= new_length) return false;
+    if (old.width > facts.width) return false;
+    if (old.width == facts.width && old.text_length >= facts.text_length) return false;
     DeleteSlot(slot);
   }
   return true;

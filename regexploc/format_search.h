@@ -115,6 +115,8 @@ class FieldAdmission {
   void FenwickAdd(size_t slot, int32_t delta);
   void Rebuild();
   void PushSlot(XDocFieldAlternative* alternative);
+  // The slots of the page that the candidate may overlap, last first.
+  const std::vector<size_t>& SlotsToVisit(int32_t page, const SlotFacts& candidate);
 
   XDocField* m_Field;
   std::vector<XDocFieldAlternative*> m_Slots;  // in field order; null once deleted
@@ -122,7 +124,17 @@ class FieldAdmission {
   size_t m_FieldSlots = 0;  // slots 0 .. m_FieldSlots - 1 are in the field
   bool m_Staging = true;    // admitted alternatives wait for Finish
   std::vector<int32_t> m_Tree;                 // Fenwick tree of live slots (1-based)
-  std::unordered_map<int32_t, std::vector<size_t>> m_SlotsByPage;
+  // Per page: every slot, and the slots by horizontal band of the page
+  // (a rectangle is listed in each band it covers; one of no surface or of
+  // many bands is listed as loose and always visited). Two rectangles can
+  // share surface only when they share a band.
+  struct PageSlots {
+    std::vector<size_t> all;
+    std::vector<size_t> loose;
+    std::unordered_map<int64_t, std::vector<size_t>> bands;
+  };
+  std::unordered_map<int32_t, PageSlots> m_SlotsByPage;
+  std::vector<size_t> m_Visit;  // reused by SlotsToVisit
 };
 
 // The keyword-hit text: per hit its text, then U+00A5 and factor x 100 with

@@ -377,6 +377,11 @@ TEST(AdmissionTest, AgreesWithAPlainVisitOfTheField) {
                                  static_cast<int32_t>(random() % 8) * 40,
                                  60 + static_cast<int32_t>(random() % 2) * 40,
                                  static_cast<int32_t>(random() % 3)));
+      // Places above and below one another, across band edges, of no
+      // height and of many lines.
+      const int32_t heights[] = {0, 30, 70, 80, 150, 600};
+      made.back()->SetTop(static_cast<int32_t>(random() % 8) * 25 - 40);
+      made.back()->SetHeight(heights[random() % 6]);
     }
     for (int i = 0; i < before; ++i) {
       fast->AddAlternative(made[static_cast<size_t>(i)].get());
