@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "framework/cdocument.h"
 #include "framework/xdoc_text_line.h"
@@ -161,10 +162,22 @@ void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstrin
 void RemoveIgnoreChars(std::wstring* text, std::vector<int32_t>* indexes,
                        const std::wstring& ignore_characters) {
   if (ignore_characters.empty()) return;
+  // The ASCII ignore characters as a bit set, so that the common character
+  // is tested without a search of the list.
+  uint64_t ascii[2] = {0, 0};
+  for (wchar_t c : ignore_characters) {
+    const uint32_t code = static_cast<uint32_t>(c);
+    if (code < 0x80) ascii[code >> 6] |= uint64_t{1} << (code & 63);
+  }
+  const auto ignored = [&](wchar_t c) {
+    const uint32_t code = static_cast<uint32_t>(c);
+    if (code < 0x80) return (ascii[code >> 6] >> (code & 63) & 1) != 0;
+    return Contains(ignore_characters, c);
+  };
   // One compaction keeps text and indexes in step.
   size_t kept = 0;
   for (size_t i = 0; i < text->size(); ++i) {
-    if (Contains(ignore_characters, (*text)[i])) continue;
+    if (ignored((*text)[i])) continue;
     (*text)[kept] = (*text)[i];
     (*indexes)[kept] = (*indexes)[i];
     ++kept;

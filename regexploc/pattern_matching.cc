@@ -23,6 +23,20 @@ constexpr double kQualityScale = 10000.0;
 
 double QualityOf(double ratio) { return std::trunc(ratio * kQualityScale); }
 
+// The lower-case copy of a line text. Line texts are mostly plain ASCII,
+// whose lower case needs no table: such a text is lowered here, any other
+// by the framework.
+std::wstring LowerLineText(const std::wstring& text) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](wchar_t c) { return static_cast<uint32_t>(c) < 0x80; });
+  if (!ascii) return VyxStrToLower(text);
+  std::wstring lower(text);
+  for (wchar_t& c : lower) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + (L'a' - L'A'));
+  }
+  return lower;
+}
+
 // The word indexes of the hit within its line, when the hit's words are
 // words of the document on that line; false otherwise.
 bool HitWordsOnLine(XDocument* document, XDocTextLine* line, const SearchHit& hit,
@@ -182,7 +196,7 @@ void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
     const std::vector<int32_t>& indexes = set.indexes[i];
     const _Match* result;
     if (ignore_case) {
-      if (set.lowered[i].size() != original.size()) set.lowered[i] = VyxStrToLower(original);
+      if (set.lowered[i].size() != original.size()) set.lowered[i] = LowerLineText(original);
       result = regex.Match(set.lowered[i]);
     } else {
       result = regex.Match(original);

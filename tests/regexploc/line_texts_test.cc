@@ -93,6 +93,30 @@ TEST(LineTextsTest, CharacterPassRemovesIgnoredCharactersAndAppliesOcrPairs) {
   }
 }
 
+TEST(LineTextsTest, IgnoreCharactersOfEveryRange) {
+  struct Row {
+    const char* name;
+    std::wstring ignore;
+    std::wstring text;
+  };
+  // The word holds characters below 64, from 64 to 127 and beyond ASCII.
+  const Row rows[] = {
+      {"below 64", L".", L"1_2~3\u00B74"},
+      {"64 to 127", L"_~", L"12.3\u00B74"},
+      {"beyond ASCII", L"\u00B7", L"1_2.~34"},
+      {"all of them", L"\u00B7~._", L"1234"},
+      {"none present", L"x\u00E9", L"1_2.~3\u00B74"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ref<XDocument> document = OneLine(L"1_2.~3\u00B74" + At(100, 200));
+    LineTexts texts(document.get(), kTab, {});
+    std::vector<int32_t> indexes;
+    EXPECT_EQ(texts.GetLineText(document->GetTextLine(0), false, row.ignore, &indexes), row.text);
+    EXPECT_EQ(indexes, std::vector<int32_t>(row.text.size(), 0));
+  }
+}
+
 TEST(LineTextsTest, OcrPairThatEmptiesTheLastCharacterLeavesLaterPairsNothingToReplace) {
   Ref<XDocument> document = OneLine(L"AB" + At(100, 60));
   XDocTextLine* line = document->GetTextLine(0);
