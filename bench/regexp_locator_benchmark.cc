@@ -66,6 +66,9 @@ Vyx::Project* InvoiceProject() {
     Ref<Vyx::Dictionary> articles(MakeDictionary(bench::kArticleDictionary, Corpus().articles));
     project->AddDictionary(vendors.get());
     project->AddDictionary(articles.get());
+    // The dictionaries prepare their stores on first use, once per project.
+    vendors->GetRecSearch();
+    articles->GetRecSearch();
   }
   return project.get();
 }
@@ -208,8 +211,8 @@ void BM_Locate(benchmark::State& state, bench::InvoiceKeywords keywords) {
   Ref<Vyx::RegExpLocator> locator = InvoiceLocator(keywords);
   Vyx::LocatorDef definition(bench::kInvoiceLocator);
   Vyx::XDocField* field = document->GetLocatorByName(bench::kInvoiceLocator);
-  // A first run outside the clock: the dictionaries prepare their stores on
-  // first use, once per project.
+  // A first run outside the clock, which also gives the figures of the
+  // result.
   ClearField(field);
   locator->Locate(document, &definition);
   const double alternatives = field->GetAlternativeCount();
