@@ -107,7 +107,7 @@ class DocumentWriter {
     page->SetYResolution(kResolution);
     page->SetSourceFileName(source_file);
     page->SetSourceFileIndex(page_index);
-    for (const LineSpec& spec : lines) AddLine(page_index, spec);
+    for (const LineSpec& line_spec : lines) AddLine(page_index, line_spec);
     page->ResetWordsModified();
   }
 
@@ -116,24 +116,24 @@ class DocumentWriter {
   void Save(const std::filesystem::path& path) { m_Document->Save(path.wstring()); }
 
  private:
-  void AddLine(int32_t page_index, const LineSpec& spec) {
+  void AddLine(int32_t page_index, const LineSpec& line_spec) {
     XDocTextLine* line = m_Representation->AddTextLine(page_index);
-    int32_t left = spec.left;
-    std::wistringstream words(spec.text);
+    int32_t left = line_spec.left;
+    std::wistringstream words(line_spec.text);
     std::wstring text;
     while (words >> text) {
       XDocWord* word = m_Representation->AddWord(page_index);
       word->SetText(text);
       word->SetLeft(left);
-      word->SetTop(spec.top);
+      word->SetTop(line_spec.top);
       word->SetWidth(static_cast<int32_t>(text.size()) * kCharWidth);
       word->SetHeight(kLineHeight);
       line->AddWord(word);
       left += word->GetWidth() + kWordGap;
     }
-    line->SetLeft(spec.left);
-    line->SetTop(spec.top);
-    line->SetWidth(left - kWordGap - spec.left);
+    line->SetLeft(line_spec.left);
+    line->SetTop(line_spec.top);
+    line->SetWidth(left - kWordGap - line_spec.left);
     line->SetHeight(kLineHeight);
   }
 

@@ -130,26 +130,26 @@ XDocument* DocumentBuilder::BuildRaw() const {
   document->AddRepresentation(representation.get());
 
   for (size_t p = 0; p < m_Pages.size(); ++p) {
-    const PageSpec& spec = m_Pages[p];
+    const PageSpec& page_spec = m_Pages[p];
     const int32_t page_index = static_cast<int32_t>(p);
     Ref<CDocPage> source_page(CDocPage::Create());
-    source_page->SetWidth(spec.width);
-    source_page->SetHeight(spec.height);
-    source_page->SetXRes(spec.resolution);
-    source_page->SetYRes(spec.resolution);
+    source_page->SetWidth(page_spec.width);
+    source_page->SetHeight(page_spec.height);
+    source_page->SetXRes(page_spec.resolution);
+    source_page->SetYRes(page_spec.resolution);
     source_page->SetSourceFileIndex(0);
     source_page->SetIndexOfSourceFile(page_index);
     document->GetCDocument()->InternalAddPage(source_page.get());
 
     XDocPage* page = representation->AddPage();
-    page->SetWidth(spec.width);
-    page->SetHeight(spec.height);
-    page->SetXResolution(spec.resolution);
-    page->SetYResolution(spec.resolution);
+    page->SetWidth(page_spec.width);
+    page->SetHeight(page_spec.height);
+    page->SetXResolution(page_spec.resolution);
+    page->SetYResolution(page_spec.resolution);
     page->SetSourceFileName(m_SourceFile);
     page->SetSourceFileIndex(0);
 
-    for (const std::vector<WordSpec>& line_words : spec.lines) {
+    for (const std::vector<WordSpec>& line_words : page_spec.lines) {
       XDocTextLine* line = representation->AddTextLine(page_index);
       int32_t left = 0, top = 0, right = 0, bottom = 0;
       for (size_t w = 0; w < line_words.size(); ++w) {

@@ -39,15 +39,15 @@ void AddFormatLocator(Vyx::ClassNode* node, const std::wstring& name,
                       const std::vector<PatternSpec>& patterns,
                       const std::vector<KeywordSpec>& keywords = {}) {
   Ref<Vyx::RegExpLocator> locator(Vyx::RegExpLocator::Create());
-  for (const PatternSpec& spec : patterns) {
-    locator->AddRegExp(spec.pattern);
+  for (const PatternSpec& pattern_spec : patterns) {
+    locator->AddRegExp(pattern_spec.pattern);
     Vyx::RegularExpression* expression = locator->GetRegExp(locator->RegExpCount() - 1);
-    expression->SetIgnoreCase(spec.ignore_case);
+    expression->SetIgnoreCase(pattern_spec.ignore_case);
     expression->SetIgnoreBlanks(false);
   }
-  for (const KeywordSpec& spec : keywords) {
-    locator->AddKeyword(spec.text);
-    locator->GetKeyword(locator->KeywordCount() - 1)->SetDictionary(spec.dictionary);
+  for (const KeywordSpec& keyword_spec : keywords) {
+    locator->AddKeyword(keyword_spec.text);
+    locator->GetKeyword(locator->KeywordCount() - 1)->SetDictionary(keyword_spec.dictionary);
   }
   std::ostringstream bytes;
   ASSERT_TRUE(locator->Save(&bytes));
