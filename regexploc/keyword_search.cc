@@ -339,15 +339,21 @@ void HitMerger::Finish() {
 }
 
 void RemoveContainedHits(std::vector<SearchHit>* hits) {
-  // Only hits that share a word can contain one another: index the hits by
-  // their words.
-  std::unordered_map<int32_t, std::vector<size_t>> by_word;
+  // Only hits that share a word can contain one another: the hits by their
+  // words, as (word, hit) pairs sorted by word and then hit.
+  std::vector<std::pair<int32_t, size_t>> by_word;
   for (size_t i = 0; i < hits->size(); ++i) {
-    for (int32_t word : (*hits)[i].words) {
-      std::vector<size_t>& bucket = by_word[word];
-      if (bucket.empty() || bucket.back() != i) bucket.push_back(i);
-    }
+    for (int32_t word : (*hits)[i].words) by_word.emplace_back(word, i);
   }
+  std::sort(by_word.begin(), by_word.end());
+  by_word.erase(std::unique(by_word.begin(), by_word.end()), by_word.end());
+  const auto holding = [&by_word](int32_t word) {
+    const auto low = std::lower_bound(by_word.begin(), by_word.end(),
+                                      std::pair<int32_t, size_t>(word, 0));
+    auto high = low;
+    while (high != by_word.end() && high->first == word) ++high;
+    return std::make_pair(low, high);
+  };
   std::vector<bool> erased(hits->size(), false);
   size_t live = hits->size();
   for (size_t i = hits->size(); i-- > 0;) {
@@ -360,7 +366,9 @@ void RemoveContainedHits(std::vector<SearchHit>* hits) {
       }
       continue;
     }
-    for (size_t j : by_word[hit.words.front()]) {
+    const auto [low, high] = holding(hit.words.front());
+    for (auto entry = low; entry != high; ++entry) {
+      const size_t j = entry->second;
       if (j == i || erased[j]) continue;
       if (IsPartOf(hit, (*hits)[j])) {
         erased[i] = true;
