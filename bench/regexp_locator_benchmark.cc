@@ -227,6 +227,8 @@ void BM_Locate(benchmark::State& state, bench::InvoiceKeywords keywords) {
   SetPageCounters(state, pages);
   state.counters["alternatives"] = alternatives;
   state.counters["keyword_hits"] = keyword_hits;
+  // Every word on an active page is one query of each keyword store.
+  state.counters["words"] = document->GetWordCount();
 }
 
 constexpr int32_t kPageCounts[] = {50, 100, 200};
