@@ -201,7 +201,9 @@ void BM_Pcre2JitBaseline(benchmark::State& state) {
 // same empty field (a second run would otherwise meet the first one's
 // alternatives in the admission rule).
 void ClearField(Vyx::XDocField* field) {
-  while (field->GetAlternativeCount() > 0) field->DeleteAlternative(field->GetAlternativeCount() - 1);
+  while (field->GetAlternativeCount() > 0) {
+    field->DeleteAlternative(field->GetAlternativeCount() - 1);
+  }
   field->ClearKeywords();
 }
 

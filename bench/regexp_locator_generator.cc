@@ -279,7 +279,9 @@ std::vector<std::wstring> GenerateInvoicePage(const InvoiceCorpus& corpus, int32
   std::swprintf(text, 96, L"%04d-%06d", year, random.Between(1, 999999));
   const std::wstring invoice_number = text;
   std::swprintf(text, 96, L"%02d.%02d.%04d", day, month, year);
-  add(LineWriter(next_top()).At(150, L"Invoice No: " + invoice_number).At(1500, std::wstring(L"Date: ") + text));
+  add(LineWriter(next_top())
+          .At(150, L"Invoice No: " + invoice_number)
+          .At(1500, std::wstring(L"Date: ") + text));
   add(LineWriter(next_top())
           .At(150, L"Customer No: " + Digits(random, 5))
           .At(1500, L"Order No: PO-" + Digits(random, 5)));
