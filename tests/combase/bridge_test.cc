@@ -17,6 +17,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/registry.h"
 #include "platform/com/variant.h"
+#include "tests/support/stub_method.h"
 
 COMBASE_DEFINE_MODULE_BUILD_STAMP()
 
@@ -124,31 +125,9 @@ class ScriptedEngine : public Vyx::ExtractionMethod {
 
 // An engine of another class.
 class ForeignEngine final : public ScriptedEngine {};
-class UnrelatedEngine final : public Vyx::ExtractionMethod {
+class UnrelatedEngine final : public test_support::StubMethod {
  public:
-  UnrelatedEngine() { AddRefCount(); }
-  const std::wstring& GetName() override { return name_; }
-  const std::wstring& GetDisplayName() override { return name_; }
-  const std::wstring& GetDescription() override { return name_; }
-  Vyx::eExtractionFieldType GetRequiredFieldType() override {
-    return Vyx::eExtractionFieldTypeEmpty;
-  }
-  void SetupLocatorDef(Vyx::LocatorDef*) override {}
-  void Locate(Vyx::XDocument*, Vyx::LocatorDef*) override {}
-  bool CanLocate() override { return false; }
-  bool CanExtract() override { return false; }
-  bool Save(std::ostream*) override { return true; }
-  bool Load(std::istream*) override { return true; }
-  bool NeedsOCR() override { return false; }
-  bool SupportTraining(int32_t) override { return false; }
-  bool SupportCharacterInfo() override { return false; }
-  void StartTraining(bool) override {}
-  void TrainDocument(Vyx::XDocument*, unsigned) override {}
-  void StopTraining() override {}
-  bool ValidateDefinition(std::wstring&, Vyx::eWarningType&) override { return true; }
-
- private:
-  std::wstring name_ = L"Unrelated";
+  UnrelatedEngine() : StubMethod(L"Unrelated") { AddRefCount(); }
 };
 
 constexpr HRESULT kInternalFailure = MakeHResult(0x80070005u);

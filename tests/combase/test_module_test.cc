@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/extraction_method.h"
+#include "tests/support/stub_method.h"
 #include "framework/xdocument.h"
 #include "interfaces/host_document.h"
 #include "interfaces/orvane_version_info.h"
@@ -43,31 +44,9 @@ std::wstring Value(const std::wstring& path, const std::wstring& name = L"") {
 bool KeyExists(const std::wstring& path) { return Registry::Instance().KeyExists(path); }
 
 // An engine of a class the module does not know.
-class ForeignMethod final : public Vyx::ExtractionMethod {
+class ForeignMethod final : public test_support::StubMethod {
  public:
-  ForeignMethod() { AddRefCount(); }
-  const std::wstring& GetName() override { return name_; }
-  const std::wstring& GetDisplayName() override { return name_; }
-  const std::wstring& GetDescription() override { return name_; }
-  Vyx::eExtractionFieldType GetRequiredFieldType() override {
-    return Vyx::eExtractionFieldTypeEmpty;
-  }
-  void SetupLocatorDef(Vyx::LocatorDef*) override {}
-  void Locate(Vyx::XDocument*, Vyx::LocatorDef*) override {}
-  bool CanLocate() override { return false; }
-  bool CanExtract() override { return false; }
-  bool Save(std::ostream*) override { return true; }
-  bool Load(std::istream*) override { return true; }
-  bool NeedsOCR() override { return false; }
-  bool SupportTraining(int32_t) override { return false; }
-  bool SupportCharacterInfo() override { return false; }
-  void StartTraining(bool) override {}
-  void TrainDocument(Vyx::XDocument*, unsigned) override {}
-  void StopTraining() override {}
-  bool ValidateDefinition(std::wstring&, Vyx::eWarningType&) override { return true; }
-
- private:
-  std::wstring name_ = L"Foreign";
+  ForeignMethod() : StubMethod(L"Foreign") { AddRefCount(); }
 };
 
 int32_t CountOf(Vyx::ExtractionMethod* method) {

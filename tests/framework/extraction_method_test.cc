@@ -8,26 +8,20 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/stub_method.h"
+
 namespace Vyx {
 namespace {
 
-// The smallest method: pure operations answer fixed values; Save and Load
+// The smallest method: the stub's fixed answers, and Save and Load that
 // write and read one marker so Export/Import can be told apart.
-class MinimalMethod final : public ExtractionMethod {
+class MinimalMethod final : public test_support::StubMethod {
  public:
   static MinimalMethod* Create(bool* destroyed = nullptr) {
     auto* method = new MinimalMethod(destroyed);
     method->AddRefCount();
     return method;
   }
-  const std::wstring& GetName() override { return m_Name; }
-  const std::wstring& GetDisplayName() override { return m_Name; }
-  const std::wstring& GetDescription() override { return m_Name; }
-  eExtractionFieldType GetRequiredFieldType() override { return eExtractionFieldTypeSimpleField; }
-  void SetupLocatorDef(LocatorDef*) override {}
-  void Locate(XDocument*, LocatorDef*) override {}
-  bool CanLocate() override { return true; }
-  bool CanExtract() override { return false; }
   bool Save(std::ostream* stream) override {
     ++saves;
     stream->write("MINI", 4);
@@ -39,23 +33,15 @@ class MinimalMethod final : public ExtractionMethod {
     stream->read(buffer, 4);
     return stream->gcount() == 4 && std::string(buffer, 4) == "MINI";
   }
-  bool NeedsOCR() override { return false; }
-  bool SupportTraining(int32_t) override { return false; }
-  bool SupportCharacterInfo() override { return false; }
-  void StartTraining(bool) override {}
-  void TrainDocument(XDocument*, unsigned) override {}
-  void StopTraining() override {}
-  bool ValidateDefinition(std::wstring&, eWarningType&) override { return true; }
 
   int saves = 0;
   int loads = 0;
 
  private:
-  explicit MinimalMethod(bool* destroyed) : m_Destroyed(destroyed) {}
+  explicit MinimalMethod(bool* destroyed) : StubMethod(L"Minimal"), m_Destroyed(destroyed) {}
   ~MinimalMethod() override {
     if (m_Destroyed != nullptr) *m_Destroyed = true;
   }
-  std::wstring m_Name = L"Minimal";
   bool* m_Destroyed;
 };
 

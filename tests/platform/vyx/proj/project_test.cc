@@ -18,6 +18,7 @@
 #include "framework/exceptions.h"
 #include "framework/field_formatter.h"
 #include "framework/sql.h"
+#include "tests/support/stub_method.h"
 
 namespace Vyx {
 namespace {
@@ -25,33 +26,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // A method whose stored definition is a text it holds.
-class StoringMethod final : public ExtractionMethod {
+class StoringMethod final : public test_support::StubMethod {
  public:
   static StoringMethod* Create(const std::string& definition) {
     auto* method = new StoringMethod(definition);
     method->AddRefCount();
     return method;
   }
-  const std::wstring& GetName() override { return m_Name; }
-  const std::wstring& GetDisplayName() override { return m_Name; }
-  const std::wstring& GetDescription() override { return m_Name; }
   eExtractionFieldType GetRequiredFieldType() override { return eExtractionFieldTypeSimpleField; }
-  void SetupLocatorDef(LocatorDef*) override {}
-  void Locate(XDocument*, LocatorDef*) override {}
   bool CanLocate() override { return true; }
-  bool CanExtract() override { return false; }
   bool Save(std::ostream* stream) override {
     stream->write(m_Definition.data(), static_cast<std::streamsize>(m_Definition.size()));
     return m_SaveWorks;
   }
-  bool Load(std::istream* stream) override { return true; }
-  bool NeedsOCR() override { return false; }
-  bool SupportTraining(int32_t) override { return false; }
-  bool SupportCharacterInfo() override { return false; }
-  void StartTraining(bool) override {}
-  void TrainDocument(XDocument*, unsigned) override {}
-  void StopTraining() override {}
-  bool ValidateDefinition(std::wstring&, eWarningType&) override { return true; }
   bool Command(eCommandName command, const std::wstring& first, const std::wstring&,
                std::wstring&) override {
     if (command == eCommandName::DatabaseChanged) m_Changed += first;
@@ -63,9 +50,9 @@ class StoringMethod final : public ExtractionMethod {
   std::wstring m_Changed;
 
  private:
-  explicit StoringMethod(const std::string& definition) : m_Definition(definition) {}
+  explicit StoringMethod(const std::string& definition)
+      : StubMethod(L"Storing"), m_Definition(definition) {}
   ~StoringMethod() override = default;
-  std::wstring m_Name = L"Storing";
 };
 
 struct ProjectHolder {
