@@ -733,7 +733,10 @@ class SmallHash {
 
   int Insert(wchar_t c, uint8_t offset) {
     const int slot = FindSlot(c, true);
-    return slot < 0 ? 0 : m_Nodes[slot].SetSymbol(static_cast<uint16_t>(c), offset);
+    if (slot < 0) return 0;
+    SmallHashNode& node = m_Nodes[slot];
+    if (node.empty()) m_Filled[m_FilledCount++] = static_cast<uint16_t>(slot);
+    return node.SetSymbol(static_cast<uint16_t>(c), offset);
   }
   bool empty(wchar_t c) const { return FindSlot(c, false) < 0; }
   const std::vector<uint8_t>* GetSymbolPositions(wchar_t c) const {
@@ -744,10 +747,11 @@ class SmallHash {
     const int slot = FindSlot(c, false);
     return slot < 0 ? 0 : static_cast<uint32_t>(m_Nodes[slot].GetOffsets().size());
   }
+  // Empties the slots that inserts filled (a query word fills a few of
+  // the 512, and every query starts with a clear).
   void Clear() {
-    for (SmallHashNode& node : m_Nodes) {
-      if (!node.empty()) node.Clear();
-    }
+    for (uint32_t i = 0; i < m_FilledCount; ++i) m_Nodes[m_Filled[i]].Clear();
+    m_FilledCount = 0;
   }
   static uint32_t HomeSlot(wchar_t c) { return static_cast<uint32_t>(c) % 511; }
   const SmallHashNode& GetNode(uint32_t slot) const { return m_Nodes[slot % kSlots]; }
@@ -770,6 +774,9 @@ class SmallHash {
   }
 
   SmallHashNode m_Nodes[kSlots];
+  // The slots filled since the last clear, in the order they were filled.
+  uint16_t m_Filled[kSlots] = {};
+  uint32_t m_FilledCount = 0;
 };
 
 // The prepared form of a query word: its symbols (the expanded string, at
@@ -777,11 +784,15 @@ class SmallHash {
 // symbol value.
 class BucketHash {
  public:
-  BucketHash() { Reset(); }
+  BucketHash() {
+    for (wchar_t& c : m_ExpStr) c = 0;
+  }
+  // Characters past the length stay 0, so only the previous word's are
+  // cleared.
   void Reset() {
+    for (uint32_t i = 0; i < m_ExpStrLen; ++i) m_ExpStr[i] = 0;
     m_ExpStrLen = 0;
     m_Hash.Clear();
-    for (wchar_t& c : m_ExpStr) c = 0;
   }
   uint32_t GetExpStrLen() const { return m_ExpStrLen; }
   const wchar_t* GetExpStrPointer() const { return m_ExpStr; }

@@ -68,6 +68,9 @@ struct TarvelIndex {
   // difference of neighbours is the record's field count).
   std::vector<uint32_t> field_offset{0};
   std::vector<uint8_t> field_types;
+  // The smallest field count of a record with a field: under query type 2
+  // no record scores above a similarity divided by it.
+  uint32_t min_field_count = 1;
   // Per normalised length: edits allowed (as at Fixate) and index segments.
   uint8_t allowed[256] = {};
   uint8_t segments[256] = {};

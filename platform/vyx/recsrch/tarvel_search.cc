@@ -8,13 +8,15 @@
 //    pairs query items and record fields one to one, best similarity first:
 //    query type 1 takes the weighted mean over the items, query type 2 the
 //    sum over the record's field count.
-// 3. A query of one item under query type 1 scores a record by its best
-//    candidate alone, so the candidates are taken best first and their
-//    postings in record order, and the search stops at `count` records; the
-//    matched fields of those records are then gathered from every
-//    candidate's postings up to the last record taken. Any other query
-//    collects the postings of all candidates. Both orders are the same:
-//    score descending, then record index.
+// 3. A query of one item scores a record by its best candidate alone
+//    (under query type 2 divided by the record's field count), so the
+//    candidates are taken best first and their postings in record order,
+//    and the search stops once no record still to come can enter the best
+//    `count`; the matched fields of those records are then gathered from
+//    every candidate's postings up to the last record taken. Any other
+//    query collects the postings of all
+//    candidates. Both orders are the same: score descending, then record
+//    index.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -357,33 +359,74 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
   std::vector<TarvelIndex::RecordMark>& marks = index.record_marks;
   std::vector<Entry> entries;
 
-  if (item_count == 1 && query.query_type == QueryTypeWords && !query.force_general) {
-    // Best candidates first, records in order, until `count` records.
+  if (item_count == 1 && !query.force_general) {
+    // One item: a record scores by its best candidate alone (divided by its
+    // field count under query type 2). Candidates are taken best first, in
+    // groups of equal similarity whose postings are merged in record order,
+    // so a record is first met with its best similarity. The best `count`
+    // records are kept in a heap whose top is the worst of them; the search
+    // ends when no record still to come can rank before that one.
     const std::vector<Candidate>& found = candidates[0];
     const uint8_t wanted = query.items[0].field_type;
-    uint32_t last_record = 0;
-    auto take = [&](uint32_t posting, float similarity) {
+    const bool per_field = query.query_type == QueryTypeRecord;
+    const double min_fields = per_field ? index.min_field_count : 1.0;
+    auto ranks_before = [](const ModuleHit& a, const ModuleHit& b) {
+      if (a.score != b.score) return a.score > b.score;
+      return a.record_index < b.record_index;
+    };
+    // Whether the worst kept record ranks before every record still to come
+    // that scores at most `bound` and comes at or after record `from`.
+    auto settled = [&](float bound, uint32_t from) {
+      if (!per_field || hits.size() < query.count) return false;
+      const ModuleHit& worst = hits.front();
+      return worst.score > bound || (worst.score == bound && worst.record_index < from);
+    };
+    // Under query type 1 a weight of 0 or below scores every record 0.
+    bool done = !per_field && query.items[0].weight <= 0.0f;
+    auto take = [&](uint32_t posting, float similarity, float bound) {
       const uint32_t record = GetRec(posting);
+      if (settled(bound, record)) {
+        done = true;
+        return;
+      }
       TarvelIndex::RecordMark& mark = marks[record];
       if (mark.stamp == epoch) return;
       const RecItem& item = records[record];
       if (!Access(query.value, item.GetPerm())) return;
       if (!recsrch_internal::TypeMatches(index, record, GetField(posting), wanted)) return;
       mark.stamp = epoch;
-      mark.slot = static_cast<uint32_t>(hits.size());
-      hits.push_back(ModuleHit{record, item.GetRecID(), similarity, 0, 0});
-      last_record = std::max(last_record, record);
+      float score = similarity;
+      if (per_field) {
+        const uint32_t fields = index.field_offset[record + 1] - index.field_offset[record];
+        score = static_cast<float>(static_cast<double>(similarity) / fields);
+      }
+      if (score <= 0.0f || score < query.threshold) return;
+      const ModuleHit hit{record, item.GetRecID(), score, 0, 0};
+      if (!per_field) {
+        // Records come in their final order: the first `count` are the best.
+        hits.push_back(hit);
+        done = hits.size() >= query.count;
+      } else if (hits.size() < query.count) {
+        hits.push_back(hit);
+        std::push_heap(hits.begin(), hits.end(), ranks_before);
+      } else if (ranks_before(hit, hits.front())) {
+        std::pop_heap(hits.begin(), hits.end(), ranks_before);
+        hits.back() = hit;
+        std::push_heap(hits.begin(), hits.end(), ranks_before);
+      }
     };
     size_t group_start = 0;
-    while (group_start < found.size() && hits.size() < query.count) {
+    while (group_start < found.size() && !done) {
       const float similarity = found[group_start].similarity;
-      if (similarity < query.threshold) break;
+      // No record of this group or a later one scores above this.
+      const float bound = static_cast<float>(static_cast<double>(similarity) / min_fields);
+      if (bound < query.threshold || settled(bound, 0)) break;
       size_t group_end = group_start;
       while (group_end < found.size() && found[group_end].similarity == similarity) ++group_end;
       if (group_end - group_start == 1) {
         for (IndexListCursor cursor(m_CodeField->GetList(found[group_start].text_id));
-             !cursor.Done() && hits.size() < query.count; cursor.Advance()) {
-          take(cursor.Peek(), similarity);
+             !cursor.Done() && !done; cursor.Advance()) {
+          take(cursor.Peek(), similarity, bound);
         }
       } else {
         // Merge the postings of the group in record order.
@@ -395,17 +438,18 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           cursors.emplace_back(m_CodeField->GetList(found[c].text_id));
           if (!cursors.back().Done()) heads.emplace(cursors.back().Peek(), cursors.size() - 1);
         }
-        while (!heads.empty() && hits.size() < query.count) {
+        while (!heads.empty() && !done) {
           const auto [posting, which] = heads.top();
           heads.pop();
           IndexListCursor& cursor = cursors[which];
           cursor.Advance();
           if (!cursor.Done()) heads.emplace(cursor.Peek(), which);
-          take(posting, similarity);
+          take(posting, similarity, bound);
         }
       }
       group_start = group_end;
     }
+    if (per_field) std::sort_heap(hits.begin(), hits.end(), ranks_before);
     if (query.want_map && !hits.empty()) {
       // Each candidate's postings against the records taken, both in record
       // order. Candidates come best first, so each hit's fields arrive best

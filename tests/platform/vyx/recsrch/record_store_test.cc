@@ -419,8 +419,17 @@ TEST(RecordStoreTest, SmallHashProbing) {
   // Characters above U+FFFF are not held and do not alias their low bits.
   EXPECT_EQ(hash.Insert(static_cast<wchar_t>(0x10061), 0), 0);
   EXPECT_TRUE(hash.empty(static_cast<wchar_t>(0x10061)));
-  hash.Clear();
+  // Clearing empties every slot, also those a probe chain or a wrap reached;
+  // a cleared table takes a full set of new characters again.
+  for (SmallHash* table : {&hash, &full}) {
+    table->Clear();
+    for (uint32_t slot = 0; slot < SmallHash::kSlots; ++slot)
+      ASSERT_TRUE(table->GetNode(slot).empty()) << slot;
+  }
   EXPECT_TRUE(hash.empty(L'a'));
+  for (uint32_t c = 1; c <= SmallHash::kSlots; ++c)
+    ASSERT_EQ(full.Insert(static_cast<wchar_t>(c + 1000), 1), 1);
+  EXPECT_TRUE(full.empty(static_cast<wchar_t>(1)));
 }
 
 TEST(RecordStoreTest, ScorerAndEngineDefaults) {
@@ -455,8 +464,16 @@ TEST(RecordStoreTest, ScorerAndEngineDefaults) {
   wchar_t* copy = bucket.GetExpStrCopy();
   EXPECT_EQ(std::wstring(copy), L"aba");
   std::free(copy);
+  // A shorter word after a longer one: nothing of the first stays.
+  const uint8_t shorter[] = {'c'};
+  bucket.Set(shorter, nullptr, 1);
+  EXPECT_EQ(bucket.GetHash().GetSymbolFreq(L'a'), 0u);
+  EXPECT_EQ(bucket.GetHash().GetSymbolFreq(L'c'), 1u);
+  EXPECT_EQ(bucket.GetExpStrPointer()[1], L'\0');
+  EXPECT_EQ(bucket.GetExpStrPointer()[2], L'\0');
   bucket.Reset();
   EXPECT_EQ(bucket.GetExpStrLen(), 0u);
+  EXPECT_EQ(bucket.GetExpStrPointer()[0], L'\0');
 }
 
 TEST(RecordStoreTest, ResultItemsMoveTheirFieldLists) {

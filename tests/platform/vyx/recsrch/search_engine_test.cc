@@ -115,17 +115,38 @@ TEST_F(SearchEngineTest, IndexFindsWhatTheScanFinds) {
 
 TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
   std::mt19937 random(9);
-  std::vector<std::wstring> words = Vocabulary(random, 600);
+  std::vector<std::wstring> words = Vocabulary(random, 900);
   // Frequent words, as city names are.
   for (size_t i = 0; i < words.size(); i += 3) words[i] = (i % 2 == 0) ? L"berlin" : L"bernau";
-  Build(words, 3);
-  for (int q = 0; q < 200; ++q) {
+  // Records of 1 to 5 fields (the type 2 score divides by the field count),
+  // some with an empty field or a word twice, some typed, some hidden from
+  // queries of value 1.
+  search_.reset(RecordSearch::Create());
+  for (size_t i = 0, r = 0; i < words.size(); ++r) {
+    const size_t take = std::min<size_t>(1 + r % 5, words.size() - i);
+    std::vector<std::wstring> fields(words.begin() + static_cast<std::ptrdiff_t>(i),
+                                     words.begin() + static_cast<std::ptrdiff_t>(i + take));
+    i += take;
+    if (r % 11 == 3) fields.push_back(L"");
+    if (r % 13 == 5) fields.push_back(fields.front());
+    std::vector<uint8_t> types;
+    if (r % 4 == 1) {
+      for (size_t f = 0; f < fields.size(); ++f) types.push_back(static_cast<uint8_t>(1 + f % 2));
+    }
+    search_->InsertRecord(fields, types, static_cast<uint32_t>(1000 + r), r % 7 == 2 ? 0 : 1);
+  }
+  search_->FixateAll();
+  for (int q = 0; q < 400; ++q) {
     Query query;
     query.items.resize(1);
     query.items[0].text =
         Edit(random, q % 5 == 0 ? L"berlin" : words[random() % words.size()], q % 3);
+    query.items[0].field_type = static_cast<uint8_t>(q % 9 == 4 ? 2 : 0);
+    query.query_type = q % 2 == 0 ? QueryTypeWords : QueryTypeRecord;
+    query.value = q % 6 == 1 ? 1 : 0;
     query.count = 1 + q % 40;
-    query.threshold = (q % 7) / 10.0f;
+    query.threshold = query.query_type == QueryTypeWords ? (q % 7) / 10.0f : (q % 5) / 20.0f;
+    SCOPED_TRACE(q);
     SCOPED_TRACE(std::string(query.items[0].text.begin(), query.items[0].text.end()));
     ModuleResult fast;
     ModuleResult general;
