@@ -6,12 +6,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <span>
+#include <string_view>
+#include <unordered_map>
 
 #include "framework/dictionary.h"
 #include "framework/extraction_method.h"
 #include "framework/project.h"
 #include "framework/record_filter.h"
 #include "framework/record_search.h"
+#include "framework/string_helpers.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
@@ -212,171 +216,495 @@ void AddWordToHit(SearchHit* hit, const XDocWord& word) {
 
 // --- HitMerger ---
 
-size_t HitMerger::SpanKeyHash::operator()(const SpanKey& key) const {
-  uint64_t value = static_cast<uint32_t>(key.first);
-  value = value * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(key.last);
-  value = value * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(key.record_id);
-  return static_cast<size_t>(value ^ (value >> 29));
+namespace {
+
+// An open-addressing hash table from a key to the first and last position of
+// a list of hits threaded through the hits themselves. Keys are never
+// removed (an emptied list keeps its slot), so probing needs no tombstones.
+template <typename Key, typename Hash>
+class ListTable {
+ public:
+  struct Slot {
+    Key key{};
+    int32_t head = -1;
+    int32_t tail = -1;
+    bool used = false;
+  };
+
+  // The slot of `key`, or null.
+  Slot* Find(const Key& key) {
+    if (m_Slots.empty()) return nullptr;
+    for (size_t i = Hash()(key) & m_Mask;; i = (i + 1) & m_Mask) {
+      Slot& slot = m_Slots[i];
+      if (!slot.used) return nullptr;
+      if (slot.key == key) return &slot;
+    }
+  }
+  // The slot of `key`, made (with an empty list) when there is none. The
+  // reference holds until the next call.
+  Slot& FindOrAdd(const Key& key) {
+    if ((m_Used + 1) * 2 > m_Slots.size()) Grow();
+    for (size_t i = Hash()(key) & m_Mask;; i = (i + 1) & m_Mask) {
+      Slot& slot = m_Slots[i];
+      if (!slot.used) {
+        slot.used = true;
+        slot.key = key;
+        ++m_Used;
+        return slot;
+      }
+      if (slot.key == key) return slot;
+    }
+  }
+  // Room for `count` keys without growing.
+  void Reserve(size_t count) {
+    while (m_Slots.size() < count * 2) Grow();
+  }
+
+ private:
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(m_Slots.size() * 2, 64));
+    old.swap(m_Slots);
+    m_Mask = m_Slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (!slot.used) continue;
+      size_t i = Hash()(slot.key) & m_Mask;
+      while (m_Slots[i].used) i = (i + 1) & m_Mask;
+      m_Slots[i] = slot;
+    }
+  }
+
+  std::vector<Slot> m_Slots;
+  size_t m_Mask = 0;
+  size_t m_Used = 0;
+};
+
+uint64_t Mix(uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xFF51AFD7ED558CCDull;
+  value ^= value >> 33;
+  return value;
 }
 
-uint64_t HitMerger::LineKey(int32_t record_id, int32_t line) {
+// (record, line)
+struct LineKeyHash {
+  size_t operator()(uint64_t key) const { return static_cast<size_t>(Mix(key)); }
+};
+
+struct SpanKey {
+  int32_t first = 0;
+  int32_t last = 0;
+  int32_t record_id = 0;
+  bool operator==(const SpanKey& other) const {
+    return first == other.first && last == other.last && record_id == other.record_id;
+  }
+};
+struct SpanKeyHash {
+  size_t operator()(const SpanKey& key) const {
+    const uint64_t value =
+        (uint64_t{static_cast<uint32_t>(key.first)} << 32 | static_cast<uint32_t>(key.last)) ^
+        (uint64_t{static_cast<uint32_t>(key.record_id)} * 0x9E3779B97F4A7C15ull);
+    return static_cast<size_t>(Mix(value));
+  }
+};
+
+uint64_t LineKey(int32_t record_id, int32_t line) {
   return (uint64_t{static_cast<uint32_t>(record_id)} << 32) | static_cast<uint32_t>(line);
 }
 
-HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* document)
-    : m_Hits(hits), m_Document(document), m_Dead(hits->size(), false) {
-  for (size_t i = 0; i < hits->size(); ++i) Index(static_cast<int32_t>(i));
+// The rectangle and word span of a hit grown by a word, as AddWordToHit
+// does it.
+template <typename HitLike>
+void ExtendBox(HitLike* hit, const XDocWord& word) {
+  const int32_t left = std::min(hit->left, word.GetLeft());
+  const int32_t top = std::min(hit->top, word.GetTop());
+  const int32_t right = std::max(hit->left + hit->width, word.GetRight());
+  const int32_t bottom = std::max(hit->top + hit->height, word.GetBottom());
+  hit->left = left;
+  hit->top = top;
+  hit->width = right - left;
+  hit->height = bottom - top;
+  const int32_t index = word.GetIndexOnDocument();
+  if (index < hit->first) {
+    hit->first = index;
+  } else if (index > hit->last) {
+    hit->last = index;
+  }
 }
 
-void HitMerger::Index(int32_t position) {
-  const SearchHit& hit = (*m_Hits)[static_cast<size_t>(position)];
-  // Positions arrive in ascending order, except when an extended hit moves
-  // to the bucket of its new span: keep every bucket sorted.
-  const auto insert_sorted = [position](std::vector<int32_t>& bucket) {
-    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), position), position);
+// Every word of `a` is one of `b`.
+bool WordsPartOf(std::span<const int32_t> a, std::span<const int32_t> b) {
+  for (int32_t word : a) {
+    if (std::find(b.begin(), b.end(), word) == b.end()) return false;
+  }
+  return true;
+}
+
+// Which of `count` hits (with the words `words_of(i)`) RemoveContainedHits
+// removes: from the end, a hit whose words all belong to another hit still
+// kept; a hit without words when another hit is still kept.
+template <typename WordsOf>
+std::vector<bool> ContainedHits(size_t count, const WordsOf& words_of) {
+  std::vector<bool> erased(count, false);
+  // Only hits that share a word can contain one another: for each word the
+  // hits that hold it, ascending and without repeats. Word indexes of a
+  // document are dense, so the lists are laid out by word index; a sparse
+  // set of indexes falls back to sorted pairs.
+  size_t pairs = 0;
+  int64_t low = 0;
+  int64_t high = -1;
+  for (size_t i = 0; i < count; ++i) {
+    for (int32_t word : words_of(i)) {
+      if (pairs == 0) {
+        low = high = word;
+      } else {
+        low = std::min<int64_t>(low, word);
+        high = std::max<int64_t>(high, word);
+      }
+      ++pairs;
+    }
+  }
+  std::vector<uint32_t> holders;       // hit positions, grouped by word
+  std::vector<uint32_t> starts;        // by word - low: where its group starts
+  std::vector<uint32_t> ends;          // and ends
+  std::vector<std::pair<int32_t, uint32_t>> sorted;  // the sparse case
+  const bool dense = pairs > 0 && static_cast<uint64_t>(high - low) <= 4 * pairs + 1024;
+  if (dense) {
+    const size_t range = static_cast<size_t>(high - low) + 1;
+    starts.assign(range + 1, 0);
+    for (size_t i = 0; i < count; ++i) {
+      for (int32_t word : words_of(i)) ++starts[static_cast<size_t>(word - low) + 1];
+    }
+    for (size_t w = 0; w < range; ++w) starts[w + 1] += starts[w];
+    ends.assign(starts.begin(), starts.end() - 1);
+    holders.resize(pairs);
+    for (size_t i = 0; i < count; ++i) {
+      for (int32_t word : words_of(i)) {
+        uint32_t& end = ends[static_cast<size_t>(word - low)];
+        const uint32_t start = starts[static_cast<size_t>(word - low)];
+        // A word twice in one hit is listed once.
+        if (end > start && holders[end - 1] == i) continue;
+        holders[end++] = static_cast<uint32_t>(i);
+      }
+    }
+  } else if (pairs > 0) {
+    sorted.reserve(pairs);
+    for (size_t i = 0; i < count; ++i) {
+      for (int32_t word : words_of(i)) sorted.emplace_back(word, static_cast<uint32_t>(i));
+    }
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  }
+  const auto contained = [&](size_t i, uint32_t j) {
+    return j != i && !erased[j] && WordsPartOf(words_of(i), words_of(j));
   };
-  insert_sorted(m_ByLine[LineKey(hit.record_id, hit.line)]);
-  insert_sorted(m_BySpan[SpanKey{hit.first, hit.last, hit.record_id}]);
-}
-
-void HitMerger::Unindex(const SpanKey& key, int32_t position) {
-  auto found = m_BySpan.find(key);
-  if (found == m_BySpan.end()) return;
-  std::vector<int32_t>& bucket = found->second;
-  bucket.erase(std::remove(bucket.begin(), bucket.end(), position), bucket.end());
-  if (bucket.empty()) m_BySpan.erase(found);
-}
-
-int32_t HitMerger::GetHitByRecordID2(int32_t record_id, const XDocWord& word) const {
-  auto found = m_ByLine.find(LineKey(record_id, word.GetTextLineIndex()));
-  if (found == m_ByLine.end()) return -1;
-  int32_t best = -1;
-  int32_t best_distance = kMaxExtendDistance + 1;
-  for (int32_t position : found->second) {
-    if (m_Dead[static_cast<size_t>(position)]) continue;
-    const int32_t distance = ClosestDistance2((*m_Hits)[static_cast<size_t>(position)], word);
-    if (distance < best_distance) {
-      best = position;
-      best_distance = distance;
+  size_t live = count;
+  for (size_t i = count; i-- > 0;) {
+    const std::span<const int32_t> words = words_of(i);
+    bool erase = false;
+    if (words.empty()) {
+      // A hit without words is part of every other hit.
+      erase = live > 1;
+    } else if (dense) {
+      const size_t w = static_cast<size_t>(words.front() - low);
+      for (uint32_t k = starts[w]; k < ends[w] && !erase; ++k) erase = contained(i, holders[k]);
+    } else {
+      auto entry = std::lower_bound(sorted.begin(), sorted.end(),
+                                    std::pair<int32_t, uint32_t>(words.front(), 0));
+      for (; entry != sorted.end() && entry->first == words.front() && !erase; ++entry) {
+        erase = contained(i, entry->second);
+      }
+    }
+    if (erase) {
+      erased[i] = true;
+      --live;
     }
   }
-  return best;
+  return erased;
 }
 
-bool HitMerger::IsBestHit(const SearchHit& hit) {
-  auto found = m_BySpan.find(SpanKey{hit.first, hit.last, hit.record_id});
-  if (found == m_BySpan.end()) return true;
-  bool better_exists = false;
-  for (int32_t position : found->second) {
-    if (m_Dead[static_cast<size_t>(position)]) continue;
-    if (hit.factor > (*m_Hits)[static_cast<size_t>(position)].factor) {
-      m_Dead[static_cast<size_t>(position)] = true;
-      ++m_DeadCount;
-      return true;
-    }
-    better_exists = true;
+// A list of small items of one hit inside a shared arena; it moves to the
+// arena's end, at twice its room, when it is full.
+struct ArenaList {
+  uint32_t at = 0;
+  uint32_t count = 0;
+  uint32_t room = 0;
+};
+
+template <typename Item>
+void Append(std::vector<Item>* arena, ArenaList* list, Item item) {
+  if (list->count == list->room) {
+    const uint32_t at = static_cast<uint32_t>(arena->size());
+    const uint32_t room = std::max<uint32_t>(2, list->room * 2);
+    arena->resize(arena->size() + room);
+    std::copy_n(arena->begin() + list->at, list->count, arena->begin() + at);
+    list->at = at;
+    list->room = room;
   }
-  return !better_exists;
+  (*arena)[list->at + list->count++] = item;
 }
+
+}  // namespace
+
+struct HitMerger::State {
+  // A hit while merging: SearchHit without its text, its words and fields
+  // in the arenas.
+  struct Draft {
+    int32_t first = 0;
+    int32_t last = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t page = 0;
+    int32_t line = 0;
+    int32_t record_id = 0;
+    int32_t word_count = 0;
+    int32_t keyword_index = -1;
+    double factor = 0.0;
+    ArenaList words;   // in `word_indexes` and `word_objects`
+    ArenaList fields;  // in `fields`
+    // The hit of the list it stands for, or -1 for a new one; the words it
+    // had (their text is in its text).
+    int32_t imported = -1;
+    uint32_t imported_words = 0;
+    // The next hit of the same record and line, and of the same span and
+    // record, by position; -1 at the end.
+    int32_t next_on_line = -1;
+    int32_t next_of_span = -1;
+    bool dead = false;
+  };
+
+  std::span<const int32_t> WordsOf(const Draft& draft) const {
+    return {word_indexes.data() + draft.words.at, draft.words.count};
+  }
+  std::span<const uint8_t> FieldsOf(const Draft& draft) const {
+    return {field_arena.data() + draft.fields.at, draft.fields.count};
+  }
+  void AddWord(Draft* draft, int32_t index, const XDocWord* word) {
+    const ArenaList before = draft->words;
+    Append(&word_indexes, &draft->words, index);
+    // The two word arenas move together.
+    if (word_objects.size() < word_indexes.size()) word_objects.resize(word_indexes.size());
+    if (draft->words.at != before.at) {
+      std::copy_n(word_objects.begin() + before.at, before.count,
+                  word_objects.begin() + draft->words.at);
+    }
+    word_objects[draft->words.at + draft->words.count - 1] = word;
+  }
+
+  void LinkOnLine(int32_t position) {
+    Draft& draft = drafts[static_cast<size_t>(position)];
+    auto& slot = by_line.FindOrAdd(LineKey(draft.record_id, draft.line));
+    if (slot.tail < 0) {
+      slot.head = position;
+    } else {
+      drafts[static_cast<size_t>(slot.tail)].next_on_line = position;
+    }
+    slot.tail = position;
+  }
+  // Into the list of its span, kept ascending.
+  void LinkToSpan(int32_t position) {
+    Draft& draft = drafts[static_cast<size_t>(position)];
+    auto& slot = by_span.FindOrAdd(SpanKey{draft.first, draft.last, draft.record_id});
+    int32_t* link = &slot.head;
+    while (*link >= 0 && *link < position) link = &drafts[static_cast<size_t>(*link)].next_of_span;
+    draft.next_of_span = *link;
+    *link = position;
+  }
+  void UnlinkFromSpan(const SpanKey& key, int32_t position) {
+    auto* slot = by_span.Find(key);
+    if (slot == nullptr) return;
+    int32_t* link = &slot->head;
+    while (*link >= 0 && *link != position) link = &drafts[static_cast<size_t>(*link)].next_of_span;
+    if (*link == position) *link = drafts[static_cast<size_t>(position)].next_of_span;
+    drafts[static_cast<size_t>(position)].next_of_span = -1;
+  }
+
+  std::vector<SearchHit>* hits = nullptr;
+  std::vector<Draft> drafts;
+  std::vector<int32_t> word_indexes;
+  std::vector<const XDocWord*> word_objects;  // null for the words of a list hit
+  std::vector<uint8_t> field_arena;
+  ListTable<uint64_t, LineKeyHash> by_line;
+  ListTable<SpanKey, SpanKeyHash> by_span;
+};
+
+HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/)
+    : m_State(std::make_unique<State>()) {
+  State& state = *m_State;
+  state.hits = hits;
+  state.drafts.reserve(std::max<size_t>(hits->size() * 2, 256));
+  state.by_line.Reserve(std::max<size_t>(hits->size(), 128));
+  state.by_span.Reserve(std::max<size_t>(hits->size(), 128));
+  for (size_t i = 0; i < hits->size(); ++i) {
+    const SearchHit& hit = (*hits)[i];
+    State::Draft& draft = state.drafts.emplace_back();
+    draft.first = hit.first;
+    draft.last = hit.last;
+    draft.left = hit.left;
+    draft.top = hit.top;
+    draft.width = hit.width;
+    draft.height = hit.height;
+    draft.page = hit.page;
+    draft.line = hit.line;
+    draft.record_id = hit.record_id;
+    draft.word_count = hit.word_count;
+    draft.keyword_index = hit.keyword_index;
+    draft.factor = hit.factor;
+    draft.imported = static_cast<int32_t>(i);
+    draft.imported_words = static_cast<uint32_t>(hit.words.size());
+    for (int32_t word : hit.words) state.AddWord(&draft, word, nullptr);
+    for (uint8_t field : hit.fields) Append(&state.field_arena, &draft.fields, field);
+    state.LinkOnLine(static_cast<int32_t>(i));
+    state.LinkToSpan(static_cast<int32_t>(i));
+  }
+}
+
+HitMerger::~HitMerger() = default;
 
 void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keyword_index,
                           uint8_t field, double addend, double new_factor) {
-  const int32_t position = GetHitByRecordID2(record_id, word);
-  if (position >= 0) {
-    SearchHit& hit = (*m_Hits)[static_cast<size_t>(position)];
+  State& state = *m_State;
+  const int32_t index = word.GetIndexOnDocument();
+  const int32_t line = word.GetTextLineIndex();
+  // The live hit of the record on the word's line that the word may extend:
+  // the closest, at most kMaxExtendDistance words away, the earliest of equals.
+  int32_t best = -1;
+  if (auto* slot = state.by_line.Find(LineKey(record_id, line))) {
+    int32_t best_distance = kMaxExtendDistance + 1;
+    for (int32_t p = slot->head; p >= 0; p = state.drafts[static_cast<size_t>(p)].next_on_line) {
+      const State::Draft& draft = state.drafts[static_cast<size_t>(p)];
+      if (draft.dead || draft.line != line) continue;
+      int32_t distance = 0;
+      if (index < draft.first || index > draft.last) {
+        const int64_t to_first = std::llabs(int64_t{draft.first} - index);
+        const int64_t to_last = std::llabs(int64_t{draft.last} - index);
+        distance = static_cast<int32_t>(std::min<int64_t>(std::min(to_first, to_last), kOtherLine));
+      }
+      if (distance < best_distance) {
+        best = p;
+        best_distance = distance;
+      }
+    }
+  }
+  if (best >= 0) {
+    State::Draft& draft = state.drafts[static_cast<size_t>(best)];
     // A word extends a hit only with a field after every field it matched.
-    const bool field_seen = std::any_of(hit.fields.begin(), hit.fields.end(),
-                                        [field](uint8_t seen) { return seen >= field; });
+    const std::span<const uint8_t> fields = state.FieldsOf(draft);
+    const bool field_seen =
+        std::any_of(fields.begin(), fields.end(), [field](uint8_t seen) { return seen >= field; });
     if (!field_seen) {
-      const SpanKey old_key{hit.first, hit.last, hit.record_id};
-      AddWordToHit(&hit, word);
-      ++hit.word_count;
-      hit.factor += addend;
-      hit.fields.push_back(field);
-      if (hit.first != old_key.first || hit.last != old_key.last) {
-        Unindex(old_key, position);
-        auto& bucket = m_BySpan[SpanKey{hit.first, hit.last, hit.record_id}];
-        bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), position), position);
+      const SpanKey old_key{draft.first, draft.last, draft.record_id};
+      ExtendBox(&draft, word);
+      state.AddWord(&draft, index, &word);
+      Append(&state.field_arena, &draft.fields, field);
+      ++draft.word_count;
+      draft.factor += addend;
+      if (draft.first != old_key.first || draft.last != old_key.last) {
+        state.UnlinkFromSpan(old_key, best);
+        state.LinkToSpan(best);
       }
       return;
     }
   }
-  SearchHit hit;
-  hit.first = hit.last = word.GetIndexOnDocument();
-  hit.text = word.GetText();
-  hit.left = word.GetLeft();
-  hit.top = word.GetTop();
-  hit.width = word.GetWidth();
-  hit.height = word.GetHeight();
-  hit.page = word.GetPageIndex();
-  hit.line = word.GetTextLineIndex();
-  hit.record_id = record_id;
-  hit.keyword_index = keyword_index;
-  hit.word_count = 1;
-  hit.words.push_back(hit.first);
-  hit.fields.push_back(field);
-  hit.factor = new_factor;
-  if (!IsBestHit(hit)) return;
-  m_Hits->push_back(std::move(hit));
-  m_Dead.push_back(false);
-  Index(static_cast<int32_t>(m_Hits->size() - 1));
+  // A new hit enters unless a live hit of its span and record is at least as
+  // strong; the first weaker one it meets is replaced.
+  bool better_exists = false;
+  bool replaced = false;
+  if (auto* slot = state.by_span.Find(SpanKey{index, index, record_id})) {
+    for (int32_t p = slot->head; p >= 0; p = state.drafts[static_cast<size_t>(p)].next_of_span) {
+      State::Draft& other = state.drafts[static_cast<size_t>(p)];
+      if (other.dead) continue;
+      if (new_factor > other.factor) {
+        other.dead = true;
+        replaced = true;
+        break;
+      }
+      better_exists = true;
+    }
+  }
+  if (better_exists && !replaced) return;
+  const int32_t position = static_cast<int32_t>(state.drafts.size());
+  State::Draft& draft = state.drafts.emplace_back();
+  draft.first = draft.last = index;
+  draft.left = word.GetLeft();
+  draft.top = word.GetTop();
+  draft.width = word.GetWidth();
+  draft.height = word.GetHeight();
+  draft.page = word.GetPageIndex();
+  draft.line = line;
+  draft.record_id = record_id;
+  draft.keyword_index = keyword_index;
+  draft.word_count = 1;
+  draft.factor = new_factor;
+  state.AddWord(&draft, index, &word);
+  Append(&state.field_arena, &draft.fields, field);
+  state.LinkOnLine(position);
+  state.LinkToSpan(position);
 }
 
 void HitMerger::Finish() {
-  if (m_DeadCount > 0) {
-    size_t kept = 0;
-    for (size_t i = 0; i < m_Hits->size(); ++i) {
-      if (m_Dead[i]) continue;
-      if (kept != i) (*m_Hits)[kept] = std::move((*m_Hits)[i]);
-      ++kept;
-    }
-    m_Hits->resize(kept);
+  Finish([](const HitFacts&) { return false; }, false);
+}
+
+void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool remove_contained) {
+  State& state = *m_State;
+  std::vector<uint32_t> live;
+  live.reserve(state.drafts.size());
+  for (size_t i = 0; i < state.drafts.size(); ++i) {
+    const State::Draft& draft = state.drafts[i];
+    if (draft.dead) continue;
+    const HitFacts facts{draft.first, draft.last, draft.record_id, draft.keyword_index,
+                         draft.factor};
+    if (!drop(facts)) live.push_back(static_cast<uint32_t>(i));
   }
-  m_Dead.assign(m_Hits->size(), false);
-  m_DeadCount = 0;
-  m_ByLine.clear();
-  m_BySpan.clear();
+  std::vector<bool> erased;
+  if (remove_contained) {
+    erased = ContainedHits(live.size(), [&state, &live](size_t i) {
+      return state.WordsOf(state.drafts[live[i]]);
+    });
+  }
+  std::vector<SearchHit> written;
+  written.reserve(live.size());
+  for (size_t i = 0; i < live.size(); ++i) {
+    if (remove_contained && erased[i]) continue;
+    const State::Draft& draft = state.drafts[live[i]];
+    const std::span<const int32_t> words = state.WordsOf(draft);
+    const std::span<const uint8_t> fields = state.FieldsOf(draft);
+    SearchHit& hit = draft.imported >= 0
+                         ? written.emplace_back(std::move((*state.hits)[static_cast<size_t>(draft.imported)]))
+                         : written.emplace_back();
+    // The text: the words' texts joined by blanks in the order added (a
+    // list hit's own text stands for its words).
+    const size_t from = draft.imported >= 0 ? draft.imported_words : 0;
+    for (size_t k = from; k < words.size(); ++k) {
+      if (k > 0 || draft.imported >= 0) hit.text += L' ';
+      hit.text += state.word_objects[draft.words.at + k]->GetText();
+    }
+    hit.first = draft.first;
+    hit.last = draft.last;
+    hit.left = draft.left;
+    hit.top = draft.top;
+    hit.width = draft.width;
+    hit.height = draft.height;
+    hit.page = draft.page;
+    hit.line = draft.line;
+    hit.record_id = draft.record_id;
+    hit.word_count = draft.word_count;
+    hit.keyword_index = draft.keyword_index;
+    hit.factor = draft.factor;
+    hit.words.assign(words.begin(), words.end());
+    hit.fields.assign(fields.begin(), fields.end());
+  }
+  *state.hits = std::move(written);
+  state.drafts.clear();
 }
 
 void RemoveContainedHits(std::vector<SearchHit>* hits) {
-  // Only hits that share a word can contain one another: the hits by their
-  // words, as (word, hit) pairs sorted by word and then hit.
-  std::vector<std::pair<int32_t, size_t>> by_word;
-  for (size_t i = 0; i < hits->size(); ++i) {
-    for (int32_t word : (*hits)[i].words) by_word.emplace_back(word, i);
-  }
-  std::sort(by_word.begin(), by_word.end());
-  by_word.erase(std::unique(by_word.begin(), by_word.end()), by_word.end());
-  const auto holding = [&by_word](int32_t word) {
-    const auto low = std::lower_bound(by_word.begin(), by_word.end(),
-                                      std::pair<int32_t, size_t>(word, 0));
-    auto high = low;
-    while (high != by_word.end() && high->first == word) ++high;
-    return std::make_pair(low, high);
-  };
-  std::vector<bool> erased(hits->size(), false);
-  size_t live = hits->size();
-  for (size_t i = hits->size(); i-- > 0;) {
-    const SearchHit& hit = (*hits)[i];
-    if (hit.words.empty()) {
-      // A hit without words is part of every other hit.
-      if (live > 1) {
-        erased[i] = true;
-        --live;
-      }
-      continue;
-    }
-    const auto [low, high] = holding(hit.words.front());
-    for (auto entry = low; entry != high; ++entry) {
-      const size_t j = entry->second;
-      if (j == i || erased[j]) continue;
-      if (IsPartOf(hit, (*hits)[j])) {
-        erased[i] = true;
-        --live;
-        break;
-      }
-    }
-  }
+  const std::vector<bool> erased = ContainedHits(hits->size(), [hits](size_t i) {
+    const std::vector<int32_t>& words = (*hits)[i].words;
+    return std::span<const int32_t>(words.data(), words.size());
+  });
   size_t kept = 0;
   for (size_t i = 0; i < hits->size(); ++i) {
     if (erased[i]) continue;
@@ -405,8 +733,161 @@ std::wstring DictionaryReplaceValue(Dictionary* dictionary, int32_t record_id) {
 
 // --- KeywordSearch ---
 
+namespace {
+
+// Values of a text's query in a split table.
+constexpr int32_t kNotSplit = -2;
+constexpr int32_t kNoQuery = -1;
+// A query whose results are not asked yet.
+constexpr uint32_t kNotAsked = 0xFFFFFFFFu;
+
+// Appends the lengths of the fields that `filter` splits `text` into. The
+// fields of a filter without substitutions or quotes are runs between
+// delimiters of the text without its removed characters (lower-casing keeps
+// every character one character, but may make one a delimiter), so they are
+// measured without being made.
+void AppendFieldLengths(const RecordFilter& filter, const std::wstring& text,
+                        std::vector<size_t>* lengths) {
+  if (filter.GetSubstitutionPairCount() > 0 || filter.GetHandleQuotes()) {
+    std::vector<std::wstring> fields;
+    filter.SplitLine(text, fields);
+    for (const std::wstring& field : fields) lengths->push_back(field.size());
+    return;
+  }
+  const std::wstring& removed = filter.GetRemoveChars();
+  const std::wstring& delimiters = filter.GetDelimiterChars();
+  const bool lower = filter.GetConvertToLowerCase();
+  const bool keep_empty = filter.GetKeepEmptyFields();
+  size_t length = 0;
+  bool any = false;
+  for (wchar_t c : text) {
+    if (removed.find(c) != std::wstring::npos) continue;
+    any = true;
+    if (lower) c = VyxChrToLower(c);
+    if (delimiters.find(c) != std::wstring::npos) {
+      if (keep_empty || length > 0) lengths->push_back(length);
+      length = 0;
+    } else {
+      ++length;
+    }
+  }
+  // The last field; a text that ends in a delimiter ends in an empty field.
+  if ((any || keep_empty) && (keep_empty || length > 0)) lengths->push_back(length);
+}
+
+}  // namespace
+
+struct KeywordSearch::RunCache {
+  // The split of the distinct word texts by one set of filter settings.
+  struct Splits {
+    SubstitutionPairs substitutions;
+    std::wstring delimiters;
+    std::wstring removed;
+    bool lower = false;
+    bool keep_empty = false;
+    bool quotes = false;
+    // Per text: kNotSplit, kNoQuery (no field), or the query.
+    std::vector<int32_t> query_of_text;
+    // The distinct queries, and their ids by their fields (each field's
+    // length, then its characters).
+    std::vector<std::vector<std::wstring>> queries;
+    std::unordered_map<std::wstring, int32_t> query_ids;
+
+    bool Matches(const RecordFilter& filter) const {
+      return filter.GetSubstitutionPairs() == substitutions &&
+             filter.GetDelimiterChars() == delimiters && filter.GetRemoveChars() == removed &&
+             filter.GetConvertToLowerCase() == lower && filter.GetKeepEmptyFields() == keep_empty &&
+             filter.GetHandleQuotes() == quotes;
+    }
+  };
+
+  // The document whose word texts are below.
+  XDocument* document = nullptr;
+  // Per document word, its text (-1 until the word is first searched); the
+  // distinct texts, viewing the words' own.
+  std::vector<int32_t> text_of_word;
+  std::vector<std::wstring_view> texts;
+  std::unordered_map<std::wstring_view, int32_t> text_ids;
+  std::vector<std::unique_ptr<Splits>> splits;
+
+  // Per search, reused: where each query's results begin and end in
+  // `results`, and the record shapes.
+  std::vector<uint32_t> result_begin;
+  std::vector<uint32_t> result_end;
+  std::vector<QueryResult> results;
+  std::unordered_map<int32_t, RecordShape> shapes;
+  std::vector<size_t> lengths;
+  std::vector<bool> active_line;
+  std::vector<uint8_t> field_types;
+  std::vector<ItemQueryType> item_types;
+  std::vector<ResItem> items;
+  std::vector<ResMapItem> map;
+  std::vector<std::wstring> fields;
+  std::wstring key;
+
+  void UseDocument(XDocument* used) {
+    if (document == used) return;
+    document = used;
+    text_of_word.clear();
+    texts.clear();
+    text_ids.clear();
+    splits.clear();
+  }
+
+  int32_t TextOf(unsigned w, const std::wstring& text) {
+    int32_t& id = text_of_word[w];
+    if (id < 0) {
+      auto [found, added] = text_ids.emplace(std::wstring_view(text), static_cast<int32_t>(texts.size()));
+      if (added) texts.emplace_back(text);
+      id = found->second;
+    }
+    return id;
+  }
+
+  Splits& SplitsFor(const RecordFilter& filter) {
+    for (const std::unique_ptr<Splits>& known : splits) {
+      if (known->Matches(filter)) return *known;
+    }
+    auto made = std::make_unique<Splits>();
+    made->substitutions = filter.GetSubstitutionPairs();
+    made->delimiters = filter.GetDelimiterChars();
+    made->removed = filter.GetRemoveChars();
+    made->lower = filter.GetConvertToLowerCase();
+    made->keep_empty = filter.GetKeepEmptyFields();
+    made->quotes = filter.GetHandleQuotes();
+    splits.push_back(std::move(made));
+    return *splits.back();
+  }
+
+  // The query of text `id` split by `filter` (whose settings are those of
+  // `table`).
+  int32_t QueryOf(Splits* table, const RecordFilter& filter, int32_t id) {
+    if (table->query_of_text.size() < texts.size()) {
+      table->query_of_text.resize(texts.size(), kNotSplit);
+    }
+    int32_t& query = table->query_of_text[static_cast<size_t>(id)];
+    if (query != kNotSplit) return query;
+    filter.SplitLine(std::wstring(texts[static_cast<size_t>(id)]), fields);
+    if (fields.empty()) return query = kNoQuery;
+    key.clear();
+    for (const std::wstring& field : fields) {
+      key += static_cast<wchar_t>(field.size());
+      key += field;
+    }
+    auto [found, added] =
+        table->query_ids.emplace(key, static_cast<int32_t>(table->queries.size()));
+    if (added) table->queries.push_back(fields);
+    return query = found->second;
+  }
+};
+
 KeywordSearch::KeywordSearch(RegExpLocator& locator, XDocument* document)
-    : m_Locator(locator), m_Document(document), m_Keywords(ReadKeywords(locator)) {}
+    : m_Locator(locator),
+      m_Document(document),
+      m_Keywords(ReadKeywords(locator)),
+      m_Cache(std::make_unique<RunCache>()) {}
+
+KeywordSearch::~KeywordSearch() = default;
 
 int32_t KeywordSearch::PosKeywordCount() const {
   return static_cast<int32_t>(std::count_if(m_Keywords.begin(), m_Keywords.end(),
@@ -440,27 +921,6 @@ RecordSearch* KeywordSearch::InitRecordSearch(bool exact) {
   return store.release();
 }
 
-const KeywordSearch::RecordShape& KeywordSearch::ShapeOf(
-    int32_t record_id, Dictionary* dictionary, bool dictionary_store, RecordFilter* filter,
-    std::unordered_map<int32_t, RecordShape>* cache) const {
-  auto found = cache->find(record_id);
-  if (found != cache->end()) return found->second;
-  RecordShape shape;
-  std::wstring text;
-  if (dictionary_store) {
-    if (dictionary != nullptr) text = DictionaryRecord(dictionary, record_id);
-  } else if (record_id >= 0 && static_cast<size_t>(record_id) < m_Keywords.size()) {
-    text = m_Keywords[static_cast<size_t>(record_id)].text;
-  }
-  std::vector<std::wstring> fields;
-  filter->SplitLine(text, fields);
-  for (const std::wstring& field : fields) {
-    shape.lengths.push_back(field.size());
-    shape.total += field.size();
-  }
-  return cache->emplace(record_id, std::move(shape)).first->second;
-}
-
 int32_t KeywordSearch::KeywordPartCount(int32_t keyword_index) const {
   Held<RecordFilter> filter(RecordFilter::Create());
   filter->SetDelimiterChars(L" ");
@@ -472,93 +932,145 @@ int32_t KeywordSearch::KeywordPartCount(int32_t keyword_index) const {
 void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dictionary* dictionary,
                                   RecordSearch* store, bool dictionary_store, XDocument* document,
                                   std::vector<SearchHit>* hits, RecordFilter* filter, bool exact) {
+  RunCache& cache = *m_Cache;
+  cache.UseDocument(document);
   // Which text lines lie on a page the locator searches.
   const unsigned line_count = document->GetTextLineCount();
   const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
-  std::vector<bool> active_line(line_count, false);
+  cache.active_line.assign(line_count, false);
   for (unsigned i = 0; i < line_count; ++i) {
     const int32_t page = document->GetTextLine(i)->GetPageIndex();
-    active_line[i] = page >= 0 && page < page_count &&
-                     document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0;
+    cache.active_line[i] = page >= 0 && page < page_count &&
+                           document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0;
   }
-
-  HitMerger merger(hits, document);
-  std::unordered_map<int32_t, RecordShape> shapes;
-  std::vector<std::wstring> query;
-  std::vector<uint8_t> field_types;
-  std::vector<ItemQueryType> item_types;
-  const std::vector<float> weights;
-  std::vector<ResItem> results;
-  std::vector<ResMapItem> map;
   const unsigned word_count = document->GetWordCount();
-  for (unsigned w = 0; w < word_count; ++w) {
-    const XDocWord* word = document->GetWord(w);
-    const int32_t line = word->GetTextLineIndex();
-    if (line < 0 || static_cast<unsigned>(line) >= line_count || !active_line[line]) continue;
-    if (word->GetText() == L"-") continue;
-    query.clear();
-    filter->SplitLine(word->GetText(), query);
-    if (query.empty()) continue;
-    field_types.assign(query.size(), 0);
-    item_types.assign(exact ? query.size() : 0, ItemQueryType(kExactItem));
-    results.clear();
-    map.clear();
-    store->SearchForRecord(query, field_types, item_types, weights,
+  if (cache.text_of_word.size() < word_count) cache.text_of_word.resize(word_count, -1);
+  RunCache::Splits& splits = cache.SplitsFor(*filter);
+
+  // The field lengths of a record, split once per search.
+  cache.shapes.clear();
+  cache.lengths.clear();
+  const auto shape_of = [&](int32_t record_id) -> const RecordShape& {
+    auto found = cache.shapes.find(record_id);
+    if (found != cache.shapes.end()) return found->second;
+    RecordShape shape;
+    shape.offset = static_cast<uint32_t>(cache.lengths.size());
+    if (dictionary_store) {
+      AppendFieldLengths(*filter,
+                         dictionary != nullptr ? DictionaryRecord(dictionary, record_id)
+                                               : std::wstring(),
+                         &cache.lengths);
+    } else if (record_id >= 0 && static_cast<size_t>(record_id) < m_Keywords.size()) {
+      AppendFieldLengths(*filter, m_Keywords[static_cast<size_t>(record_id)].text, &cache.lengths);
+    } else {
+      AppendFieldLengths(*filter, std::wstring(), &cache.lengths);
+    }
+    shape.count = static_cast<uint32_t>(cache.lengths.size()) - shape.offset;
+    for (uint32_t f = 0; f < shape.count; ++f) shape.total += cache.lengths[shape.offset + f];
+    return cache.shapes.emplace(record_id, shape).first->second;
+  };
+
+  // The store does not change during the run and the same query always gets
+  // the same answer, so each distinct query is asked once per search and its
+  // results, with their addends, serve every word that makes it.
+  cache.result_begin.clear();
+  cache.result_end.clear();
+  cache.results.clear();
+  const std::vector<float> weights;
+  const auto ask = [&](int32_t query_id) {
+    const std::vector<std::wstring>& query = splits.queries[static_cast<size_t>(query_id)];
+    cache.field_types.assign(query.size(), 0);
+    cache.item_types.assign(exact ? query.size() : 0, ItemQueryType(kExactItem));
+    cache.items.clear();
+    cache.map.clear();
+    store->SearchForRecord(query, cache.field_types, cache.item_types, weights,
                            dictionary_store ? kDictionaryStoreValue : kKeywordStoreValue,
-                           QueryTypeRecord, kMaxResults, kResultThreshold, results, map,
+                           QueryTypeRecord, kMaxResults, kResultThreshold, cache.items, cache.map,
                            SearchResultItemsAndMap);
-    const size_t result_count = std::min(results.size(), map.size());
+    cache.result_begin[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
+    const size_t result_count = std::min(cache.items.size(), cache.map.size());
     for (size_t k = 0; k < result_count; ++k) {
-      const int32_t record_id = static_cast<int32_t>(map[k].GetRecID());
-      const std::vector<_FandQ>& matched = map[k].GetFQVector();
+      const int32_t record_id = static_cast<int32_t>(cache.map[k].GetRecID());
+      const std::vector<_FandQ>& matched = cache.map[k].GetFQVector();
       if (matched.empty()) continue;
       const uint8_t field = matched.front().first;
-      const RecordShape& shape = ShapeOf(record_id, dictionary, dictionary_store, filter, &shapes);
+      const RecordShape& shape = shape_of(record_id);
       // A field outside the record has no share: the result is ignored.
-      if (field < 1 || field > shape.lengths.size() || shape.total == 0) continue;
-      const double fields = static_cast<double>(shape.lengths.size());
-      const double share =
-          static_cast<double>(shape.lengths[field - 1]) / static_cast<double>(shape.total);
-      const double score = results[k].GetScore();
+      if (field < 1 || field > shape.count || shape.total == 0) continue;
+      const double fields = static_cast<double>(shape.count);
+      const double share = static_cast<double>(cache.lengths[shape.offset + field - 1u]) /
+                           static_cast<double>(shape.total);
+      const double score = cache.items[k].GetScore();
       const double addend = score * share * fields;
       const double new_factor =
           exact && std::fabs(score * fields - 1.0) >= kExactTolerance ? kRejectedFactor : addend;
-      merger.AddResult(*word, record_id, dictionary_store ? keyword_index : record_id, field,
-                       addend, new_factor);
+      cache.results.push_back(QueryResult{record_id, field, addend, new_factor});
+    }
+    cache.result_end[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
+  };
+
+  HitMerger merger(hits, document);
+  const int32_t hit_keyword = dictionary_store ? keyword_index : -1;
+  for (unsigned w = 0; w < word_count; ++w) {
+    const XDocWord* word = document->GetWord(w);
+    const int32_t line = word->GetTextLineIndex();
+    if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) continue;
+    const std::wstring& text = word->GetText();
+    if (text == L"-") continue;
+    const int32_t query_id = cache.QueryOf(&splits, *filter, cache.TextOf(w, text));
+    if (query_id == kNoQuery) continue;
+    if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
+      cache.result_begin.resize(splits.queries.size(), kNotAsked);
+      cache.result_end.resize(splits.queries.size(), kNotAsked);
+    }
+    if (cache.result_begin[static_cast<size_t>(query_id)] == kNotAsked) ask(query_id);
+    const uint32_t end = cache.result_end[static_cast<size_t>(query_id)];
+    for (uint32_t k = cache.result_begin[static_cast<size_t>(query_id)]; k < end; ++k) {
+      const QueryResult& result = cache.results[k];
+      merger.AddResult(*word, result.record_id, dictionary_store ? hit_keyword : result.record_id,
+                       result.field, result.addend, result.new_factor);
     }
   }
-  merger.Finish();
 
-  hits->erase(std::remove_if(hits->begin(), hits->end(),
-                             [](const SearchHit& hit) { return hit.factor < 0.0; }),
-              hits->end());
-  if (type == eSearchTypeKeyword) {
-    std::unordered_map<int32_t, int32_t> part_counts;
-    hits->erase(
-        std::remove_if(hits->begin(), hits->end(),
-                       [&](const SearchHit& hit) {
-                         const int32_t k = hit.keyword_index;
-                         if (k < 0 || static_cast<size_t>(k) >= m_Keywords.size() ||
-                             !m_Keywords[static_cast<size_t>(k)].whole_phrase) {
-                           return false;
-                         }
-                         // A dictionary hit must span its entry's fields, a
-                         // keyword hit the words of the keyword text.
-                         int32_t expected = 0;
-                         if (dictionary_store) {
-                           expected = dictionary != nullptr ? DictionaryFieldCount(dictionary, hit.record_id) : 0;
-                         } else {
-                           auto found = part_counts.find(k);
-                           if (found == part_counts.end()) {
-                             found = part_counts.emplace(k, KeywordPartCount(k)).first;
-                           }
-                           expected = found->second;
-                         }
-                         return GetWordCount(hit, document) != expected;
-                       }),
-        hits->end());
-  }
-  RemoveContainedHits(hits);
+  // Rejected hits go, and in a keyword search the hits that miss part of a
+  // whole-phrase keyword: a dictionary hit must span its entry's fields, a
+  // keyword hit the words of the keyword text.
+  std::unordered_map<int32_t, int32_t> part_counts;
+  std::unordered_map<int32_t, int32_t> field_counts;
+  const int32_t document_words = static_cast<int32_t>(word_count);
+  const auto drop = [&](const HitFacts& hit) {
+    if (hit.factor < 0.0) return true;
+    if (type != eSearchTypeKeyword) return false;
+    const int32_t k = hit.keyword_index;
+    if (k < 0 || static_cast<size_t>(k) >= m_Keywords.size() ||
+        !m_Keywords[static_cast<size_t>(k)].whole_phrase) {
+      return false;
+    }
+    int32_t expected = 0;
+    if (dictionary_store) {
+      if (dictionary != nullptr) {
+        auto found = field_counts.find(hit.record_id);
+        if (found == field_counts.end()) {
+          found = field_counts
+                      .emplace(hit.record_id, DictionaryFieldCount(dictionary, hit.record_id))
+                      .first;
+        }
+        expected = found->second;
+      }
+    } else {
+      auto found = part_counts.find(k);
+      if (found == part_counts.end()) found = part_counts.emplace(k, KeywordPartCount(k)).first;
+      expected = found->second;
+    }
+    int32_t span = 0;
+    if (hit.first >= 0 && hit.first < document_words && hit.last >= 0 &&
+        hit.last < document_words) {
+      span = document->GetWord(static_cast<unsigned>(hit.last))->GetIndexInTextLine() -
+             document->GetWord(static_cast<unsigned>(hit.first))->GetIndexInTextLine() + 1;
+    }
+    return span != expected;
+  };
+  merger.Finish(drop, true);
 }
 
 Dictionary* KeywordSearch::FindDictionary(const std::wstring& name) const {

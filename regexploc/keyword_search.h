@@ -11,7 +11,10 @@
 #define REGEXPLOC_KEYWORD_SEARCH_H_
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -102,60 +105,56 @@ int32_t ClosestDistance2(const SearchHit& hit, const XDocWord& word);
 // first/last and word list. Count, factor and fields are the caller's.
 void AddWordToHit(SearchHit* hit, const XDocWord& word);
 
+// The facts of a merged hit that decide whether it is kept (see
+// HitMerger::Finish).
+struct HitFacts {
+  int32_t first = 0;
+  int32_t last = 0;
+  int32_t record_id = 0;
+  int32_t keyword_index = -1;
+  double factor = 0.0;
+};
+
 // Merges the results of one store search into a hit list. The list may
 // already hold hits (of an earlier search); they take part. A hit that a
-// better one replaces is only marked while merging, so indexes stay valid and
-// the list order is kept; Finish() removes the marked hits.
+// better one replaces is only marked while merging, so positions stay valid
+// and the list order is kept; Finish() removes the marked hits and writes the
+// list.
 //
-// Each operation looks only at the hits of one record on one line or with one
-// word span, so the cost per result does not grow with the document.
+// While merging, a hit is a flat record whose words live in a shared arena
+// and whose text is made only when it is written, so the many hits that are
+// replaced or contained in others cost no allocation of their own. Each
+// operation looks only at the hits of one record on one line or with one word
+// span, found through flat hash tables, so the cost per result does not grow
+// with the document.
 class HitMerger {
  public:
   HitMerger(std::vector<SearchHit>* hits, XDocument* document);
+  ~HitMerger();
   HitMerger(const HitMerger&) = delete;
   HitMerger& operator=(const HitMerger&) = delete;
 
-  // One result of the query made with `word`: record `record_id`, matched
-  // record field `field`, contributing `addend` (score x share x field
-  // count) to the factor. A new hit takes `keyword_index` and the factor
-  // `new_factor` (the addend, or the rejection factor of an exact search).
+  // One result of the query made with `word` (a word of the document that
+  // outlives the merger): record `record_id`, matched record field `field`,
+  // contributing `addend` (score x share x field count) to the factor. The
+  // live hit of that record closest to the word on its line, at most 2 words
+  // away (ties: the earliest), takes the word when `field` comes after every
+  // field it matched. Otherwise a new hit takes `keyword_index` and the
+  // factor `new_factor` (the addend, or the rejection factor of an exact
+  // search); it enters unless a hit of the same span and record is at least
+  // as strong, and replaces the first weaker one.
   void AddResult(const XDocWord& word, int32_t record_id, int32_t keyword_index, uint8_t field,
                  double addend, double new_factor);
-  // Drops the hits replaced while merging.
+  // Writes the list: the hits not replaced while merging, in order.
   void Finish();
-
-  // The live hit of that record that the word may extend: the one closest
-  // to it on its line, at most 2 words away (ties: the lowest index); -1
-  // when there is none.
-  int32_t GetHitByRecordID2(int32_t record_id, const XDocWord& word) const;
-  // Whether `hit` enters the list; a weaker hit of the same span and record
-  // is marked as replaced.
-  bool IsBestHit(const SearchHit& hit);
+  // The same, leaving out the hits for which `drop` is true and then, when
+  // `remove_contained`, the hits contained in others (as RemoveContainedHits
+  // does). Call once, after the last AddResult.
+  void Finish(const std::function<bool(const HitFacts&)>& drop, bool remove_contained);
 
  private:
-  struct SpanKey {
-    int32_t first;
-    int32_t last;
-    int32_t record_id;
-    bool operator==(const SpanKey& other) const {
-      return first == other.first && last == other.last && record_id == other.record_id;
-    }
-  };
-  struct SpanKeyHash {
-    size_t operator()(const SpanKey& key) const;
-  };
-  static uint64_t LineKey(int32_t record_id, int32_t line);
-  void Index(int32_t position);
-  void Unindex(const SpanKey& key, int32_t position);
-
-  std::vector<SearchHit>* m_Hits;
-  XDocument* m_Document;
-  std::vector<bool> m_Dead;
-  size_t m_DeadCount = 0;
-  // Positions of the hits by (record, line) and by (first, last, record),
-  // ascending.
-  std::unordered_map<uint64_t, std::vector<int32_t>> m_ByLine;
-  std::unordered_map<SpanKey, std::vector<int32_t>, SpanKeyHash> m_BySpan;
+  struct State;
+  std::unique_ptr<State> m_State;
 };
 
 // Removes, from the end, every hit whose words all belong to another hit.
@@ -168,6 +167,7 @@ void RemoveContainedHits(std::vector<SearchHit>* hits);
 class KeywordSearch {
  public:
   KeywordSearch(RegExpLocator& locator, XDocument* document);
+  ~KeywordSearch();
   KeywordSearch(const KeywordSearch&) = delete;
   KeywordSearch& operator=(const KeywordSearch&) = delete;
 
@@ -205,20 +205,29 @@ class KeywordSearch {
   Dictionary* FindDictionary(const std::wstring& name) const;
 
  private:
+  struct RunCache;
+  // What a store answers a query (kept per distinct query of one search).
+  struct QueryResult {
+    int32_t record_id;
+    uint8_t field;
+    double addend;
+    double new_factor;
+  };
   // The field lengths of a record text split by the search's filter.
   struct RecordShape {
-    std::vector<size_t> lengths;
+    uint32_t offset = 0;  // of the first length in the search's length list
+    uint32_t count = 0;
     size_t total = 0;
   };
-  const RecordShape& ShapeOf(int32_t record_id, Dictionary* dictionary, bool dictionary_store,
-                             RecordFilter* filter,
-                             std::unordered_map<int32_t, RecordShape>* cache) const;
   // The number of parts of a keyword text split at blanks.
   int32_t KeywordPartCount(int32_t keyword_index) const;
 
   RegExpLocator& m_Locator;
   XDocument* m_Document;
   std::vector<KeywordTraits> m_Keywords;
+  // The word texts and their splits, shared by the searches of the run (the
+  // document does not change during a run).
+  std::unique_ptr<RunCache> m_Cache;
 };
 
 }  // namespace Vyx
