@@ -64,6 +64,13 @@ struct TarvelIndex {
   std::vector<uint32_t> piece_inline_first;
   std::vector<uint8_t> piece_inline_width;
   std::vector<uint8_t> piece_inline;
+  // Per list element of the approximate index, in the same order, the
+  // symbol set of its normalised form (SymbolSignature); per list, where its
+  // elements start. A text within e edits of the query lacks at most e of
+  // the query's symbols and has at most e the query lacks, so most
+  // candidates are refused here before the edit test.
+  std::vector<uint32_t> piece_signature_first;
+  std::vector<uint64_t> piece_signature;
   // Per record: where its field types start (record count + 1 entries; the
   // difference of neighbours is the record's field count).
   std::vector<uint32_t> field_offset{0};
@@ -111,6 +118,37 @@ inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, 
     if (score - static_cast<int64_t>(n - 1 - j) > bound) return false;
   }
   return score <= bound;
+}
+
+// The set of symbols of a normalised word as bits: letters and digits have
+// a bit each, other symbols share the remaining bits. A set bit of one word
+// that the other lacks stands for at least one symbol it lacks.
+inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
+  static constexpr auto kBits = [] {
+    struct Table {
+      uint8_t bit[256] = {};
+    } table;
+    for (int s = 0; s < 256; ++s) {
+      if (s >= 'a' && s <= 'z') {
+        table.bit[s] = static_cast<uint8_t>(s - 'a');
+      } else if (s >= '0' && s <= '9') {
+        table.bit[s] = static_cast<uint8_t>(26 + s - '0');
+      } else {
+        table.bit[s] = static_cast<uint8_t>(36 + s % 28);
+      }
+    }
+    return table;
+  }();
+  uint64_t signature = 0;
+  for (uint32_t i = 0; i < count; ++i) signature |= 1ull << kBits.bit[symbols[i]];
+  return signature;
+}
+
+// Whether two words whose symbol sets are `a` and `b` can be within
+// `edits` edits of each other.
+inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
+  return static_cast<uint32_t>(__builtin_popcountll(a & ~b)) <= edits &&
+         static_cast<uint32_t>(__builtin_popcountll(b & ~a)) <= edits;
 }
 
 // The key of piece `piece` (of `count` symbols) of a normalised word of

@@ -306,10 +306,20 @@ void Tarvel::Fixate() {
   }
   index.piece_inline.assign(bytes, 0);
   std::vector<uint32_t> fill(index.piece_inline_first);
+  index.piece_signature_first.assign(lists, 0);
+  uint32_t elements = 0;
+  for (uint32_t l = 0; l < lists; ++l) {
+    index.piece_signature_first[l] = elements;
+    elements += list_sizes[l];
+  }
+  index.piece_signature.assign(elements, 0);
+  std::vector<uint32_t> signature_fill(index.piece_signature_first);
   size_t next_piece = 0;
   for_each_piece(
       [&](uint32_t offset, uint32_t length, uint32_t, const uint8_t* symbols, uint32_t, uint32_t) {
         const uint32_t list = piece_lists[next_piece++];
+        index.piece_signature[signature_fill[list]++] =
+            recsrch_internal::SymbolSignature(symbols, length);
         const uint32_t width = index.piece_inline_width[list];
         if (width == 0) return;
         uint8_t* record = index.piece_inline.data() + fill[list];

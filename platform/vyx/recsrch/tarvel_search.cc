@@ -152,6 +152,8 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   const uint32_t pattern_length = ace.GetPatternLength();
   const uint64_t* fast_masks =
       pattern_length >= 1 && pattern_length <= kMaxPatternBits ? ace.GetPatternMasks() : nullptr;
+  const uint64_t query_signature =
+      recsrch_internal::SymbolSignature(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   struct Probe {
     const IndexList* list;
     uint32_t number;
@@ -218,6 +220,8 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
         continue;
       const uint32_t width = index.piece_inline_width[probe.number];
       const uint8_t* record = index.piece_inline.data() + index.piece_inline_first[probe.number];
+      const uint64_t* signatures =
+          index.piece_signature.data() + index.piece_signature_first[probe.number];
       // Lists of the approximate index are plain arrays (or one element).
       const uint32_t list_size = probe.list->GetSize();
       const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
@@ -236,6 +240,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
           const uint32_t gap =
               static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
           if (gap > edits) continue;
+          if (!recsrch_internal::SignaturesWithin(query_signature, signatures[k], edits)) continue;
           const bool within = fast_masks != nullptr ? WithinEdits(fast_masks, pattern_length,
                                                                   record + 1, text_length, edits)
                                                     : ace.Within(record + 1, text_length, edits);
@@ -383,6 +388,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
     };
     // Under query type 1 a weight of 0 or below scores every record 0.
     bool done = !per_field && query.items[0].weight <= 0.0f;
+    constexpr size_t kBatch = 16;
+    uint32_t batch[kBatch];
     auto take = [&](uint32_t posting, float similarity, float bound) {
       const uint32_t record = GetRec(posting);
       if (settled(bound, record)) {
@@ -423,10 +430,28 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       if (bound < query.threshold || settled(bound, 0)) break;
       size_t group_end = group_start;
       while (group_end < found.size() && found[group_end].similarity == similarity) ++group_end;
+      // Postings are taken in batches whose records are fetched ahead: the
+      // records of a frequent word lie far apart, so each one is a cache
+      // miss, and fetching a batch at once overlaps them.
+      size_t batch_size = 0;
+      auto flush = [&] {
+        for (size_t b = 0; b < batch_size; ++b) {
+          const uint32_t record = GetRec(batch[b]);
+          __builtin_prefetch(&marks[record]);
+          __builtin_prefetch(&records[record]);
+          if (per_field) __builtin_prefetch(&index.field_offset[record]);
+        }
+        for (size_t b = 0; b < batch_size && !done; ++b) take(batch[b], similarity, bound);
+        batch_size = 0;
+      };
+      auto add = [&](uint32_t posting) {
+        batch[batch_size++] = posting;
+        if (batch_size == kBatch) flush();
+      };
       if (group_end - group_start == 1) {
         for (IndexListCursor cursor(m_CodeField->GetList(found[group_start].text_id));
              !cursor.Done() && !done; cursor.Advance()) {
-          take(cursor.Peek(), similarity, bound);
+          add(cursor.Peek());
         }
       } else {
         // Merge the postings of the group in record order.
@@ -444,9 +469,10 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           IndexListCursor& cursor = cursors[which];
           cursor.Advance();
           if (!cursor.Done()) heads.emplace(cursor.Peek(), which);
-          take(posting, similarity, bound);
+          add(posting);
         }
       }
+      flush();
       group_start = group_end;
     }
     if (per_field) std::sort_heap(hits.begin(), hits.end(), ranks_before);
