@@ -14,6 +14,7 @@
 #ifndef FRAMEWORK_REGEX_H_
 #define FRAMEWORK_REGEX_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,6 +61,25 @@ class Regex {
   // object's destruction (the caller never frees it).
   _Match* Match(const std::wstring& text);
 
+  // Where NextMatch stands in one text. A fresh cursor starts at the text's
+  // beginning; use one cursor per text.
+  struct Cursor {
+    size_t offset = 0;
+    uint32_t retry = 0;  // set after an empty match: a non-empty one here first
+    bool done = false;
+  };
+  // The same matches as Match, in the same order, one per call and without a
+  // result chain: the `length` characters at `text` are searched from the
+  // cursor on. True with the next match's start and length; false when
+  // there is none left (also after the work limit was reached).
+  bool NextMatch(const wchar_t* text, size_t length, Cursor* cursor, int32_t* start,
+                 int32_t* match_length);
+
+  // Whether `pattern` compiles with the flag (the constructor would not
+  // throw kRegexPattern). Cheaper than a Regex: nothing is prepared for
+  // matching.
+  static bool Compiles(const std::wstring& pattern, bool case_insensitive);
+
   const std::wstring& GetPattern() const { return m_Pattern; }
   bool GetCaseInsensitive() const { return m_Flags != 0; }
 
@@ -75,6 +95,7 @@ class Regex {
   std::wstring m_Pattern;
   int32_t m_Flags;       // 1 when caseless
   int32_t m_Reserved = 0;
+  bool m_Jit = false;  // the pattern was compiled to machine code
   // PCRE2 objects, kept opaque so that this header needs no PCRE2 header.
   void* m_Code = nullptr;
   void* m_MatchData = nullptr;

@@ -62,34 +62,102 @@ int32_t LineTexts::Distance(int32_t a, int32_t b) const {
                  *m_Document->GetWord(static_cast<unsigned>(b)));
 }
 
+namespace {
+
+// Makes room for `more` further elements, growing by doubling at least, so
+// that appending many lines to one buffer stays linear.
+template <typename Container>
+void Grow(Container* container, size_t more) {
+  const size_t needed = container->size() + more;
+  if (needed > container->capacity()) {
+    container->reserve(std::max(needed, 2 * container->capacity()));
+  }
+}
+
+// The ASCII characters of a list as a bit set, so that the common character
+// is tested without a search of the list.
+class IgnoreSet {
+ public:
+  explicit IgnoreSet(const std::wstring& characters) : m_Characters(characters) {
+    for (wchar_t c : characters) {
+      const uint32_t code = static_cast<uint32_t>(c);
+      if (code < 0x80) m_Ascii[code >> 6] |= uint64_t{1} << (code & 63);
+    }
+  }
+  bool Contains(wchar_t c) const {
+    const uint32_t code = static_cast<uint32_t>(c);
+    if (code < 0x80) return (m_Ascii[code >> 6] >> (code & 63) & 1) != 0;
+    return m_Characters.find(c) != std::wstring::npos;
+  }
+
+ private:
+  const std::wstring& m_Characters;
+  uint64_t m_Ascii[2] = {0, 0};
+};
+
+// RemoveIgnoreChars on the characters from `from` on.
+void RemoveIgnoreCharsFrom(std::wstring* text, std::vector<int32_t>* indexes, size_t from,
+                           const std::wstring& ignore_characters) {
+  if (ignore_characters.empty()) return;
+  const IgnoreSet ignored(ignore_characters);
+  // One compaction keeps text and indexes in step.
+  wchar_t* characters = text->data();
+  int32_t* positions = indexes->data();
+  const size_t size = text->size();
+  size_t kept = from;
+  for (size_t i = from; i < size; ++i) {
+    if (ignored.Contains(characters[i])) continue;
+    characters[kept] = characters[i];
+    positions[kept] = positions[i];
+    ++kept;
+  }
+  text->resize(kept);
+  indexes->resize(kept);
+}
+
+}  // namespace
+
 void LineTexts::AppendWords(XDocTextLine* line, int32_t from, int32_t to, bool ignore_blanks,
                             std::wstring* text, std::vector<int32_t>* indexes) const {
-  // One allocation for the whole text: the words plus one separator each.
+  // The words plus one separator each: the most the text can grow.
   size_t length = 0;
   for (int32_t k = from; k <= to; ++k) {
     length += line->GetWord(static_cast<unsigned>(k))->GetText().size() + 1;
   }
-  text->reserve(text->size() + length);
-  indexes->reserve(indexes->size() + length);
+  const size_t text_base = text->size();
+  const size_t index_base = indexes->size();
+  Grow(text, length);
+  Grow(indexes, length);
+  text->resize(text_base + length);
+  indexes->resize(index_base + length);
+  wchar_t* out = text->data() + text_base;
+  int32_t* positions = indexes->data() + index_base;
+  const auto append_word = [&](const std::wstring& word, int32_t index) {
+    const size_t size = word.size();
+    std::copy_n(word.data(), size, out);
+    std::fill_n(positions, size, index);
+    out += size;
+    positions += size;
+  };
   const XDocWord* previous = line->GetWord(static_cast<unsigned>(from));
-  text->append(previous->GetText());
-  indexes->insert(indexes->end(), previous->GetText().size(), from);
+  append_word(previous->GetText(), from);
   for (int32_t k = from; k < to; ++k) {
     const XDocWord* next = line->GetWord(static_cast<unsigned>(k + 1));
     const int32_t index = k + 1;
     if (WordGap(*previous, *next) < m_DictDistance) {
       if (!ignore_blanks) {
-        text->push_back(L' ');
-        indexes->push_back(index);
+        *out++ = L' ';
+        *positions++ = index;
       }
     } else {
-      text->push_back(m_TabMarker);
-      indexes->push_back(index);
+      *out++ = m_TabMarker;
+      *positions++ = index;
     }
-    text->append(next->GetText());
-    indexes->insert(indexes->end(), next->GetText().size(), index);
+    append_word(next->GetText(), index);
     previous = next;
   }
+  text->resize(static_cast<size_t>(out - text->data()));
+  indexes->resize(static_cast<size_t>(positions - indexes->data()));
 }
 
 void LineTexts::CharacterPass(std::wstring* text, std::vector<int32_t>* indexes,
@@ -134,6 +202,26 @@ std::wstring LineTexts::GetLineText(XDocTextLine* line, bool ignore_blanks,
   return text;
 }
 
+void LineTexts::AppendLineText(XDocTextLine* line, bool ignore_blanks,
+                               const std::wstring& ignore_characters, std::wstring* text,
+                               std::vector<int32_t>* indexes) const {
+  const int32_t count = WordCount(line);
+  if (count == 0) return;
+  if (!m_OcrErrors.empty()) {
+    // The replacements edit the text in place: on the line's own text, so
+    // that they never move what came before it.
+    std::vector<int32_t> line_indexes;
+    const std::wstring line_text = GetLineText(line, ignore_blanks, ignore_characters,
+                                               &line_indexes);
+    text->append(line_text);
+    indexes->insert(indexes->end(), line_indexes.begin(), line_indexes.end());
+    return;
+  }
+  const size_t from = text->size();
+  AppendWords(line, 0, count - 1, ignore_blanks, text, indexes);
+  RemoveIgnoreCharsFrom(text, indexes, from, ignore_characters);
+}
+
 void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,
                              const SearchHit& hit, bool ignore_blanks,
                              const std::wstring& ignore_characters,
@@ -161,29 +249,7 @@ void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstrin
 
 void RemoveIgnoreChars(std::wstring* text, std::vector<int32_t>* indexes,
                        const std::wstring& ignore_characters) {
-  if (ignore_characters.empty()) return;
-  // The ASCII ignore characters as a bit set, so that the common character
-  // is tested without a search of the list.
-  uint64_t ascii[2] = {0, 0};
-  for (wchar_t c : ignore_characters) {
-    const uint32_t code = static_cast<uint32_t>(c);
-    if (code < 0x80) ascii[code >> 6] |= uint64_t{1} << (code & 63);
-  }
-  const auto ignored = [&](wchar_t c) {
-    const uint32_t code = static_cast<uint32_t>(c);
-    if (code < 0x80) return (ascii[code >> 6] >> (code & 63) & 1) != 0;
-    return Contains(ignore_characters, c);
-  };
-  // One compaction keeps text and indexes in step.
-  size_t kept = 0;
-  for (size_t i = 0; i < text->size(); ++i) {
-    if (ignored((*text)[i])) continue;
-    (*text)[kept] = (*text)[i];
-    (*indexes)[kept] = (*indexes)[i];
-    ++kept;
-  }
-  text->resize(kept);
-  indexes->resize(kept);
+  RemoveIgnoreCharsFrom(text, indexes, 0, ignore_characters);
 }
 
 int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,

@@ -55,6 +55,14 @@ class LineTexts {
                            const std::wstring& ignore_characters,
                            std::vector<int32_t>* indexes) const;
 
+  // Appends what GetLineText returns for the line to `text` and its word
+  // positions to `indexes` (the positions count from the line's first word,
+  // as in GetLineText): the texts of many lines in one buffer. What is
+  // already in the buffers stays as it is.
+  void AppendLineText(XDocTextLine* line, bool ignore_blanks,
+                      const std::wstring& ignore_characters, std::wstring* text,
+                      std::vector<int32_t>* indexes) const;
+
   // The texts before and after a hit on its line: `left` holds the words
   // before the hit's first word, `right` those after its last word, each
   // joined as GetLineText joins them and passed through the character pass;

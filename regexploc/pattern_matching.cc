@@ -23,18 +23,18 @@ constexpr double kQualityScale = 10000.0;
 
 double QualityOf(double ratio) { return std::trunc(ratio * kQualityScale); }
 
-// The lower-case copy of a line text. Line texts are mostly plain ASCII,
-// whose lower case needs no table: such a text is lowered here, any other
-// by the framework.
-std::wstring LowerLineText(const std::wstring& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](wchar_t c) { return static_cast<uint32_t>(c) < 0x80; });
-  if (!ascii) return VyxStrToLower(text);
-  std::wstring lower(text);
-  for (wchar_t& c : lower) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + (L'a' - L'A'));
+// `text` lower-cased into `lower`, character by character as VyxStrToLower
+// does; the plain ASCII most line texts hold needs no table.
+void LowerInto(const std::wstring& text, std::wstring* lower) {
+  lower->resize(text.size());
+  wchar_t* out = lower->data();
+  for (const wchar_t c : text) {
+    if (static_cast<uint32_t>(c) < 0x80) {
+      *out++ = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+    } else {
+      *out++ = VyxChrToLower(c);
+    }
   }
-  return lower;
 }
 
 // The word indexes of the hit within its line, when the hit's words are
@@ -135,21 +135,48 @@ bool PatternMatching::LineIsActive(XDocument* document, const XDocTextLine* line
 
 PatternMatching::LineTextSet& PatternMatching::TextSetFor(bool ignore_blanks,
                                                           const std::wstring& ignore_characters,
-                                                          size_t line_count) {
+                                                          bool lowered, size_t line_count) {
   for (LineTextSet& set : m_TextSets) {
     if (set.ignore_blanks == ignore_blanks && set.ignore_characters == ignore_characters &&
-        set.texts.size() == line_count) {
+        set.line_count == line_count) {
+      set.wants_lowered = set.wants_lowered || lowered;
       return set;
     }
   }
   LineTextSet& set = m_TextSets.emplace_back();
   set.ignore_blanks = ignore_blanks;
   set.ignore_characters = ignore_characters;
-  set.built.assign(line_count, false);
-  set.texts.resize(line_count);
-  set.lowered.resize(line_count);
-  set.indexes.resize(line_count);
+  set.line_count = line_count;
+  set.wants_lowered = lowered;
   return set;
+}
+
+void PatternMatching::BuildTextSets(XDocument* document) {
+  const size_t line_count = document->GetTextLineCount();
+  std::vector<LineTextSet*> pending;
+  for (LineTextSet& set : m_TextSets) {
+    if (set.built || set.line_count != line_count) continue;
+    pending.push_back(&set);
+    set.starts.assign(line_count + 1, 0);
+    set.present.assign(line_count, false);
+  }
+  if (pending.empty()) return;
+  for (size_t i = 0; i < line_count; ++i) {
+    XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(i));
+    const bool active = LineIsActive(document, line);
+    for (LineTextSet* set : pending) {
+      set->starts[i] = set->text.size();
+      if (!active) continue;
+      m_LineTexts.AppendLineText(line, set->ignore_blanks, set->ignore_characters, &set->text,
+                                 &set->indexes);
+      set->present[i] = true;
+    }
+  }
+  for (LineTextSet* set : pending) {
+    set->starts[line_count] = set->text.size();
+    if (set->wants_lowered) LowerInto(set->text, &set->lowered);
+    set->built = true;
+  }
 }
 
 void PatternMatching::GetRegExpMatches(XDocument* document, std::vector<RegExpMatch>* matches,
@@ -157,17 +184,28 @@ void PatternMatching::GetRegExpMatches(XDocument* document, std::vector<RegExpMa
   for (unsigned i = 0; i < document->GetTextLineCount(); ++i) {
     document->GetTextLine(i)->SetLongTag(0);
   }
-  for (unsigned i = 0; i < m_Locator.RegExpCount(); ++i) {
+  // The line-text options of every expression that searches the lines, so
+  // that their texts are built together when the first one needs them.
+  const unsigned count = m_Locator.RegExpCount();
+  std::vector<bool> valid(count, false);
+  for (unsigned i = 0; i < count; ++i) {
+    RegularExpression* expression = m_Locator.GetRegExp(i);
+    if (!expression->GetEnabled()) continue;
+    valid[i] = expression->ValidateSyntax();
+    if (valid[i] && expression->GetDictionary().empty()) {
+      TextSetFor(expression->GetIgnoreBlanks(), expression->GetIgnoreChars(),
+                 expression->GetIgnoreCase(), document->GetTextLineCount());
+    }
+  }
+  for (unsigned i = 0; i < count; ++i) {
     RegularExpression* expression = m_Locator.GetRegExp(i);
     if (!expression->GetEnabled()) continue;
     const std::wstring dictionary_name = expression->GetDictionary();
     if (!dictionary_name.empty()) {
       m_Search.SearchDictionary(eSearchTypePatternDictionary, -1, dictionary_name, document,
                                 expression->GetSearchExact());
-      if (expression->ValidateSyntax()) {
-        GetRegExpMatchesWithDict(matches, expression, document, regions, dictionary_name);
-      }
-    } else if (expression->ValidateSyntax()) {
+      if (valid[i]) GetRegExpMatchesWithDict(matches, expression, document, regions, dictionary_name);
+    } else if (valid[i]) {
       GetRegExpMatchesNoDict(matches, expression, document, regions);
     }
   }
@@ -183,39 +221,63 @@ void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
   Regex regex(ReplaceEscapedTabs(expression->GetRegExp(), m_TabMarker), ignore_case);
 
   const unsigned line_count = document->GetTextLineCount();
-  LineTextSet& set = TextSetFor(ignore_blanks, ignore_characters, line_count);
+  LineTextSet& set = TextSetFor(ignore_blanks, ignore_characters, ignore_case, line_count);
+  if (!set.built) BuildTextSets(document);
+  if (ignore_case && set.lowered.size() != set.text.size()) LowerInto(set.text, &set.lowered);
+
+  // Which pages are searched, read once for all lines.
+  const unsigned page_count = document->GetPageCount();
+  std::vector<bool> page_active(page_count);
+  for (unsigned p = 0; p < page_count; ++p) page_active[p] = document->GetPage(p)->GetLongTag() != 0;
+
+  // A line whose page was not searched when the set was built, built here.
+  std::wstring own_text;
+  std::wstring own_lowered;
+  std::vector<int32_t> own_indexes;
+
   int64_t marked_until = 0;
   for (unsigned i = 0; i < line_count; ++i) {
     XDocTextLine* line = document->GetTextLine(i);
-    if (!LineIsActive(document, line)) continue;
-    if (!set.built[i]) {
-      set.texts[i] = m_LineTexts.GetLineText(line, ignore_blanks, ignore_characters, &set.indexes[i]);
-      set.built[i] = true;
+    const int32_t page = line->GetPageIndex();
+    if (page < 0 || page >= static_cast<int32_t>(page_count) ||
+        !page_active[static_cast<unsigned>(page)]) {
+      continue;
     }
-    const std::wstring& original = set.texts[i];
-    const std::vector<int32_t>& indexes = set.indexes[i];
-    const _Match* result;
-    if (ignore_case) {
-      if (set.lowered[i].size() != original.size()) set.lowered[i] = LowerLineText(original);
-      result = regex.Match(set.lowered[i]);
+    const wchar_t* original;
+    const wchar_t* subject;
+    const int32_t* indexes;
+    size_t size;
+    if (set.present[i]) {
+      const size_t begin = set.starts[i];
+      size = set.starts[i + 1] - begin;
+      original = set.text.data() + begin;
+      subject = ignore_case ? set.lowered.data() + begin : original;
+      indexes = set.indexes.data() + begin;
     } else {
-      result = regex.Match(original);
+      own_text = m_LineTexts.GetLineText(line, ignore_blanks, ignore_characters, &own_indexes);
+      if (ignore_case) LowerInto(own_text, &own_lowered);
+      size = own_text.size();
+      original = own_text.data();
+      subject = ignore_case ? own_lowered.data() : original;
+      indexes = own_indexes.data();
     }
-    if (!result->GetSuccess()) continue;
-    for (; result != nullptr && result->GetSuccess(); result = result->GetNext()) {
-      const int32_t start = result->GetStart();
-      const int32_t length = result->GetLength();
+    Regex::Cursor cursor;
+    int32_t start = 0;
+    int32_t length = 0;
+    bool found = false;
+    while (regex.NextMatch(subject, size, &cursor, &start, &length)) {
+      found = true;
       if (length <= 0 || start < 0 ||
-          static_cast<size_t>(start) + static_cast<size_t>(length) > original.size()) {
+          static_cast<size_t>(start) + static_cast<size_t>(length) > size) {
         continue;
       }
       RegExpMatch match;
-      match.text = original.substr(static_cast<size_t>(start), static_cast<size_t>(length));
+      match.text.assign(original + start, static_cast<size_t>(length));
       std::replace(match.text.begin(), match.text.end(), m_TabMarker, L' ');
       match.first_word = indexes[static_cast<size_t>(start)];
       match.last_word = indexes[static_cast<size_t>(start + length - 1)];
       match.line = static_cast<int32_t>(i);
-      match.page = line->GetPageIndex();
+      match.page = page;
       CalcMatchCoords(line, &match);
       double ratio = 1.0;
       if (whole_word) {
@@ -234,6 +296,7 @@ void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
       match.quality = QualityOf(ratio);
       if (CheckRegions(match, regions, document)) matches->push_back(std::move(match));
     }
+    if (!found) continue;
     // Lines come in ascending order: only the lines past those already
     // tagged by this expression need the tag.
     const int64_t from = std::max<int64_t>(int64_t{i} - kMatchedLineRadius, marked_until);

@@ -47,12 +47,8 @@ int32_t RegularExpression::Release() {
 }
 
 bool RegularExpression::ValidateSyntax() const {
-  try {
-    const Regex compiled(std::wstring(m_RegExp), false);
-    return true;
-  } catch (...) {
-    return false;
-  }
+  // Only whether it compiles: nothing is prepared for matching.
+  return Regex::Compiles(m_RegExp, false);
 }
 
 std::wstring RegularExpression::GetDictionary() const {

@@ -55,6 +55,7 @@ Regex& Regex::operator=(const Regex& other) {
   m_Code = copy.m_Code;
   m_MatchData = copy.m_MatchData;
   m_MatchContext = copy.m_MatchContext;
+  m_Jit = copy.m_Jit;
   copy.m_Code = copy.m_MatchData = copy.m_MatchContext = nullptr;
   m_Results.clear();
   return *this;
@@ -69,17 +70,39 @@ void Regex::Free() {
   m_MatchContext = m_MatchData = m_Code = nullptr;
 }
 
-void Regex::Compile() {
+namespace {
+
+uint32_t CompileOptions(bool case_insensitive) {
   uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
-  if (m_Flags != 0) options |= PCRE2_CASELESS;
+  if (case_insensitive) options |= PCRE2_CASELESS;
+  return options;
+}
+
+// After an empty match: a non-empty match at the same place, or none.
+constexpr uint32_t kRetryOptions = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
+
+}  // namespace
+
+bool Regex::Compiles(const std::wstring& pattern, bool case_insensitive) {
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;
-  pcre2_code* code = pcre2_compile(AsSubject(m_Pattern), m_Pattern.size(), options, &error_code,
-                                   &error_offset, nullptr);
+  pcre2_code* code = pcre2_compile(AsSubject(pattern), pattern.size(),
+                                   CompileOptions(case_insensitive), &error_code, &error_offset,
+                                   nullptr);
+  pcre2_code_free(code);
+  return code != nullptr;
+}
+
+void Regex::Compile() {
+  int error_code = 0;
+  PCRE2_SIZE error_offset = 0;
+  pcre2_code* code = pcre2_compile(AsSubject(m_Pattern), m_Pattern.size(),
+                                   CompileOptions(m_Flags != 0), &error_code, &error_offset,
+                                   nullptr);
   if (code == nullptr) ThrowCompileError(error_code, error_offset);
   // JIT is an optimisation: where it is not available the interpreter runs
   // under the same limits.
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  const bool jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   pcre2_match_data* match_data = pcre2_match_data_create_from_pattern(code, nullptr);
   pcre2_match_context* context = pcre2_match_context_create(nullptr);
   if (match_data == nullptr || context == nullptr) {
@@ -93,48 +116,62 @@ void Regex::Compile() {
   m_Code = code;
   m_MatchData = match_data;
   m_MatchContext = context;
+  m_Jit = jit;
 }
 
-_Match* Regex::Match(const std::wstring& text) {
+bool Regex::NextMatch(const wchar_t* text, size_t length, Cursor* cursor, int32_t* start,
+                      int32_t* match_length) {
   auto* code = static_cast<pcre2_code*>(m_Code);
   auto* match_data = static_cast<pcre2_match_data*>(m_MatchData);
   auto* context = static_cast<pcre2_match_context*>(m_MatchContext);
-  const PCRE2_SIZE length = text.size();
-
-  m_Results.clear();
-  PCRE2_SIZE offset = 0;
-  uint32_t options = 0;  // after an empty match: a non-empty one at the same place
-  while (offset <= length) {
-    const int rc = pcre2_match(code, AsSubject(text), length, offset, options, match_data, context);
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text);
+  while (!cursor->done && cursor->offset <= length) {
+    const PCRE2_SIZE offset = cursor->offset;
+    const uint32_t options = cursor->retry;
+    // The machine code's own entry skips the interpreter's checks and honours
+    // the context's match limit; an anchored retry is not something the
+    // machine code can do, so that one goes through pcre2_match.
+    const int rc = (m_Jit && options == 0)
+                       ? pcre2_jit_match(code, subject, length, offset, 0, match_data, context)
+                       : pcre2_match(code, subject, length, offset, options, match_data, context);
     if (rc == PCRE2_ERROR_NOMATCH && options != 0) {
       // No non-empty match where the empty one was: move on one character.
-      options = 0;
-      ++offset;
+      cursor->retry = 0;
+      ++cursor->offset;
       continue;
     }
     if (rc < 0) break;  // no further match, or the work limit was reached
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data);
-    PCRE2_SIZE start = ovector[0];
+    const PCRE2_SIZE begin = ovector[0];
     PCRE2_SIZE end = ovector[1];
-    if (end < start) end = start;  // \K in a look-ahead can put the start after the end
-    _Match result;
-    result.m_Success = true;
-    result.m_Start = static_cast<int32_t>(start);
-    result.m_Length = static_cast<int32_t>(end - start);
-    m_Results.push_back(result);
+    if (end < begin) end = begin;  // \K in a look-ahead can put the start after the end
     if (end > offset) {
-      offset = end;
-      options = (start == end) ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
-    } else {
+      cursor->offset = end;
+      cursor->retry = (begin == end) ? kRetryOptions : 0;
+    } else if (options != 0) {
       // The match ended where the search began (empty, or pulled back by
-      // \K): look for a non-empty one here before moving on.
-      if (options != 0) {
-        options = 0;
-        ++offset;
-      } else {
-        options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
-      }
+      // \K) and it was the retry: move on.
+      cursor->retry = 0;
+      ++cursor->offset;
+    } else {
+      // Look for a non-empty match here before moving on.
+      cursor->retry = kRetryOptions;
     }
+    *start = static_cast<int32_t>(begin);
+    *match_length = static_cast<int32_t>(end - begin);
+    return true;
+  }
+  cursor->done = true;
+  return false;
+}
+
+_Match* Regex::Match(const std::wstring& text) {
+  m_Results.clear();
+  Cursor cursor;
+  _Match result;
+  result.m_Success = true;
+  while (NextMatch(text.data(), text.size(), &cursor, &result.m_Start, &result.m_Length)) {
+    m_Results.push_back(result);
   }
   m_Results.emplace_back();  // the failed result that ends the chain
   for (size_t i = 0; i + 1 < m_Results.size(); ++i) m_Results[i].m_Next = &m_Results[i + 1];
