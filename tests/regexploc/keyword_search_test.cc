@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/dictionary.h"
+#include "framework/project.h"
+#include "framework/record_filter.h"
+#include "framework/record_search.h"
 #include "framework/xdoc_fields.h"
+#include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
 #include "tests/support/document_builder.h"
@@ -291,6 +296,20 @@ std::string Describe(const std::vector<SearchHit>& hits) {
   return out;
 }
 
+// Describe with every member a search fills.
+std::string DescribeFully(const std::vector<SearchHit>& hits) {
+  std::string out;
+  for (const SearchHit& hit : hits) {
+    char buffer[120];
+    std::snprintf(buffer, sizeof(buffer), " k%d p%d l%d f%.17g w", hit.keyword_index, hit.page,
+                  hit.line, hit.factor);
+    out += buffer;
+    for (int32_t word : hit.words) out += " " + std::to_string(word);
+    out += Describe({hit}) + "\n";
+  }
+  return out;
+}
+
 TEST(HitMergerTest, NeighbouringWordsOfATwoWordKeyword) {
   // "invoice number" then the words in the other order.
   Ref<XDocument> document = DocumentBuilder()
@@ -331,9 +350,43 @@ TEST(HitMergerTest, SameWordsForTheSameRecordKeepTheStrongerHit) {
   }
 }
 
+// Containment as it reads: from the end, a hit goes when another hit still
+// kept holds all its words (a hit without words when any other is kept).
+void ReferenceRemoveContained(std::vector<SearchHit>* hits) {
+  std::vector<bool> erased(hits->size(), false);
+  for (size_t i = hits->size(); i-- > 0;) {
+    for (size_t j = 0; j < hits->size(); ++j) {
+      if (j != i && !erased[j] && IsPartOf((*hits)[i], (*hits)[j])) {
+        erased[i] = true;
+        break;
+      }
+    }
+  }
+  std::vector<SearchHit> kept;
+  for (size_t i = 0; i < hits->size(); ++i) {
+    if (!erased[i]) kept.push_back((*hits)[i]);
+  }
+  *hits = std::move(kept);
+}
+
+// Random results over the 24 words of three lines: mostly forward, sometimes
+// back (the merge must not depend on the order), with repeats; factors from a
+// small set so that ties happen.
+std::vector<Result> RandomResults(std::mt19937* random, int max_count) {
+  std::vector<Result> results;
+  const int count = 1 + static_cast<int>((*random)() % static_cast<unsigned>(max_count));
+  int word = static_cast<int>((*random)() % 24);
+  for (int i = 0; i < count; ++i) {
+    word = std::clamp(word + static_cast<int>((*random)() % 4) - 1, 0, 23);
+    const double addend = 0.25 * static_cast<double>(1 + (*random)() % 3);
+    results.push_back({word, static_cast<int32_t>((*random)() % 3),
+                       static_cast<uint8_t>(1 + (*random)() % 3), addend,
+                       (*random)() % 5 == 0 ? -100000.0 : addend});
+  }
+  return results;
+}
+
 TEST(HitMergerTest, AgreesWithThePlainMergeOnGeneratedResults) {
-  // Three lines of eight words; results for random words, records and
-  // fields, with factors from a small set so that ties happen.
   DocumentBuilder builder;
   for (int line = 0; line < 3; ++line) {
     std::wstring description;
@@ -345,23 +398,70 @@ TEST(HitMergerTest, AgreesWithThePlainMergeOnGeneratedResults) {
   }
   Ref<XDocument> document = builder.Build();
   std::mt19937 random(8);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    // Half of the rounds merge into the hits of an earlier search, which
+    // take part (as the fuzzy keyword search after the exact one).
+    std::vector<SearchHit> earlier;
+    if (round % 2 == 1) ReferenceMerge(document.get(), RandomResults(&random, 12), &earlier);
+    const std::vector<Result> results = RandomResults(&random, 30);
+
+    std::vector<SearchHit> expected = earlier;
+    ReferenceMerge(document.get(), results, &expected);
+    std::vector<SearchHit> merged = earlier;
+    {
+      HitMerger merger(&merged, document.get());
+      for (const Result& result : results) {
+        merger.AddResult(*document->GetWord(static_cast<unsigned>(result.word)), result.record,
+                         result.record, result.field, result.addend, result.new_factor);
+      }
+      merger.Finish();
+    }
+    ASSERT_EQ(DescribeFully(merged), DescribeFully(expected));
+
+    // The clean-up inside the merger: rejected hits and, here, the hits of
+    // record 2 dropped, then contained hits removed.
+    const auto drop = [](int32_t record, double factor) { return factor < 0.0 || record == 2; };
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [&](const SearchHit& h) { return drop(h.record_id, h.factor); }),
+                   expected.end());
+    ReferenceRemoveContained(&expected);
+    std::vector<SearchHit> cleaned = earlier;
+    {
+      HitMerger merger(&cleaned, document.get());
+      for (const Result& result : results) {
+        merger.AddResult(*document->GetWord(static_cast<unsigned>(result.word)), result.record,
+                         result.record, result.field, result.addend, result.new_factor);
+      }
+      merger.Finish([&](const HitFacts& h) { return drop(h.record_id, h.factor); }, true);
+    }
+    ASSERT_EQ(DescribeFully(cleaned), DescribeFully(expected));
+  }
+}
+
+TEST(HitMergerTest, ContainedHitsAgreeWithThePlainRemoval) {
+  // Dense word indexes (one document) and sparse ones far apart, words
+  // repeated within a hit, and hits without words.
+  std::mt19937 random(21);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    std::vector<Result> results;
-    const int count = 1 + static_cast<int>(random() % 30);
-    int word = static_cast<int>(random() % 24);
-    for (int i = 0; i < count; ++i) {
-      // Mostly forward, sometimes back: the document order of a real search
-      // with occasional repeats.
-      word = std::clamp(word + static_cast<int>(random() % 4) - 1, 0, 23);
-      const double addend = 0.25 * static_cast<double>(1 + random() % 3);
-      results.push_back({word, static_cast<int32_t>(random() % 3),
-                         static_cast<uint8_t>(1 + random() % 3), addend,
-                         random() % 5 == 0 ? -100000.0 : addend});
+    const int32_t spread = round % 3 == 0 ? 10000000 : 1;
+    std::vector<SearchHit> hits(1 + random() % 12);
+    for (size_t i = 0; i < hits.size(); ++i) {
+      hits[i].record_id = static_cast<int32_t>(i);
+      const size_t words = random() % 4;
+      for (size_t w = 0; w < words; ++w) {
+        hits[i].words.push_back(static_cast<int32_t>(random() % 6) * spread - spread);
+      }
     }
-    std::vector<SearchHit> expected;
-    ReferenceMerge(document.get(), results, &expected);
-    ASSERT_EQ(Describe(Merge(document.get(), results)), Describe(expected));
+    std::vector<SearchHit> expected = hits;
+    ReferenceRemoveContained(&expected);
+    RemoveContainedHits(&hits);
+    std::vector<int32_t> kept;
+    std::vector<int32_t> expected_kept;
+    for (const SearchHit& h : hits) kept.push_back(h.record_id);
+    for (const SearchHit& h : expected) expected_kept.push_back(h.record_id);
+    ASSERT_EQ(kept, expected_kept);
   }
 }
 
@@ -384,6 +484,196 @@ TEST(HitMergerTest, ContainedHitsGo) {
   std::vector<SearchHit> alone{hit({}, 7)};
   RemoveContainedHits(&alone);
   EXPECT_EQ(alone.size(), 1u);
+}
+
+// --- Searching the document ---
+
+// The search as it reads: every word on an active page split, asked and
+// measured on its own, its results merged in document order, then the
+// clean-up.
+void PlainSearch(const KeywordSearch& search, eSearchType type, int32_t keyword_index,
+                 Dictionary* dictionary, RecordSearch* store, XDocument* document,
+                 RecordFilter* filter, bool exact, std::vector<SearchHit>* hits) {
+  const bool dictionary_store = dictionary != nullptr;
+  const auto record_text = [&](int32_t record_id) {
+    return dictionary_store ? DictionaryRecord(dictionary, record_id)
+                            : search.GetKeywords()[static_cast<size_t>(record_id)].text;
+  };
+  HitMerger merger(hits, document);
+  for (unsigned w = 0; w < document->GetWordCount(); ++w) {
+    const XDocWord& word = *document->GetWord(w);
+    const XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(word.GetTextLineIndex()));
+    if (document->GetPage(static_cast<unsigned>(line->GetPageIndex()))->GetLongTag() == 0) continue;
+    if (word.GetText() == L"-") continue;
+    std::vector<std::wstring> query;
+    filter->SplitLine(word.GetText(), query);
+    if (query.empty()) continue;
+    std::vector<ResItem> results;
+    std::vector<ResMapItem> map;
+    store->SearchForRecord(query, std::vector<uint8_t>(query.size(), 0),
+                           std::vector<ItemQueryType>(exact ? query.size() : 0, ItemQueryType(1)),
+                           {}, dictionary_store ? 0 : 1, QueryTypeRecord, 50, 0.1f, results, map,
+                           SearchResultItemsAndMap);
+    for (size_t k = 0; k < std::min(results.size(), map.size()); ++k) {
+      const int32_t record_id = static_cast<int32_t>(map[k].GetRecID());
+      if (map[k].GetFQVector().empty()) continue;
+      const uint8_t field = map[k].GetFQVector().front().first;
+      std::vector<std::wstring> fields;
+      filter->SplitLine(record_text(record_id), fields);
+      size_t total = 0;
+      for (const std::wstring& f : fields) total += f.size();
+      if (field < 1 || field > fields.size() || total == 0) continue;
+      const double count = static_cast<double>(fields.size());
+      const double score = results[k].GetScore();
+      const double share =
+          static_cast<double>(fields[field - 1u].size()) / static_cast<double>(total);
+      const double addend = score * share * count;
+      const double factor = exact && std::fabs(score * count - 1.0) >= 0.001 ? -100000.0 : addend;
+      merger.AddResult(word, record_id, dictionary_store ? keyword_index : record_id, field, addend,
+                       factor);
+    }
+  }
+  merger.Finish();
+  hits->erase(std::remove_if(hits->begin(), hits->end(),
+                             [&](const SearchHit& hit) {
+                               if (hit.factor < 0.0) return true;
+                               if (type != eSearchTypeKeyword || hit.keyword_index < 0) return false;
+                               const KeywordTraits& keyword =
+                                   search.GetKeywords()[static_cast<size_t>(hit.keyword_index)];
+                               if (!keyword.whole_phrase) return false;
+                               int32_t parts = 0;
+                               if (dictionary_store) {
+                                 parts = DictionaryFieldCount(dictionary, hit.record_id);
+                               } else {
+                                 std::wstring text = keyword.text + L" ";
+                                 for (size_t i = 0; i < text.size(); ++i) {
+                                   if (text[i] == L' ' && (i == 0 || text[i - 1] != L' ')) ++parts;
+                                 }
+                               }
+                               return GetWordCount(hit, document) != parts;
+                             }),
+              hits->end());
+  RemoveContainedHits(hits);
+}
+
+// Invoice-like lines from a small vocabulary, so that every text recurs at
+// many places: case variants, punctuation the keyword filter removes, a lone
+// "-" and a word of removed characters only. Page 1 of 3 is not searched.
+Ref<XDocument> RepeatingDocument() {
+  const wchar_t* const vocabulary[] = {
+      L"Invoice", L"invoice", L"INVOICE", L"No:",    L"no",      L"Total", L"total:", L"Amount",
+      L"due",     L"Date",    L"date",    L"-",      L"::",      L"12.50", L"Order",  L"order-no",
+      L"Hex",     L"bolt",    L"M8x40",   L"Kervano", L"GmbH",  L"Metallbau", L"galvanised", L"Sum"};
+  std::mt19937 random(5);
+  DocumentBuilder builder;
+  for (int page = 0; page < 3; ++page) {
+    builder.Page();
+    for (int line = 0; line < 12; ++line) {
+      std::wstring description;
+      const int words = 1 + static_cast<int>(random() % 6);
+      for (int w = 0; w < words; ++w) {
+        if (w > 0) description += L' ';
+        description += vocabulary[random() % std::size(vocabulary)];
+      }
+      builder.Line(description);
+    }
+  }
+  Ref<XDocument> document = builder.Locator(L"Amount").Build();
+  for (unsigned i = 0; i < document->GetPageCount(); ++i) {
+    document->GetPage(i)->SetLongTag(i == 1 ? 0 : 1);
+  }
+  return document;
+}
+
+TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
+  // The exact keywords, then the others into the same list, as a run does.
+  struct Row {
+    const char* name;
+    bool whole_phrase;
+  };
+  for (const Row& row : {Row{"parts may be missing", false}, Row{"whole phrases", true}}) {
+    SCOPED_TRACE(row.name);
+    Ref<XDocument> document = RepeatingDocument();
+    Ref<RegExpLocator> locator(RegExpLocator::Create());
+    locator->SetKeywordReplaceChars(L":.");
+    const std::pair<const wchar_t*, bool> keywords[] = {
+        {L"invoice no", false}, {L"Total", true},   {L"amount due", false},
+        {L"date", true},        {L"order no", false}, {L"::", true}};
+    for (const auto& [text, exact] : keywords) {
+      locator->AddKeyword(text);
+      locator->GetKeyword(locator->KeywordCount() - 1)->SetSearchExact(exact);
+      locator->GetKeyword(locator->KeywordCount() - 1)->SetWholePhrase(row.whole_phrase);
+    }
+    KeywordSearch search(*locator, document.get());
+    std::vector<SearchHit> hits;
+    std::vector<SearchHit> expected;
+    for (const bool exact : {true, false}) {
+      Ref<RecordSearch> store(search.InitRecordSearch(exact));
+      Ref<RecordFilter> filter(RecordFilter::Create());
+      filter->SetConvertToLowerCase(true);
+      filter->SetDelimiterChars(L" ");
+      filter->SetRemoveChars(locator->GetKeywordReplaceChars());
+      search.PerformSearch(eSearchTypeKeyword, -1, nullptr, store.get(), false, document.get(),
+                           &hits, filter.get(), exact);
+      PlainSearch(search, eSearchTypeKeyword, -1, nullptr, store.get(), document.get(),
+                  filter.get(), exact, &expected);
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(DescribeFully(hits), DescribeFully(expected));
+  }
+}
+
+TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
+  // Entries measured by the dictionary's own filter: blanks or other
+  // delimiters, removed characters, and a delimiter that only the lowered
+  // text holds.
+  struct Row {
+    const char* name;
+    std::wstring delimiters;
+    std::wstring removed;
+    bool ignore_case;
+    bool exact;
+    bool whole_phrase;
+  };
+  const Row rows[] = {
+      {"blanks, case ignored", L" ", L"", true, false, false},
+      {"blanks and hyphens, points removed", L" -", L".", true, false, true},
+      {"case counts, exact", L" ", L":", false, true, false},
+      {"x separates, also as X lowered", L" x", L"", true, false, false},
+      {"empty entries' fields", L" ", L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", true,
+       false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ref<XDocument> document = RepeatingDocument();
+    Ref<Project> project(Project::Create());
+    Ref<Dictionary> dictionary(Dictionary::Create());
+    dictionary->SetName(L"Parts");
+    dictionary->SetDelimiterChars(row.delimiters);
+    dictionary->SetRemoveChars(row.removed);
+    dictionary->SetIgnoreCase(row.ignore_case);
+    for (const wchar_t* entry :
+         {L"galvanised Hex bolt M8X40", L"Kervano Metallbau GmbH", L"invoice total-sum", L"order-no",
+          L"Total amount due", L"12.50 Sum", L"hex-bolt", L"  Date  ", L"DUE"}) {
+      dictionary->AddEntry(entry);
+    }
+    project->AddDictionary(dictionary.get());
+    Ref<RegExpLocator> locator(RegExpLocator::Create());
+    locator->SetProject(project.get());
+    locator->AddKeyword(L"part");
+    locator->GetKeyword(0)->SetDictionary(L"Parts");
+    locator->GetKeyword(0)->SetWholePhrase(row.whole_phrase);
+
+    KeywordSearch search(*locator, document.get());
+    search.SearchDictionary(eSearchTypeKeyword, 0, L"Parts", document.get(), row.exact);
+    const DictionaryResult* result = search.FindDictResult(L"Parts");
+    ASSERT_NE(result, nullptr);
+    std::vector<SearchHit> expected;
+    Ref<RecordFilter> filter(DictionaryFilter(dictionary.get()));
+    PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(), DictionaryStore(dictionary.get()),
+                document.get(), filter.get(), row.exact, &expected);
+    EXPECT_EQ(DescribeFully(result->hits), DescribeFully(expected));
+  }
 }
 
 }  // namespace
