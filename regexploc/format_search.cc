@@ -418,10 +418,22 @@ bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
   const SlotFacts facts{candidate->GetLeft(),       candidate->GetTop(),
                         candidate->GetWidth(),      candidate->GetHeight(),
                         candidate->GetConfidence(), candidate->GetText().size()};
+  return IsBetter(candidate->GetPageNr(), facts);
+}
+
+bool FieldAdmission::MatchIsBetter(const RegExpMatch& match) {
+  // What InitAlternativeFromMatch writes into the alternative of a match
+  // without a source alternative.
+  const SlotFacts facts{match.left,  match.top,   match.width,
+                        match.height, match.score, match.text.size()};
+  return IsBetter(match.page, facts);
+}
+
+bool FieldAdmission::IsBetter(int32_t page, const SlotFacts& facts) {
   const Rect rect{facts.left, facts.top, facts.width, facts.height};
   // Only an alternative that shares surface with the candidate can overlap
   // it by more than 10 %: the others are passed over by the rule anyway.
-  const std::vector<size_t>& slots = SlotsToVisit(candidate->GetPageNr(), facts);
+  const std::vector<size_t>& slots = SlotsToVisit(page, facts);
   for (size_t k = slots.size(); k-- > 0;) {
     const size_t slot = slots[k];
     if (m_Slots[slot] == nullptr) continue;
@@ -713,6 +725,15 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
   FieldAdmission admission(field);
   for (RegExpMatch& match : matches) {
     scorer.Score(&match);
+    if (match.source_alternative == nullptr) {
+      // The rule reads only what the match itself gives the alternative:
+      // only an admitted match is made into one.
+      if (!admission.MatchIsBetter(match)) continue;
+      Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+      InitAlternativeFromMatch(alternative.get(), match, document);
+      admission.AddAlternative(alternative.get());
+      continue;
+    }
     Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
     InitAlternativeFromMatch(alternative.get(), match, document);
     if (admission.AlternativeIsBetter(alternative.get())) {

@@ -91,6 +91,10 @@ class FieldAdmission {
   // equal confidence, a wider one, or one as wide with a text at least as
   // long, rejects it, and any other is deleted. True when it is admitted.
   bool AlternativeIsBetter(XDocFieldAlternative* candidate);
+  // The same rule for the alternative that InitAlternativeFromMatch would
+  // make of a match without a source alternative (its rectangle, page,
+  // score as confidence and text), without making it.
+  bool MatchIsBetter(const RegExpMatch& match);
   // Admits the alternative (the field takes its own reference).
   void AddAlternative(XDocFieldAlternative* alternative);
   // Appends the admitted alternatives that are still live to the field, in
@@ -109,6 +113,7 @@ class FieldAdmission {
     size_t text_length;
   };
 
+  bool IsBetter(int32_t page, const SlotFacts& facts);
   // Position in the field of the live alternative in `slot`.
   unsigned PositionOf(size_t slot) const;
   void DeleteSlot(size_t slot);

@@ -202,24 +202,54 @@ std::wstring LineTexts::GetLineText(XDocTextLine* line, bool ignore_blanks,
   return text;
 }
 
-void LineTexts::AppendLineText(XDocTextLine* line, bool ignore_blanks,
+void LineTexts::JoinLine(XDocTextLine* line, JoinedLine* joined) const {
+  std::wstring& text = joined->text;
+  std::vector<int32_t>& indexes = joined->indexes;
+  std::vector<uint8_t>& separator = joined->separator;
+  text.clear();
+  indexes.clear();
+  separator.clear();
+  // As AppendWords with blanks kept; the buffers keep their capacity from
+  // line to line.
+  const int32_t count = WordCount(line);
+  const XDocWord* previous = nullptr;
+  for (int32_t k = 0; k < count; ++k) {
+    const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
+    if (previous != nullptr) {
+      const bool near = WordGap(*previous, *word) < m_DictDistance;
+      text.push_back(near ? L' ' : m_TabMarker);
+      indexes.push_back(k);
+      separator.push_back(near ? 1 : 0);
+    }
+    const std::wstring& word_text = word->GetText();
+    text.append(word_text);
+    indexes.resize(indexes.size() + word_text.size(), k);
+    separator.resize(separator.size() + word_text.size(), 0);
+    previous = word;
+  }
+}
+
+void LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                                const std::wstring& ignore_characters, std::wstring* text,
                                std::vector<int32_t>* indexes) const {
-  const int32_t count = WordCount(line);
-  if (count == 0) return;
-  if (!m_OcrErrors.empty()) {
-    // The replacements edit the text in place: on the line's own text, so
-    // that they never move what came before it.
-    std::vector<int32_t> line_indexes;
-    const std::wstring line_text = GetLineText(line, ignore_blanks, ignore_characters,
-                                               &line_indexes);
-    text->append(line_text);
-    indexes->insert(indexes->end(), line_indexes.begin(), line_indexes.end());
-    return;
+  const size_t size = joined.text.size();
+  text->resize(size);
+  indexes->resize(size);
+  const IgnoreSet ignored(ignore_characters);
+  const bool ignores = !ignore_characters.empty();
+  wchar_t* out = text->data();
+  int32_t* positions = indexes->data();
+  size_t kept = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const wchar_t c = joined.text[i];
+    if (ignore_blanks && joined.separator[i] != 0) continue;
+    if (ignores && ignored.Contains(c)) continue;
+    out[kept] = c;
+    positions[kept] = joined.indexes[i];
+    ++kept;
   }
-  const size_t from = text->size();
-  AppendWords(line, 0, count - 1, ignore_blanks, text, indexes);
-  RemoveIgnoreCharsFrom(text, indexes, from, ignore_characters);
+  text->resize(kept);
+  indexes->resize(kept);
 }
 
 void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,

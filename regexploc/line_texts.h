@@ -55,13 +55,22 @@ class LineTexts {
                            const std::wstring& ignore_characters,
                            std::vector<int32_t>* indexes) const;
 
-  // Appends what GetLineText returns for the line to `text` and its word
-  // positions to `indexes` (the positions count from the line's first word,
-  // as in GetLineText): the texts of many lines in one buffer. What is
-  // already in the buffers stays as it is.
-  void AppendLineText(XDocTextLine* line, bool ignore_blanks,
+  // A line's words joined once for several sets of options: joined as
+  // GetLineText joins them when blanks are kept, with the separator blanks
+  // marked. Reused from line to line, it keeps its buffers.
+  struct JoinedLine {
+    std::wstring text;
+    std::vector<int32_t> indexes;   // one per character, as in GetLineText
+    std::vector<uint8_t> separator; // 1 for a blank between two words
+  };
+  void JoinLine(XDocTextLine* line, JoinedLine* joined) const;
+  // What GetLineText returns for the options, taken from the joined line
+  // without reading the words again. Only without OCR-error pairs (they
+  // are applied to the finished text; see HasOcrErrors).
+  void TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                       const std::wstring& ignore_characters, std::wstring* text,
                       std::vector<int32_t>* indexes) const;
+  bool HasOcrErrors() const { return !m_OcrErrors.empty(); }
 
   // The texts before and after a hit on its line: `left` holds the words
   // before the hit's first word, `right` those after its last word, each

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <iterator>
 #include <memory>
 
 #include "framework/dictionary.h"
@@ -133,179 +135,190 @@ bool PatternMatching::LineIsActive(XDocument* document, const XDocTextLine* line
   return document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0;
 }
 
-PatternMatching::LineTextSet& PatternMatching::TextSetFor(bool ignore_blanks,
-                                                          const std::wstring& ignore_characters,
-                                                          bool lowered, size_t line_count) {
-  for (LineTextSet& set : m_TextSets) {
-    if (set.ignore_blanks == ignore_blanks && set.ignore_characters == ignore_characters &&
-        set.line_count == line_count) {
-      set.wants_lowered = set.wants_lowered || lowered;
-      return set;
-    }
-  }
-  LineTextSet& set = m_TextSets.emplace_back();
-  set.ignore_blanks = ignore_blanks;
-  set.ignore_characters = ignore_characters;
-  set.line_count = line_count;
-  set.wants_lowered = lowered;
-  return set;
-}
-
-void PatternMatching::BuildTextSets(XDocument* document) {
-  const size_t line_count = document->GetTextLineCount();
-  std::vector<LineTextSet*> pending;
-  for (LineTextSet& set : m_TextSets) {
-    if (set.built || set.line_count != line_count) continue;
-    pending.push_back(&set);
-    set.starts.assign(line_count + 1, 0);
-    set.present.assign(line_count, false);
-  }
-  if (pending.empty()) return;
-  for (size_t i = 0; i < line_count; ++i) {
-    XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(i));
-    const bool active = LineIsActive(document, line);
-    for (LineTextSet* set : pending) {
-      set->starts[i] = set->text.size();
-      if (!active) continue;
-      m_LineTexts.AppendLineText(line, set->ignore_blanks, set->ignore_characters, &set->text,
-                                 &set->indexes);
-      set->present[i] = true;
-    }
-  }
-  for (LineTextSet* set : pending) {
-    set->starts[line_count] = set->text.size();
-    if (set->wants_lowered) LowerInto(set->text, &set->lowered);
-    set->built = true;
-  }
-}
-
 void PatternMatching::GetRegExpMatches(XDocument* document, std::vector<RegExpMatch>* matches,
                                        LocatorRegions* regions) {
   for (unsigned i = 0; i < document->GetTextLineCount(); ++i) {
     document->GetTextLine(i)->SetLongTag(0);
   }
-  // The line-text options of every expression that searches the lines, so
-  // that their texts are built together when the first one needs them.
-  const unsigned count = m_Locator.RegExpCount();
-  std::vector<bool> valid(count, false);
-  for (unsigned i = 0; i < count; ++i) {
-    RegularExpression* expression = m_Locator.GetRegExp(i);
-    if (!expression->GetEnabled()) continue;
-    valid[i] = expression->ValidateSyntax();
-    if (valid[i] && expression->GetDictionary().empty()) {
-      TextSetFor(expression->GetIgnoreBlanks(), expression->GetIgnoreChars(),
-                 expression->GetIgnoreCase(), document->GetTextLineCount());
-    }
-  }
-  for (unsigned i = 0; i < count; ++i) {
+  // Expressions without a dictionary wait here until the next dictionary
+  // expression (or the end), then search the lines together.
+  std::vector<RegularExpression*> waiting;
+  for (unsigned i = 0; i < m_Locator.RegExpCount(); ++i) {
     RegularExpression* expression = m_Locator.GetRegExp(i);
     if (!expression->GetEnabled()) continue;
     const std::wstring dictionary_name = expression->GetDictionary();
     if (!dictionary_name.empty()) {
+      SearchLines(waiting, document, matches, regions);
+      waiting.clear();
       m_Search.SearchDictionary(eSearchTypePatternDictionary, -1, dictionary_name, document,
                                 expression->GetSearchExact());
-      if (valid[i]) GetRegExpMatchesWithDict(matches, expression, document, regions, dictionary_name);
-    } else if (valid[i]) {
-      GetRegExpMatchesNoDict(matches, expression, document, regions);
+      if (expression->ValidateSyntax()) {
+        GetRegExpMatchesWithDict(matches, expression, document, regions, dictionary_name);
+      }
+    } else if (expression->ValidateSyntax()) {
+      waiting.push_back(expression);
     }
   }
+  SearchLines(waiting, document, matches, regions);
 }
 
 void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
                                              RegularExpression* expression, XDocument* document,
                                              LocatorRegions* regions) {
-  const bool ignore_case = expression->GetIgnoreCase();
-  const bool ignore_blanks = expression->GetIgnoreBlanks();
-  const bool whole_word = expression->GetWholeWord();
-  const std::wstring& ignore_characters = expression->GetIgnoreChars();
-  Regex regex(ReplaceEscapedTabs(expression->GetRegExp(), m_TabMarker), ignore_case);
+  SearchLines({expression}, document, matches, regions);
+}
 
-  const unsigned line_count = document->GetTextLineCount();
-  LineTextSet& set = TextSetFor(ignore_blanks, ignore_characters, ignore_case, line_count);
-  if (!set.built) BuildTextSets(document);
-  if (ignore_case && set.lowered.size() != set.text.size()) LowerInto(set.text, &set.lowered);
+namespace {
+
+// One expression of SearchLines with what it keeps from line to line.
+struct LineSearch {
+  RegularExpression* expression;
+  Regex regex;
+  size_t variant;  // its line-text options among LineVariant
+  std::vector<RegExpMatch> found;
+  int64_t marked_until = 0;
+};
+
+// One set of line-text options and the current line's text for it.
+struct LineVariant {
+  bool ignore_blanks;
+  const std::wstring* ignore_characters;
+  bool lowered;  // a caseless expression searches it
+  std::wstring text;
+  std::wstring lower;
+  std::vector<int32_t> indexes;
+};
+
+}  // namespace
+
+void PatternMatching::SearchLines(const std::vector<RegularExpression*>& expressions,
+                                  XDocument* document, std::vector<RegExpMatch>* matches,
+                                  LocatorRegions* regions) {
+  if (expressions.empty()) return;
+  // Compiled once per run, in the expressions' order; one that does not
+  // compile ends the list (its error follows the search of those before).
+  std::vector<std::unique_ptr<LineSearch>> searches;
+  std::vector<LineVariant> variants;
+  std::exception_ptr failure;
+  for (RegularExpression* expression : expressions) {
+    try {
+      searches.push_back(std::unique_ptr<LineSearch>(new LineSearch{
+          expression, Regex(ReplaceEscapedTabs(expression->GetRegExp(), m_TabMarker),
+                            expression->GetIgnoreCase()),
+          0, {}, 0}));
+    } catch (...) {
+      failure = std::current_exception();
+      break;
+    }
+    LineSearch& search = *searches.back();
+    size_t v = 0;
+    while (v < variants.size() &&
+           (variants[v].ignore_blanks != expression->GetIgnoreBlanks() ||
+            *variants[v].ignore_characters != expression->GetIgnoreChars())) {
+      ++v;
+    }
+    if (v == variants.size()) {
+      variants.push_back(LineVariant{expression->GetIgnoreBlanks(), &expression->GetIgnoreChars(),
+                                     false, {}, {}, {}});
+    }
+    variants[v].lowered = variants[v].lowered || expression->GetIgnoreCase();
+    search.variant = v;
+  }
 
   // Which pages are searched, read once for all lines.
   const unsigned page_count = document->GetPageCount();
   std::vector<bool> page_active(page_count);
-  for (unsigned p = 0; p < page_count; ++p) page_active[p] = document->GetPage(p)->GetLongTag() != 0;
+  for (unsigned p = 0; p < page_count; ++p) {
+    page_active[p] = document->GetPage(p)->GetLongTag() != 0;
+  }
 
-  // A line whose page was not searched when the set was built, built here.
-  std::wstring own_text;
-  std::wstring own_lowered;
-  std::vector<int32_t> own_indexes;
-
-  int64_t marked_until = 0;
-  for (unsigned i = 0; i < line_count; ++i) {
+  LineTexts::JoinedLine joined;
+  const unsigned line_count = document->GetTextLineCount();
+  for (unsigned i = 0; i < line_count && !searches.empty(); ++i) {
     XDocTextLine* line = document->GetTextLine(i);
     const int32_t page = line->GetPageIndex();
     if (page < 0 || page >= static_cast<int32_t>(page_count) ||
         !page_active[static_cast<unsigned>(page)]) {
       continue;
     }
-    const wchar_t* original;
-    const wchar_t* subject;
-    const int32_t* indexes;
-    size_t size;
-    if (set.present[i]) {
-      const size_t begin = set.starts[i];
-      size = set.starts[i + 1] - begin;
-      original = set.text.data() + begin;
-      subject = ignore_case ? set.lowered.data() + begin : original;
-      indexes = set.indexes.data() + begin;
+    if (m_LineTexts.HasOcrErrors()) {
+      for (LineVariant& variant : variants) {
+        variant.text = m_LineTexts.GetLineText(line, variant.ignore_blanks,
+                                               *variant.ignore_characters, &variant.indexes);
+      }
     } else {
-      own_text = m_LineTexts.GetLineText(line, ignore_blanks, ignore_characters, &own_indexes);
-      if (ignore_case) LowerInto(own_text, &own_lowered);
-      size = own_text.size();
-      original = own_text.data();
-      subject = ignore_case ? own_lowered.data() : original;
-      indexes = own_indexes.data();
-    }
-    Regex::Cursor cursor;
-    int32_t start = 0;
-    int32_t length = 0;
-    bool found = false;
-    while (regex.NextMatch(subject, size, &cursor, &start, &length)) {
-      found = true;
-      if (length <= 0 || start < 0 ||
-          static_cast<size_t>(start) + static_cast<size_t>(length) > size) {
-        continue;
+      m_LineTexts.JoinLine(line, &joined);
+      for (LineVariant& variant : variants) {
+        m_LineTexts.TextFromJoined(joined, variant.ignore_blanks, *variant.ignore_characters,
+                                   &variant.text, &variant.indexes);
       }
-      RegExpMatch match;
-      match.text.assign(original + start, static_cast<size_t>(length));
-      std::replace(match.text.begin(), match.text.end(), m_TabMarker, L' ');
-      match.first_word = indexes[static_cast<size_t>(start)];
-      match.last_word = indexes[static_cast<size_t>(start + length - 1)];
-      match.line = static_cast<int32_t>(i);
-      match.page = page;
-      CalcMatchCoords(line, &match);
-      double ratio = 1.0;
-      if (whole_word) {
-        const int32_t words_length =
-            GetWordLengthFromLine(line, match.first_word, match.last_word);
-        if (words_length == 0) {
-          ratio = 0.0;
-        } else {
-          const int32_t ignored =
-              CountIgnoreChars(line, match.first_word, match.last_word, ignore_characters);
-          double matched = static_cast<double>(match.text.size()) + ignored;
-          if (ignore_blanks) matched += match.last_word - match.first_word;
-          ratio = matched / words_length;
+    }
+    for (LineVariant& variant : variants) {
+      if (variant.lowered) LowerInto(variant.text, &variant.lower);
+    }
+    for (const std::unique_ptr<LineSearch>& owned : searches) {
+      LineSearch& search = *owned;
+      const RegularExpression* expression = search.expression;
+      const LineVariant& variant = variants[search.variant];
+      const bool ignore_case = expression->GetIgnoreCase();
+      const std::wstring& original = variant.text;
+      const std::wstring& subject = ignore_case ? variant.lower : original;
+      const size_t size = original.size();
+      Regex::Cursor cursor;
+      int32_t start = 0;
+      int32_t length = 0;
+      bool found = false;
+      while (search.regex.NextMatch(subject.data(), size, &cursor, &start, &length)) {
+        found = true;
+        if (length <= 0 || start < 0 ||
+            static_cast<size_t>(start) + static_cast<size_t>(length) > size) {
+          continue;
         }
+        RegExpMatch match;
+        match.text.assign(original, static_cast<size_t>(start), static_cast<size_t>(length));
+        std::replace(match.text.begin(), match.text.end(), m_TabMarker, L' ');
+        match.first_word = variant.indexes[static_cast<size_t>(start)];
+        match.last_word = variant.indexes[static_cast<size_t>(start + length - 1)];
+        match.line = static_cast<int32_t>(i);
+        match.page = page;
+        CalcMatchCoords(line, &match);
+        double ratio = 1.0;
+        if (expression->GetWholeWord()) {
+          const int32_t words_length =
+              GetWordLengthFromLine(line, match.first_word, match.last_word);
+          if (words_length == 0) {
+            ratio = 0.0;
+          } else {
+            const int32_t ignored = CountIgnoreChars(line, match.first_word, match.last_word,
+                                                     *variant.ignore_characters);
+            double matched = static_cast<double>(match.text.size()) + ignored;
+            if (variant.ignore_blanks) matched += match.last_word - match.first_word;
+            ratio = matched / words_length;
+          }
+        }
+        match.quality = QualityOf(ratio);
+        if (CheckRegions(match, regions, document)) search.found.push_back(std::move(match));
       }
-      match.quality = QualityOf(ratio);
-      if (CheckRegions(match, regions, document)) matches->push_back(std::move(match));
+      if (!found) continue;
+      // Lines come in ascending order: only the lines past those already
+      // tagged by this expression need the tag.
+      const int64_t from = std::max<int64_t>(int64_t{i} - kMatchedLineRadius, search.marked_until);
+      const int64_t to = std::min<int64_t>(int64_t{i} + kMatchedLineRadius, line_count);
+      for (int64_t j = from; j < to; ++j) {
+        document->GetTextLine(static_cast<unsigned>(j))->SetLongTag(kMatchedLineTag);
+      }
+      search.marked_until = std::max(search.marked_until, to);
     }
-    if (!found) continue;
-    // Lines come in ascending order: only the lines past those already
-    // tagged by this expression need the tag.
-    const int64_t from = std::max<int64_t>(int64_t{i} - kMatchedLineRadius, marked_until);
-    const int64_t to = std::min<int64_t>(int64_t{i} + kMatchedLineRadius, line_count);
-    for (int64_t j = from; j < to; ++j) {
-      document->GetTextLine(static_cast<unsigned>(j))->SetLongTag(kMatchedLineTag);
-    }
-    marked_until = std::max(marked_until, to);
   }
+
+  size_t total = matches->size();
+  for (const std::unique_ptr<LineSearch>& search : searches) total += search->found.size();
+  if (total > matches->capacity()) matches->reserve(std::max(total, 2 * matches->capacity()));
+  for (const std::unique_ptr<LineSearch>& search : searches) {
+    matches->insert(matches->end(), std::make_move_iterator(search->found.begin()),
+                    std::make_move_iterator(search->found.end()));
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void PatternMatching::GetRegExpMatchesWithDict(std::vector<RegExpMatch>* matches,

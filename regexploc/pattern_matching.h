@@ -90,33 +90,18 @@ class PatternMatching {
   // Whether the page of the text line is one the locator searches.
   bool LineIsActive(XDocument* document, const XDocTextLine* line) const;
 
-  // The line texts of one set of line-text options, built once per run for
-  // all expressions that share the options: the texts of the lines one after
-  // the other in one buffer, with one word position per character.
-  struct LineTextSet {
-    bool ignore_blanks = false;
-    std::wstring ignore_characters;
-    size_t line_count = 0;
-    bool built = false;
-    bool wants_lowered = false;    // a caseless expression searches the set
-    std::wstring text;             // every line's text
-    std::wstring lowered;          // `text` lower-cased, once wanted
-    std::vector<int32_t> indexes;  // one per character of `text`
-    std::vector<size_t> starts;    // per line its start in `text`; one more at the end
-    std::vector<bool> present;     // per line: built (its page was searched then)
-  };
-  // The set of the options, registered (not yet built) when it is new.
-  LineTextSet& TextSetFor(bool ignore_blanks, const std::wstring& ignore_characters,
-                          bool lowered, size_t line_count);
-  // Builds every registered set that is not built yet, in one walk over the
-  // lines, so that each line's words are read while they are at hand.
-  void BuildTextSets(XDocument* document);
+  // Searches the lines with consecutive expressions without a dictionary,
+  // all of them line by line, so that each line's texts are built once and
+  // searched while they are at hand; appends the matches in the order
+  // expression, line, result. An expression that does not compile throws
+  // from Regex after the expressions before it were searched.
+  void SearchLines(const std::vector<RegularExpression*>& expressions, XDocument* document,
+                   std::vector<RegExpMatch>* matches, LocatorRegions* regions);
 
   RegExpLocator& m_Locator;
   KeywordSearch& m_Search;
   const LineTexts& m_LineTexts;
   wchar_t m_TabMarker;
-  std::vector<LineTextSet> m_TextSets;
 };
 
 }  // namespace Vyx
