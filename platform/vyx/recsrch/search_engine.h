@@ -19,6 +19,8 @@ namespace Vyx::recsrch_internal {
 inline constexpr uint32_t kInsertCacheSize = 1u << 16;
 inline constexpr uint32_t kCachedChars = 13;
 
+// Bytes before the symbols in an inline record of the approximate index.
+inline constexpr uint32_t kInlineHeader = 9;
 // Marks a text without symbol forms.
 inline constexpr uint32_t kNoForm = 0xFFFFFFFFu;
 // Bytes before the symbols in a form.
@@ -56,21 +58,16 @@ struct TarvelIndex {
   // Per list of the approximate index (primary field store), the byte
   // offset of its inline records in `piece_inline` and their width: one
   // record per list element, in the list's order, holding the element's
-  // normalised length and its normalised symbols (the width is one more than
-  // the length of the list's words). A search checks candidates there,
-  // reading the lists in order, and reads a candidate's form only when it
-  // matches. An element longer than the width (two keys sharing a hash) is
-  // checked in its form.
+  // normalised length (1 byte), the set of its symbols (8 bytes,
+  // SymbolSignature) and its normalised symbols (the width is
+  // kInlineHeader more than the length of the list's words, at most 255).
+  // A search checks candidates there, reading the lists in order, and reads
+  // a candidate's form only when it matches. An element whose symbols do
+  // not fit (two keys sharing a hash, or very long words) is checked in its
+  // form; a width of 0 marks a list without inline records.
   std::vector<uint32_t> piece_inline_first;
   std::vector<uint8_t> piece_inline_width;
   std::vector<uint8_t> piece_inline;
-  // Per list element of the approximate index, in the same order, the
-  // symbol set of its normalised form (SymbolSignature); per list, where its
-  // elements start. A text within e edits of the query lacks at most e of
-  // the query's symbols and has at most e the query lacks, so most
-  // candidates are refused here before the edit test.
-  std::vector<uint32_t> piece_signature_first;
-  std::vector<uint64_t> piece_signature;
   // Per record: where its field types start (record count + 1 entries; the
   // difference of neighbours is the record's field count).
   std::vector<uint32_t> field_offset{0};
@@ -122,7 +119,10 @@ inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, 
 
 // The set of symbols of a normalised word as bits: letters and digits have
 // a bit each, other symbols share the remaining bits. A set bit of one word
-// that the other lacks stands for at least one symbol it lacks.
+// that the other lacks stands for at least one symbol it lacks. A text
+// within e edits of the query lacks at most e of the query's symbols and
+// has at most e the query lacks, so most candidates are refused on their
+// sets before the edit test.
 inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
   static constexpr auto kBits = [] {
     struct Table {

@@ -20,10 +20,10 @@
 // P - e pieces unchanged, each shifted by at most e, so looking up the
 // query's substrings at those places finds every such word, even when the
 // search leaves out the P - e - 1 pieces with the longest lists. Where the
-// pieces can stay at least 2.5 symbols long, words are cut into pieces of
-// about three symbols (at least e + 2 of them), so that a search can leave
-// out the frequent pieces, such as a prefix shared by all tax ids or the
-// bank code shared by many account numbers.
+// pieces can stay at least 2.5 symbols long, words are cut into at least
+// e + 2 pieces (one every kPieceSymbols symbols in long words), so that a
+// search can leave out a frequent piece, such as a prefix shared by all tax
+// ids or the bank code shared by many account numbers.
 #include <algorithm>
 #include <cstring>
 
@@ -38,6 +38,13 @@ using recsrch_internal::TarvelIndex;
 namespace {
 
 uint32_t StoredHash(uint32_t hash) { return hash >= 0xFFFFFFFEu ? hash - 2 : hash; }
+
+// The symbols of a piece of the approximate index where a word is long
+// enough for more than e + 2 pieces. Shorter pieces would let a search leave
+// out more frequent ones, but every list grows: with three-symbol pieces a
+// query of an account number or tax id checked about 9,000 texts of a
+// million-record store; six digits are rare even among a million numbers.
+constexpr uint32_t kPieceSymbols = 6;
 
 // Marks a secondary hash value that names a list of texts.
 constexpr uint32_t kListFlag = 0x80000000u;
@@ -216,7 +223,8 @@ void Tarvel::Fixate() {
     index.allowed[length] = static_cast<uint8_t>(edits);
     index.max_allowed = std::max<uint8_t>(index.max_allowed, static_cast<uint8_t>(edits));
     uint32_t pieces = edits + 1;
-    if (edits >= 1 && 2 * length >= 5 * (edits + 2)) pieces = std::max(edits + 2, length / 3);
+    if (edits >= 1 && 2 * length >= 5 * (edits + 2))
+      pieces = std::max(edits + 2, length / kPieceSymbols);
     index.segments[length] = static_cast<uint8_t>(length == 0 ? 0 : std::min(pieces, length));
   }
 
@@ -249,54 +257,43 @@ void Tarvel::Fixate() {
   index.forms.shrink_to_fit();
 
   // The approximate index: every piece of every normalised text, in text
-  // order. The first pass finds each piece's list (and makes the lists);
-  // the second writes the inline records, reading the forms in order again.
+  // order, goes to the list of its key (the lists hold form offsets).
   m_PrimaryHash->SetMaxSize(1024);  // grows with the distinct pieces
-  std::vector<uint32_t> piece_lists;
-  piece_lists.reserve(static_cast<size_t>(m_ACECount) * 4);
-  std::vector<uint32_t> list_sizes;
-  auto for_each_piece = [&](auto&& visit) {
-    for (uint32_t t = 0; t < texts; ++t) {
-      const uint32_t offset = index.form_offset[t];
-      if (offset == recsrch_internal::kNoForm) continue;
-      const uint32_t length = index.forms[offset];
-      const uint8_t* symbols = index.forms.data() + offset + recsrch_internal::kFormHeader;
-      const uint32_t pieces = index.segments[length];
-      const uint32_t base = length / pieces;
-      const uint32_t longer = length % pieces;
-      uint32_t start = 0;
-      for (uint32_t i = 0; i < pieces; ++i) {
-        const uint32_t piece_length = base + (i >= pieces - longer ? 1 : 0);
-        visit(offset, length, i, symbols, start, piece_length);
-        start += piece_length;
+  for (uint32_t t = 0; t < texts; ++t) {
+    const uint32_t offset = index.form_offset[t];
+    if (offset == recsrch_internal::kNoForm) continue;
+    const uint32_t length = index.forms[offset];
+    const uint8_t* symbols = index.forms.data() + offset + recsrch_internal::kFormHeader;
+    const uint32_t pieces = index.segments[length];
+    const uint32_t base = length / pieces;
+    const uint32_t longer = length % pieces;
+    uint32_t start = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+      const uint32_t piece_length = base + (i >= pieces - longer ? 1 : 0);
+      const uint32_t key_hash = SegmentHash(length, i, symbols + start, piece_length);
+      start += piece_length;
+      const uint32_t list = m_PrimaryHash->Search(key_hash);
+      if (list == 0) {
+        m_PrimaryHash->Insert(key_hash, m_PrimaryField->CreateNewList(offset));
+        index.piece_inline_width.push_back(static_cast<uint8_t>(
+            std::min<uint32_t>(length + recsrch_internal::kInlineHeader, 255)));
+      } else {
+        m_PrimaryField->AddElement(list - 1, offset);
       }
     }
-  };
-  for_each_piece([&](uint32_t offset, uint32_t length, uint32_t i, const uint8_t* symbols,
-                     uint32_t start, uint32_t piece_length) {
-    const uint32_t key_hash = SegmentHash(length, i, symbols + start, piece_length);
-    uint32_t list = m_PrimaryHash->Search(key_hash);
-    if (list == 0) {
-      list = m_PrimaryField->CreateNewList(offset);
-      m_PrimaryHash->Insert(key_hash, list);
-      list_sizes.push_back(0);
-      index.piece_inline_width.push_back(static_cast<uint8_t>(std::min<uint32_t>(length + 1, 255)));
-    } else {
-      m_PrimaryField->AddElement(list - 1, offset);
-    }
-    ++list_sizes[list - 1];
-    piece_lists.push_back(list - 1);
-  });
+  }
   m_PrimaryField->Fixate(0);
 
   // Inline records: each list's records together, in the list's order (no
   // more once the arena would pass 4 GB: such lists are checked in the
-  // forms).
+  // forms). They are written list by list, so the writes go in order and
+  // only the forms are read from all over.
   const uint32_t lists = m_PrimaryField->GetSize();
   index.piece_inline_first.assign(lists, 0);
   uint64_t bytes = 0;
   for (uint32_t l = 0; l < lists; ++l) {
-    const uint64_t needed = static_cast<uint64_t>(index.piece_inline_width[l]) * list_sizes[l];
+    const uint64_t needed =
+        static_cast<uint64_t>(index.piece_inline_width[l]) * m_PrimaryField->GetListSize(l);
     if (bytes + needed > 0xFFFFFFFFull) {
       index.piece_inline_width[l] = 0;
       continue;
@@ -305,29 +302,28 @@ void Tarvel::Fixate() {
     bytes += needed;
   }
   index.piece_inline.assign(bytes, 0);
-  std::vector<uint32_t> fill(index.piece_inline_first);
-  index.piece_signature_first.assign(lists, 0);
-  uint32_t elements = 0;
   for (uint32_t l = 0; l < lists; ++l) {
-    index.piece_signature_first[l] = elements;
-    elements += list_sizes[l];
+    const uint32_t width = index.piece_inline_width[l];
+    if (width == 0) continue;
+    const IndexList& list = m_PrimaryField->GetList(l);
+    const uint32_t size = list.GetSize();
+    const uint32_t* elements = size == 1 ? nullptr : list.GetPtr();
+    uint8_t* record = index.piece_inline.data() + index.piece_inline_first[l];
+    for (uint32_t k = 0; k < size; ++k, record += width) {
+      constexpr uint32_t kAhead = 8;
+      if (elements != nullptr && k + kAhead < size)
+        __builtin_prefetch(index.forms.data() + elements[k + kAhead]);
+      const uint8_t* form = index.forms.data() + (elements == nullptr ? list.GetFirstElement()
+                                                                      : elements[k]);
+      const uint32_t length = form[0];
+      const uint8_t* symbols = form + recsrch_internal::kFormHeader;
+      const uint64_t signature = recsrch_internal::SymbolSignature(symbols, length);
+      record[0] = static_cast<uint8_t>(length);
+      std::memcpy(record + 1, &signature, sizeof(signature));
+      if (length + recsrch_internal::kInlineHeader <= width)
+        std::memcpy(record + recsrch_internal::kInlineHeader, symbols, length);
+    }
   }
-  index.piece_signature.assign(elements, 0);
-  std::vector<uint32_t> signature_fill(index.piece_signature_first);
-  size_t next_piece = 0;
-  for_each_piece(
-      [&](uint32_t offset, uint32_t length, uint32_t, const uint8_t* symbols, uint32_t, uint32_t) {
-        const uint32_t list = piece_lists[next_piece++];
-        index.piece_signature[signature_fill[list]++] =
-            recsrch_internal::SymbolSignature(symbols, length);
-        const uint32_t width = index.piece_inline_width[list];
-        if (width == 0) return;
-        uint8_t* record = index.piece_inline.data() + fill[list];
-        fill[list] += width;
-        record[0] = static_cast<uint8_t>(length);
-        if (length < width) std::memcpy(record + 1, symbols, length);
-        (void)offset;
-      });
   m_CodeField->Fixate(recsrch_internal::kCompressFrom);
   m_CodeCount = texts;
   m_PrimaryCount = m_PrimaryField->GetSize();

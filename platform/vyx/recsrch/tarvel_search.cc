@@ -220,8 +220,6 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
         continue;
       const uint32_t width = index.piece_inline_width[probe.number];
       const uint8_t* record = index.piece_inline.data() + index.piece_inline_first[probe.number];
-      const uint64_t* signatures =
-          index.piece_signature.data() + index.piece_signature_first[probe.number];
       // Lists of the approximate index are plain arrays (or one element).
       const uint32_t list_size = probe.list->GetSize();
       const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
@@ -231,7 +229,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
         // Candidates are checked in the inline record, in list order.
         const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
         bool checked = false;
-        if (text_length < width) {
+        if (text_length + kInlineHeader <= width) {
           // (The list's length, unless two keys share a hash.)
           const uint32_t shorter_length =
               std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
@@ -240,10 +238,14 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
           const uint32_t gap =
               static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
           if (gap > edits) continue;
-          if (!recsrch_internal::SignaturesWithin(query_signature, signatures[k], edits)) continue;
-          const bool within = fast_masks != nullptr ? WithinEdits(fast_masks, pattern_length,
-                                                                  record + 1, text_length, edits)
-                                                    : ace.Within(record + 1, text_length, edits);
+          uint64_t signature = 0;
+          std::memcpy(&signature, record + 1, sizeof(signature));
+          if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) continue;
+          const uint8_t* symbols = record + kInlineHeader;
+          const bool within =
+              fast_masks != nullptr
+                  ? WithinEdits(fast_masks, pattern_length, symbols, text_length, edits)
+                  : ace.Within(symbols, text_length, edits);
           if (!within) continue;
           checked = true;
         }

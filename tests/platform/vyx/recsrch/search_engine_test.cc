@@ -21,7 +21,7 @@ using recsrch_internal::Query;
 using recsrch_internal::QueryItem;
 
 // A vocabulary with shared prefixes (like tax ids), short words and long
-// ones, and words that differ by OCR confusions.
+// ones (up to 56 symbols), and words that differ by OCR confusions.
 std::vector<std::wstring> Vocabulary(std::mt19937& random, size_t count) {
   const std::wstring letters = L"abcdeilmnorstuvwz0125689";
   std::vector<std::wstring> words;
@@ -30,7 +30,9 @@ std::vector<std::wstring> Vocabulary(std::mt19937& random, size_t count) {
   std::uniform_int_distribution<int> kind(0, 3);
   for (size_t i = 0; i < count; ++i) {
     std::wstring word = kind(random) == 0 ? L"de" : L"";
-    const int size = length(random);
+    // Every eighth word long, as account numbers and street names are, so
+    // that words are cut into more than e + 2 pieces.
+    const int size = length(random) + (i % 8 == 7 ? 30 : 0);
     for (int k = 0; k < size; ++k) word += letters[letter(random)];
     words.push_back(word);
   }
