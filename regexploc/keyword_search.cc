@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -219,8 +220,10 @@ void AddWordToHit(SearchHit* hit, const XDocWord& word) {
 namespace {
 
 // An open-addressing hash table from a key to the first and last position of
-// a list of hits threaded through the hits themselves. Keys are never
-// removed (an emptied list keeps its slot), so probing needs no tombstones.
+// a list of hits threaded through the hits themselves. Keys are not removed
+// one by one (an emptied list keeps its slot), so probing needs no
+// tombstones; Clear() empties the whole table at once by starting a new
+// generation.
 template <typename Key, typename Hash>
 class ListTable {
  public:
@@ -228,15 +231,14 @@ class ListTable {
     Key key{};
     int32_t head = -1;
     int32_t tail = -1;
-    bool used = false;
+    uint32_t generation = 0;  // in use when it is the table's
   };
 
   // The slot of `key`, or null.
   Slot* Find(const Key& key) {
-    if (m_Slots.empty()) return nullptr;
     for (size_t i = Hash()(key) & m_Mask;; i = (i + 1) & m_Mask) {
       Slot& slot = m_Slots[i];
-      if (!slot.used) return nullptr;
+      if (slot.generation != m_Generation) return nullptr;
       if (slot.key == key) return &slot;
     }
   }
@@ -246,18 +248,24 @@ class ListTable {
     if ((m_Used + 1) * 2 > m_Slots.size()) Grow();
     for (size_t i = Hash()(key) & m_Mask;; i = (i + 1) & m_Mask) {
       Slot& slot = m_Slots[i];
-      if (!slot.used) {
-        slot.used = true;
+      if (slot.generation != m_Generation) {
+        slot.generation = m_Generation;
         slot.key = key;
+        slot.head = slot.tail = -1;
         ++m_Used;
         return slot;
       }
       if (slot.key == key) return slot;
     }
   }
-  // Room for `count` keys without growing.
-  void Reserve(size_t count) {
-    while (m_Slots.size() < count * 2) Grow();
+  size_t size() const { return m_Used; }
+  void Clear() {
+    m_Used = 0;
+    if (++m_Generation == 0) {
+      // After 2^32 clears every slot is marked free again by hand.
+      for (Slot& slot : m_Slots) slot.generation = 0;
+      m_Generation = 1;
+    }
   }
 
  private:
@@ -266,16 +274,18 @@ class ListTable {
     old.swap(m_Slots);
     m_Mask = m_Slots.size() - 1;
     for (const Slot& slot : old) {
-      if (!slot.used) continue;
+      if (slot.generation != m_Generation) continue;
       size_t i = Hash()(slot.key) & m_Mask;
-      while (m_Slots[i].used) i = (i + 1) & m_Mask;
+      while (m_Slots[i].generation == m_Generation) i = (i + 1) & m_Mask;
       m_Slots[i] = slot;
     }
   }
 
-  std::vector<Slot> m_Slots;
-  size_t m_Mask = 0;
+  // Never empty, so that Find needs no test of the size.
+  std::vector<Slot> m_Slots = std::vector<Slot>(64);
+  size_t m_Mask = 63;
   size_t m_Used = 0;
+  uint32_t m_Generation = 1;
 };
 
 uint64_t Mix(uint64_t value) {
@@ -492,33 +502,96 @@ struct HitMerger::State {
     word_objects[draft->words.at + draft->words.count - 1] = word;
   }
 
+  Draft& At(int32_t position) { return drafts[static_cast<size_t>(position)]; }
+
   void LinkOnLine(int32_t position) {
-    Draft& draft = drafts[static_cast<size_t>(position)];
+    Draft& draft = At(position);
+    draft.next_on_line = -1;
     auto& slot = by_line.FindOrAdd(LineKey(draft.record_id, draft.line));
     if (slot.tail < 0) {
       slot.head = position;
     } else {
-      drafts[static_cast<size_t>(slot.tail)].next_on_line = position;
+      At(slot.tail).next_on_line = position;
     }
     slot.tail = position;
   }
   // Into the list of its span, kept ascending.
   void LinkToSpan(int32_t position) {
-    Draft& draft = drafts[static_cast<size_t>(position)];
+    Draft& draft = At(position);
     auto& slot = by_span.FindOrAdd(SpanKey{draft.first, draft.last, draft.record_id});
+    if (slot.tail < position) {
+      draft.next_of_span = -1;
+      if (slot.tail < 0) {
+        slot.head = position;
+      } else {
+        At(slot.tail).next_of_span = position;
+      }
+      slot.tail = position;
+      return;
+    }
     int32_t* link = &slot.head;
-    while (*link >= 0 && *link < position) link = &drafts[static_cast<size_t>(*link)].next_of_span;
+    while (*link >= 0 && *link < position) link = &At(*link).next_of_span;
     draft.next_of_span = *link;
     *link = position;
   }
   void UnlinkFromSpan(const SpanKey& key, int32_t position) {
     auto* slot = by_span.Find(key);
     if (slot == nullptr) return;
+    int32_t before = -1;
     int32_t* link = &slot->head;
-    while (*link >= 0 && *link != position) link = &drafts[static_cast<size_t>(*link)].next_of_span;
-    if (*link == position) *link = drafts[static_cast<size_t>(position)].next_of_span;
-    drafts[static_cast<size_t>(position)].next_of_span = -1;
+    while (*link >= 0 && *link != position) {
+      before = *link;
+      link = &At(*link).next_of_span;
+    }
+    if (*link != position) return;
+    *link = At(position).next_of_span;
+    if (slot->tail == position) slot->tail = before;
+    At(position).next_of_span = -1;
   }
+
+  // The tables again from `positions` (ascending).
+  void Relink(const std::vector<int32_t>& positions) {
+    by_line.Clear();
+    by_span.Clear();
+    for (int32_t position : positions) {
+      LinkOnLine(position);
+      LinkToSpan(position);
+    }
+  }
+  // Before a word at `index`. While the words come in ascending document
+  // order, the tables hold only the hits within reach: a later word can
+  // extend only a hit whose last word is at most kMaxExtendDistance before
+  // it, and meets in a span list only hits of its own one-word span, so
+  // every other hit is dropped from the tables when they have grown. A word
+  // before the farthest one so far ends this: from then on every hit is in
+  // the tables.
+  void Advance(int32_t index) {
+    if (!ascending) return;
+    if (index < farthest) {
+      ascending = false;
+      std::vector<int32_t> all;
+      all.reserve(drafts.size());
+      for (size_t p = 0; p < drafts.size(); ++p) {
+        if (!drafts[p].dead) all.push_back(static_cast<int32_t>(p));
+      }
+      Relink(all);
+      reach.clear();
+      return;
+    }
+    farthest = index;
+    if (by_line.size() + by_span.size() <= relink_at) return;
+    size_t kept = 0;
+    for (int32_t position : reach) {
+      const Draft& draft = At(position);
+      const int64_t end = std::max(draft.first, draft.last);
+      if (!draft.dead && end + kMaxExtendDistance >= index) reach[kept++] = position;
+    }
+    reach.resize(kept);
+    Relink(reach);
+    relink_at = std::max<size_t>(kMinRelink, 4 * (by_line.size() + by_span.size()));
+  }
+
+  static constexpr size_t kMinRelink = 1024;
 
   std::vector<SearchHit>* hits = nullptr;
   std::vector<Draft> drafts;
@@ -527,6 +600,13 @@ struct HitMerger::State {
   std::vector<uint8_t> field_arena;
   ListTable<uint64_t, LineKeyHash> by_line;
   ListTable<SpanKey, SpanKeyHash> by_span;
+  // Whether the words so far came in ascending order; the farthest of them;
+  // the hits the tables hold while they do (ascending); the table size at
+  // which those out of reach are dropped.
+  bool ascending = true;
+  int32_t farthest = std::numeric_limits<int32_t>::min();
+  std::vector<int32_t> reach;
+  size_t relink_at = kMinRelink;
 };
 
 HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/)
@@ -534,8 +614,7 @@ HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/)
   State& state = *m_State;
   state.hits = hits;
   state.drafts.reserve(std::max<size_t>(hits->size() * 2, 256));
-  state.by_line.Reserve(std::max<size_t>(hits->size(), 128));
-  state.by_span.Reserve(std::max<size_t>(hits->size(), 128));
+  state.reach.reserve(hits->size());
   for (size_t i = 0; i < hits->size(); ++i) {
     const SearchHit& hit = (*hits)[i];
     State::Draft& draft = state.drafts.emplace_back();
@@ -557,6 +636,7 @@ HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/)
     for (uint8_t field : hit.fields) Append(&state.field_arena, &draft.fields, field);
     state.LinkOnLine(static_cast<int32_t>(i));
     state.LinkToSpan(static_cast<int32_t>(i));
+    state.reach.push_back(static_cast<int32_t>(i));
   }
 }
 
@@ -567,6 +647,7 @@ void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keywo
   State& state = *m_State;
   const int32_t index = word.GetIndexOnDocument();
   const int32_t line = word.GetTextLineIndex();
+  state.Advance(index);
   // The live hit of the record on the word's line that the word may extend:
   // the closest, at most kMaxExtendDistance words away, the earliest of equals.
   int32_t best = -1;
@@ -641,6 +722,7 @@ void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keywo
   Append(&state.field_arena, &draft.fields, field);
   state.LinkOnLine(position);
   state.LinkToSpan(position);
+  if (state.ascending) state.reach.push_back(position);
 }
 
 void HitMerger::Finish() {

@@ -439,6 +439,47 @@ TEST(HitMergerTest, AgreesWithThePlainMergeOnGeneratedResults) {
   }
 }
 
+TEST(HitMergerTest, AgreesWithThePlainMergeOnALongDocument) {
+  // Thousands of hits in document order, as a dictionary search makes them
+  // (the merger then keeps only the hits a later word can still reach in
+  // its tables), then words from anywhere again (which must find every hit).
+  DocumentBuilder builder;
+  for (int line = 0; line < 25; ++line) {
+    std::wstring description;
+    for (int w = 0; w < 8; ++w) description += L"w ";
+    builder.Line(description);
+  }
+  Ref<XDocument> document = builder.Build();
+  std::mt19937 random(13);
+  std::vector<Result> results;
+  for (int32_t word = 0; word < 200; ++word) {
+    // Half of the records on every other word, their fields rising along
+    // the line: hits that grow by words two apart.
+    for (int32_t record = word % 2; record < 40; record += 2) {
+      const double addend = 0.25 * static_cast<double>(1 + random() % 3);
+      results.push_back({word, record, static_cast<uint8_t>(1 + word % 8 / 2), addend, addend});
+    }
+    for (int k = 0; k < 5; ++k) {
+      const double addend = 0.25 * static_cast<double>(1 + random() % 3);
+      results.push_back({word, static_cast<int32_t>(random() % 40),
+                         static_cast<uint8_t>(1 + random() % 4), addend, addend});
+    }
+  }
+  for (int k = 0; k < 300; ++k) {
+    const double addend = 0.25 * static_cast<double>(1 + random() % 3);
+    results.push_back({static_cast<int32_t>(random() % 200), static_cast<int32_t>(random() % 40),
+                       static_cast<uint8_t>(1 + random() % 4), addend, addend});
+  }
+  for (const size_t ascending : {size_t{5000}, results.size()}) {
+    SCOPED_TRACE(ascending);
+    const std::vector<Result> used(results.begin(),
+                                   results.begin() + static_cast<std::ptrdiff_t>(ascending));
+    std::vector<SearchHit> expected;
+    ReferenceMerge(document.get(), used, &expected);
+    ASSERT_EQ(DescribeFully(Merge(document.get(), used)), DescribeFully(expected));
+  }
+}
+
 TEST(HitMergerTest, ContainedHitsAgreeWithThePlainRemoval) {
   // Dense word indexes (one document) and sparse ones far apart, words
   // repeated within a hit, and hits without words.
