@@ -144,11 +144,17 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields,
   if (!types.empty() && types.size() != fields.size()) {
     throw BaseException(ErrorId::kGeneralFailure, L"The field types do not match the fields");
   }
-  for (const std::wstring& field : fields) {
+  // The fields' hashes first, fetching their cache slots at once: the
+  // slots are all over the cache, and the record's fields are independent.
+  uint32_t hashes[256];
+  for (size_t f = 0; f < fields.size(); ++f) {
+    const std::wstring& field = fields[f];
     if (field.size() > 0xFFFF) {
       throw CareException(ErrorId::kCareBuildFailed,
                           L"A field text is longer than 65535 characters");
     }
+    hashes[f] = StoredHash(StringHash::GetStringHashW(field));
+    __builtin_prefetch(&m_Aux->insert_cache[hashes[f] & (recsrch_internal::kInsertCacheSize - 1)]);
   }
   const uint32_t record = m_RecStore->Insert(rec_id, flag, 1.0f) - 1;
   for (size_t f = 0; f < fields.size(); ++f) {
@@ -156,7 +162,7 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields,
     m_Aux->field_types.push_back(types.empty() ? 0 : types[f]);
     if (text.empty()) continue;  // counts as a field, matches nothing
     const uint32_t posting = GetRecfs(record, static_cast<uint32_t>(f + 1));
-    const uint32_t hash = StoredHash(StringHash::GetStringHashW(text));
+    const uint32_t hash = hashes[f];
     // Recently seen texts first (most field texts repeat), then the hash.
     TarvelIndex::CachedText& cached =
         m_Aux->insert_cache[hash & (recsrch_internal::kInsertCacheSize - 1)];
