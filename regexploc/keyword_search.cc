@@ -321,26 +321,6 @@ uint64_t LineKey(int32_t record_id, int32_t line) {
   return (uint64_t{static_cast<uint32_t>(record_id)} << 32) | static_cast<uint32_t>(line);
 }
 
-// The rectangle and word span of a hit grown by a word, as AddWordToHit
-// does it.
-template <typename HitLike>
-void ExtendBox(HitLike* hit, const XDocWord& word) {
-  const int32_t left = std::min(hit->left, word.GetLeft());
-  const int32_t top = std::min(hit->top, word.GetTop());
-  const int32_t right = std::max(hit->left + hit->width, word.GetRight());
-  const int32_t bottom = std::max(hit->top + hit->height, word.GetBottom());
-  hit->left = left;
-  hit->top = top;
-  hit->width = right - left;
-  hit->height = bottom - top;
-  const int32_t index = word.GetIndexOnDocument();
-  if (index < hit->first) {
-    hit->first = index;
-  } else if (index > hit->last) {
-    hit->last = index;
-  }
-}
-
 // Every word of `a` is one of `b`.
 bool WordsPartOf(std::span<const int32_t> a, std::span<const int32_t> b) {
   for (int32_t word : a) {
@@ -432,51 +412,35 @@ std::vector<bool> ContainedHits(size_t count, const WordsOf& words_of) {
   return erased;
 }
 
-// A list of small items of one hit inside a shared arena; it moves to the
-// arena's end, at twice its room, when it is full.
-struct ArenaList {
-  uint32_t at = 0;
-  uint32_t count = 0;
-  uint32_t room = 0;
+// A word a hit took while merging: the word, its document index and the
+// record field it matched.
+struct WordEntry {
+  const XDocWord* word = nullptr;
+  int32_t index = 0;
+  uint8_t field = 0;
 };
-
-template <typename Item>
-void Append(std::vector<Item>* arena, ArenaList* list, Item item) {
-  if (list->count == list->room) {
-    const uint32_t at = static_cast<uint32_t>(arena->size());
-    const uint32_t room = std::max<uint32_t>(2, list->room * 2);
-    arena->resize(arena->size() + room);
-    std::copy_n(arena->begin() + list->at, list->count, arena->begin() + at);
-    list->at = at;
-    list->room = room;
-  }
-  (*arena)[list->at + list->count++] = item;
-}
 
 }  // namespace
 
 struct HitMerger::State {
-  // A hit while merging: SearchHit without its text, its words and fields
-  // in the arenas.
+  // A hit while merging: what the merge rules read, with the words it took
+  // in `entries` (from `at`, `count` of them, room for `room`; a list that
+  // outgrows its room moves to the end at twice the room). The rest of a
+  // SearchHit (rectangle, page, word count, text) follows from its words and
+  // is made only for the hits written.
   struct Draft {
     int32_t first = 0;
     int32_t last = 0;
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t page = 0;
     int32_t line = 0;
     int32_t record_id = 0;
-    int32_t word_count = 0;
     int32_t keyword_index = -1;
     double factor = 0.0;
-    ArenaList words;   // in `word_indexes` and `word_objects`
-    ArenaList fields;  // in `fields`
-    // The hit of the list it stands for, or -1 for a new one; the words it
-    // had (their text is in its text).
+    uint32_t at = 0;
+    uint16_t count = 0;
+    uint16_t room = 0;
+    // The hit of the list it stands for, or -1 for a new one (whose first
+    // word is its first entry).
     int32_t imported = -1;
-    uint32_t imported_words = 0;
     // The next hit of the same record and line, and of the same span and
     // record, by position; -1 at the end.
     int32_t next_on_line = -1;
@@ -484,25 +448,24 @@ struct HitMerger::State {
     bool dead = false;
   };
 
-  std::span<const int32_t> WordsOf(const Draft& draft) const {
-    return {word_indexes.data() + draft.words.at, draft.words.count};
-  }
-  std::span<const uint8_t> FieldsOf(const Draft& draft) const {
-    return {field_arena.data() + draft.fields.at, draft.fields.count};
-  }
-  void AddWord(Draft* draft, int32_t index, const XDocWord* word) {
-    const ArenaList before = draft->words;
-    Append(&word_indexes, &draft->words, index);
-    // The two word arenas move together.
-    if (word_objects.size() < word_indexes.size()) word_objects.resize(word_indexes.size());
-    if (draft->words.at != before.at) {
-      std::copy_n(word_objects.begin() + before.at, before.count,
-                  word_objects.begin() + draft->words.at);
-    }
-    word_objects[draft->words.at + draft->words.count - 1] = word;
-  }
-
   Draft& At(int32_t position) { return drafts[static_cast<size_t>(position)]; }
+
+  void AddEntry(Draft* draft, const WordEntry& entry) {
+    if (draft->count == draft->room) {
+      const uint32_t at = static_cast<uint32_t>(entries.size());
+      // A hit takes each field once and fields rise, so 255 words at most
+      // (a list hit may have had more of its own, which are kept aside).
+      const uint16_t room = draft->room == 0 ? 1 : static_cast<uint16_t>(std::min(draft->room * 2, 256));
+      entries.resize(entries.size() + room);
+      std::copy_n(entries.begin() + draft->at, draft->count, entries.begin() + at);
+      draft->at = at;
+      draft->room = room;
+    }
+    entries[draft->at + draft->count++] = entry;
+  }
+  std::span<const WordEntry> EntriesOf(const Draft& draft) const {
+    return {entries.data() + draft.at, draft.count};
+  }
 
   void LinkOnLine(int32_t position) {
     Draft& draft = At(position);
@@ -595,9 +558,7 @@ struct HitMerger::State {
 
   std::vector<SearchHit>* hits = nullptr;
   std::vector<Draft> drafts;
-  std::vector<int32_t> word_indexes;
-  std::vector<const XDocWord*> word_objects;  // null for the words of a list hit
-  std::vector<uint8_t> field_arena;
+  std::vector<WordEntry> entries;
   ListTable<uint64_t, LineKeyHash> by_line;
   ListTable<SpanKey, SpanKeyHash> by_span;
   // Whether the words so far came in ascending order; the farthest of them;
@@ -620,20 +581,11 @@ HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/)
     State::Draft& draft = state.drafts.emplace_back();
     draft.first = hit.first;
     draft.last = hit.last;
-    draft.left = hit.left;
-    draft.top = hit.top;
-    draft.width = hit.width;
-    draft.height = hit.height;
-    draft.page = hit.page;
     draft.line = hit.line;
     draft.record_id = hit.record_id;
-    draft.word_count = hit.word_count;
     draft.keyword_index = hit.keyword_index;
     draft.factor = hit.factor;
     draft.imported = static_cast<int32_t>(i);
-    draft.imported_words = static_cast<uint32_t>(hit.words.size());
-    for (int32_t word : hit.words) state.AddWord(&draft, word, nullptr);
-    for (uint8_t field : hit.fields) Append(&state.field_arena, &draft.fields, field);
     state.LinkOnLine(static_cast<int32_t>(i));
     state.LinkToSpan(static_cast<int32_t>(i));
     state.reach.push_back(static_cast<int32_t>(i));
@@ -641,6 +593,12 @@ HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/)
 }
 
 HitMerger::~HitMerger() = default;
+
+void HitMerger::Reserve(size_t results) {
+  State& state = *m_State;
+  state.drafts.reserve(state.drafts.size() + results);
+  state.entries.reserve(state.entries.size() + results * 2);
+}
 
 void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keyword_index,
                           uint8_t field, double addend, double new_factor) {
@@ -653,8 +611,8 @@ void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keywo
   int32_t best = -1;
   if (auto* slot = state.by_line.Find(LineKey(record_id, line))) {
     int32_t best_distance = kMaxExtendDistance + 1;
-    for (int32_t p = slot->head; p >= 0; p = state.drafts[static_cast<size_t>(p)].next_on_line) {
-      const State::Draft& draft = state.drafts[static_cast<size_t>(p)];
+    for (int32_t p = slot->head; p >= 0; p = state.At(p).next_on_line) {
+      const State::Draft& draft = state.At(p);
       if (draft.dead || draft.line != line) continue;
       int32_t distance = 0;
       if (index < draft.first || index > draft.last) {
@@ -669,17 +627,23 @@ void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keywo
     }
   }
   if (best >= 0) {
-    State::Draft& draft = state.drafts[static_cast<size_t>(best)];
+    State::Draft& draft = state.At(best);
     // A word extends a hit only with a field after every field it matched.
-    const std::span<const uint8_t> fields = state.FieldsOf(draft);
-    const bool field_seen =
-        std::any_of(fields.begin(), fields.end(), [field](uint8_t seen) { return seen >= field; });
+    bool field_seen = false;
+    for (const WordEntry& entry : state.EntriesOf(draft)) field_seen |= entry.field >= field;
+    if (draft.imported >= 0) {
+      for (uint8_t seen : (*state.hits)[static_cast<size_t>(draft.imported)].fields) {
+        field_seen |= seen >= field;
+      }
+    }
     if (!field_seen) {
       const SpanKey old_key{draft.first, draft.last, draft.record_id};
-      ExtendBox(&draft, word);
-      state.AddWord(&draft, index, &word);
-      Append(&state.field_arena, &draft.fields, field);
-      ++draft.word_count;
+      if (index < draft.first) {
+        draft.first = index;
+      } else if (index > draft.last) {
+        draft.last = index;
+      }
+      state.AddEntry(&draft, WordEntry{&word, index, field});
       draft.factor += addend;
       if (draft.first != old_key.first || draft.last != old_key.last) {
         state.UnlinkFromSpan(old_key, best);
@@ -693,8 +657,8 @@ void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keywo
   bool better_exists = false;
   bool replaced = false;
   if (auto* slot = state.by_span.Find(SpanKey{index, index, record_id})) {
-    for (int32_t p = slot->head; p >= 0; p = state.drafts[static_cast<size_t>(p)].next_of_span) {
-      State::Draft& other = state.drafts[static_cast<size_t>(p)];
+    for (int32_t p = slot->head; p >= 0; p = state.At(p).next_of_span) {
+      State::Draft& other = state.At(p);
       if (other.dead) continue;
       if (new_factor > other.factor) {
         other.dead = true;
@@ -708,18 +672,11 @@ void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keywo
   const int32_t position = static_cast<int32_t>(state.drafts.size());
   State::Draft& draft = state.drafts.emplace_back();
   draft.first = draft.last = index;
-  draft.left = word.GetLeft();
-  draft.top = word.GetTop();
-  draft.width = word.GetWidth();
-  draft.height = word.GetHeight();
-  draft.page = word.GetPageIndex();
   draft.line = line;
   draft.record_id = record_id;
   draft.keyword_index = keyword_index;
-  draft.word_count = 1;
   draft.factor = new_factor;
-  state.AddWord(&draft, index, &word);
-  Append(&state.field_arena, &draft.fields, field);
+  state.AddEntry(&draft, WordEntry{&word, index, field});
   state.LinkOnLine(position);
   state.LinkToSpan(position);
   if (state.ascending) state.reach.push_back(position);
@@ -731,55 +688,75 @@ void HitMerger::Finish() {
 
 void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool remove_contained) {
   State& state = *m_State;
+  // The hits kept so far, and their words one after the other.
   std::vector<uint32_t> live;
+  std::vector<uint32_t> word_at;
+  std::vector<int32_t> words;
   live.reserve(state.drafts.size());
+  word_at.reserve(state.drafts.size() + 1);
+  words.reserve(state.entries.size());
   for (size_t i = 0; i < state.drafts.size(); ++i) {
     const State::Draft& draft = state.drafts[i];
     if (draft.dead) continue;
-    const HitFacts facts{draft.first, draft.last, draft.record_id, draft.keyword_index,
-                         draft.factor};
-    if (!drop(facts)) live.push_back(static_cast<uint32_t>(i));
+    if (drop(HitFacts{draft.first, draft.last, draft.record_id, draft.keyword_index, draft.factor})) {
+      continue;
+    }
+    live.push_back(static_cast<uint32_t>(i));
+    word_at.push_back(static_cast<uint32_t>(words.size()));
+    if (draft.imported >= 0) {
+      const std::vector<int32_t>& own = (*state.hits)[static_cast<size_t>(draft.imported)].words;
+      words.insert(words.end(), own.begin(), own.end());
+    }
+    for (const WordEntry& entry : state.EntriesOf(draft)) words.push_back(entry.index);
   }
+  word_at.push_back(static_cast<uint32_t>(words.size()));
+  const auto words_of = [&](size_t i) {
+    return std::span<const int32_t>(words.data() + word_at[i], word_at[i + 1] - word_at[i]);
+  };
   std::vector<bool> erased;
-  if (remove_contained) {
-    erased = ContainedHits(live.size(), [&state, &live](size_t i) {
-      return state.WordsOf(state.drafts[live[i]]);
-    });
-  }
+  if (remove_contained) erased = ContainedHits(live.size(), words_of);
+
   std::vector<SearchHit> written;
-  written.reserve(live.size());
+  written.reserve(live.size() - static_cast<size_t>(std::count(erased.begin(), erased.end(), true)));
   for (size_t i = 0; i < live.size(); ++i) {
     if (remove_contained && erased[i]) continue;
     const State::Draft& draft = state.drafts[live[i]];
-    const std::span<const int32_t> words = state.WordsOf(draft);
-    const std::span<const uint8_t> fields = state.FieldsOf(draft);
-    SearchHit& hit = draft.imported >= 0
-                         ? written.emplace_back(std::move((*state.hits)[static_cast<size_t>(draft.imported)]))
-                         : written.emplace_back();
-    // The text: the words' texts joined by blanks in the order added (a
-    // list hit's own text stands for its words).
-    const size_t from = draft.imported >= 0 ? draft.imported_words : 0;
-    for (size_t k = from; k < words.size(); ++k) {
-      if (k > 0 || draft.imported >= 0) hit.text += L' ';
-      hit.text += state.word_objects[draft.words.at + k]->GetText();
+    const std::span<const WordEntry> added = state.EntriesOf(draft);
+    SearchHit& hit = written.emplace_back();
+    size_t from = 0;
+    if (draft.imported >= 0) {
+      // A list hit keeps its own members and grows by the words it took.
+      hit = std::move((*state.hits)[static_cast<size_t>(draft.imported)]);
+    } else {
+      const XDocWord& word = *added.front().word;
+      hit.text = word.GetText();
+      hit.left = word.GetLeft();
+      hit.top = word.GetTop();
+      hit.width = word.GetWidth();
+      hit.height = word.GetHeight();
+      hit.page = word.GetPageIndex();
+      hit.line = draft.line;
+      hit.record_id = draft.record_id;
+      hit.keyword_index = draft.keyword_index;
+      hit.word_count = 1;
+      hit.words.reserve(added.size());
+      hit.fields.reserve(added.size());
+      hit.words.push_back(added.front().index);
+      hit.fields.push_back(added.front().field);
+      from = 1;
+    }
+    for (size_t k = from; k < added.size(); ++k) {
+      AddWordToHit(&hit, *added[k].word);
+      hit.fields.push_back(added[k].field);
+      ++hit.word_count;
     }
     hit.first = draft.first;
     hit.last = draft.last;
-    hit.left = draft.left;
-    hit.top = draft.top;
-    hit.width = draft.width;
-    hit.height = draft.height;
-    hit.page = draft.page;
-    hit.line = draft.line;
-    hit.record_id = draft.record_id;
-    hit.word_count = draft.word_count;
-    hit.keyword_index = draft.keyword_index;
     hit.factor = draft.factor;
-    hit.words.assign(words.begin(), words.end());
-    hit.fields.assign(fields.begin(), fields.end());
   }
   *state.hits = std::move(written);
   state.drafts.clear();
+  state.entries.clear();
 }
 
 void RemoveContainedHits(std::vector<SearchHit>* hits) {
@@ -823,12 +800,20 @@ constexpr int32_t kNoQuery = -1;
 // A query whose results are not asked yet.
 constexpr uint32_t kNotAsked = 0xFFFFFFFFu;
 
+// Whether `c` is one of the (few) characters of `set`.
+bool InSet(const std::wstring& set, wchar_t c) {
+  for (wchar_t member : set) {
+    if (member == c) return true;
+  }
+  return false;
+}
+
 // Appends the lengths of the fields that `filter` splits `text` into. The
 // fields of a filter without substitutions or quotes are runs between
-// delimiters of the text without its removed characters (lower-casing keeps
-// every character one character, but may make one a delimiter), so they are
-// measured without being made.
-void AppendFieldLengths(const RecordFilter& filter, const std::wstring& text,
+// delimiters of the text without its removed characters, lower-cased when
+// asked (which keeps every character one character, but may make one a
+// delimiter), so they are measured without being made. `kept` is scratch.
+void AppendFieldLengths(const RecordFilter& filter, const std::wstring& text, std::wstring* kept,
                         std::vector<size_t>* lengths) {
   if (filter.GetSubstitutionPairCount() > 0 || filter.GetHandleQuotes()) {
     std::vector<std::wstring> fields;
@@ -838,15 +823,15 @@ void AppendFieldLengths(const RecordFilter& filter, const std::wstring& text,
   }
   const std::wstring& removed = filter.GetRemoveChars();
   const std::wstring& delimiters = filter.GetDelimiterChars();
-  const bool lower = filter.GetConvertToLowerCase();
   const bool keep_empty = filter.GetKeepEmptyFields();
-  size_t length = 0;
-  bool any = false;
+  kept->clear();
   for (wchar_t c : text) {
-    if (removed.find(c) != std::wstring::npos) continue;
-    any = true;
-    if (lower) c = VyxChrToLower(c);
-    if (delimiters.find(c) != std::wstring::npos) {
+    if (!InSet(removed, c)) kept->push_back(c);
+  }
+  if (filter.GetConvertToLowerCase()) VyxChrToLower(kept->data(), kept->size());
+  size_t length = 0;
+  for (wchar_t c : *kept) {
+    if (InSet(delimiters, c)) {
       if (keep_empty || length > 0) lengths->push_back(length);
       length = 0;
     } else {
@@ -854,7 +839,7 @@ void AppendFieldLengths(const RecordFilter& filter, const std::wstring& text,
     }
   }
   // The last field; a text that ends in a delimiter ends in an empty field.
-  if ((any || keep_empty) && (keep_empty || length > 0)) lengths->push_back(length);
+  if ((!kept->empty() || keep_empty) && (keep_empty || length > 0)) lengths->push_back(length);
 }
 
 }  // namespace
@@ -900,12 +885,14 @@ struct KeywordSearch::RunCache {
   std::unordered_map<int32_t, RecordShape> shapes;
   std::vector<size_t> lengths;
   std::vector<bool> active_line;
+  std::vector<std::pair<const XDocWord*, int32_t>> word_queries;
   std::vector<uint8_t> field_types;
   std::vector<ItemQueryType> item_types;
   std::vector<ResItem> items;
   std::vector<ResMapItem> map;
   std::vector<std::wstring> fields;
   std::wstring key;
+  std::wstring kept;
 
   void UseDocument(XDocument* used) {
     if (document == used) return;
@@ -1041,11 +1028,12 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       AppendFieldLengths(*filter,
                          dictionary != nullptr ? DictionaryRecord(dictionary, record_id)
                                                : std::wstring(),
-                         &cache.lengths);
+                         &cache.kept, &cache.lengths);
     } else if (record_id >= 0 && static_cast<size_t>(record_id) < m_Keywords.size()) {
-      AppendFieldLengths(*filter, m_Keywords[static_cast<size_t>(record_id)].text, &cache.lengths);
+      AppendFieldLengths(*filter, m_Keywords[static_cast<size_t>(record_id)].text, &cache.kept,
+                         &cache.lengths);
     } else {
-      AppendFieldLengths(*filter, std::wstring(), &cache.lengths);
+      AppendFieldLengths(*filter, std::wstring(), &cache.kept, &cache.lengths);
     }
     shape.count = static_cast<uint32_t>(cache.lengths.size()) - shape.offset;
     for (uint32_t f = 0; f < shape.count; ++f) shape.total += cache.lengths[shape.offset + f];
@@ -1091,8 +1079,10 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     cache.result_end[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
   };
 
-  HitMerger merger(hits, document);
-  const int32_t hit_keyword = dictionary_store ? keyword_index : -1;
+  // First every word's query (asking the store for those not asked yet),
+  // then the merge, with room for all results made at once.
+  cache.word_queries.clear();
+  size_t result_total = 0;
   for (unsigned w = 0; w < word_count; ++w) {
     const XDocWord* word = document->GetWord(w);
     const int32_t line = word->GetTextLineIndex();
@@ -1106,10 +1096,19 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       cache.result_end.resize(splits.queries.size(), kNotAsked);
     }
     if (cache.result_begin[static_cast<size_t>(query_id)] == kNotAsked) ask(query_id);
+    const uint32_t count = cache.result_end[static_cast<size_t>(query_id)] -
+                           cache.result_begin[static_cast<size_t>(query_id)];
+    if (count == 0) continue;
+    result_total += count;
+    cache.word_queries.emplace_back(word, query_id);
+  }
+  HitMerger merger(hits, document);
+  merger.Reserve(result_total);
+  for (const auto& [word, query_id] : cache.word_queries) {
     const uint32_t end = cache.result_end[static_cast<size_t>(query_id)];
     for (uint32_t k = cache.result_begin[static_cast<size_t>(query_id)]; k < end; ++k) {
       const QueryResult& result = cache.results[k];
-      merger.AddResult(*word, result.record_id, dictionary_store ? hit_keyword : result.record_id,
+      merger.AddResult(*word, result.record_id, dictionary_store ? keyword_index : result.record_id,
                        result.field, result.addend, result.new_factor);
     }
   }

@@ -121,18 +121,22 @@ struct HitFacts {
 // and the list order is kept; Finish() removes the marked hits and writes the
 // list.
 //
-// While merging, a hit is a flat record whose words live in a shared arena
-// and whose text is made only when it is written, so the many hits that are
-// replaced or contained in others cost no allocation of their own. Each
-// operation looks only at the hits of one record on one line or with one word
-// span, found through flat hash tables, so the cost per result does not grow
-// with the document.
+// While merging, a hit is a small flat record whose words live in a shared
+// arena; its rectangle and text are made only when it is written, so the many
+// hits that are replaced or contained in others cost no allocation of their
+// own. Each operation looks only at the hits of one record on one line or
+// with one word span, found through flat hash tables, so the cost per result
+// does not grow with the document; while the words come in document order the
+// tables hold only the hits a later word can still reach.
 class HitMerger {
  public:
   HitMerger(std::vector<SearchHit>* hits, XDocument* document);
   ~HitMerger();
   HitMerger(const HitMerger&) = delete;
   HitMerger& operator=(const HitMerger&) = delete;
+
+  // Room for that many more results without growing.
+  void Reserve(size_t results);
 
   // One result of the query made with `word` (a word of the document that
   // outlives the merger): record `record_id`, matched record field `field`,
