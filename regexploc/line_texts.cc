@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/cdocument.h"
+#include "framework/string_helpers.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
@@ -202,7 +203,7 @@ std::wstring LineTexts::GetLineText(XDocTextLine* line, bool ignore_blanks,
   return text;
 }
 
-void LineTexts::JoinLine(XDocTextLine* line, JoinedLine* joined) const {
+void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) const {
   std::wstring& text = joined->text;
   std::vector<int32_t>& indexes = joined->indexes;
   std::vector<uint8_t>& separator = joined->separator;
@@ -227,29 +228,60 @@ void LineTexts::JoinLine(XDocTextLine* line, JoinedLine* joined) const {
     separator.resize(separator.size() + word_text.size(), 0);
     previous = word;
   }
+  if (!lower) return;
+  // Character by character as VyxStrToLower; plain ASCII needs no table.
+  joined->lower.resize(text.size());
+  wchar_t* out = joined->lower.data();
+  for (const wchar_t c : text) {
+    if (static_cast<uint32_t>(c) < 0x80) {
+      *out++ = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+    } else {
+      *out++ = VyxChrToLower(c);
+    }
+  }
 }
 
 void LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                                const std::wstring& ignore_characters, std::wstring* text,
-                               std::vector<int32_t>* indexes) const {
+                               std::vector<int32_t>* indexes, std::wstring* lower) const {
   const size_t size = joined.text.size();
   text->resize(size);
   indexes->resize(size);
+  if (lower != nullptr) lower->resize(size);
   const IgnoreSet ignored(ignore_characters);
   const bool ignores = !ignore_characters.empty();
+  const wchar_t* from = joined.text.data();
+  const int32_t* from_indexes = joined.indexes.data();
+  const uint8_t* separator = joined.separator.data();
   wchar_t* out = text->data();
   int32_t* positions = indexes->data();
+  // Every character is written and the write position moves on only for
+  // the kept ones: no branch on the common path.
+  const uint8_t drop_separators = ignore_blanks ? 1 : 0;
   size_t kept = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const wchar_t c = joined.text[i];
-    if (ignore_blanks && joined.separator[i] != 0) continue;
-    if (ignores && ignored.Contains(c)) continue;
-    out[kept] = c;
-    positions[kept] = joined.indexes[i];
-    ++kept;
+  if (lower == nullptr) {
+    for (size_t i = 0; i < size; ++i) {
+      const wchar_t c = from[i];
+      out[kept] = c;
+      positions[kept] = from_indexes[i];
+      const bool drop = (separator[i] & drop_separators) != 0 || (ignores && ignored.Contains(c));
+      kept += drop ? 0 : 1;
+    }
+  } else {
+    const wchar_t* from_lower = joined.lower.data();
+    wchar_t* out_lower = lower->data();
+    for (size_t i = 0; i < size; ++i) {
+      const wchar_t c = from[i];
+      out[kept] = c;
+      out_lower[kept] = from_lower[i];
+      positions[kept] = from_indexes[i];
+      const bool drop = (separator[i] & drop_separators) != 0 || (ignores && ignored.Contains(c));
+      kept += drop ? 0 : 1;
+    }
   }
   text->resize(kept);
   indexes->resize(kept);
+  if (lower != nullptr) lower->resize(kept);
 }
 
 void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,

@@ -57,19 +57,23 @@ class LineTexts {
 
   // A line's words joined once for several sets of options: joined as
   // GetLineText joins them when blanks are kept, with the separator blanks
-  // marked. Reused from line to line, it keeps its buffers.
+  // marked and, when asked for, the text lower-cased as VyxStrToLower does.
+  // Reused from line to line, it keeps its buffers.
   struct JoinedLine {
     std::wstring text;
-    std::vector<int32_t> indexes;   // one per character, as in GetLineText
-    std::vector<uint8_t> separator; // 1 for a blank between two words
+    std::wstring lower;              // filled only when asked for
+    std::vector<int32_t> indexes;    // one per character, as in GetLineText
+    std::vector<uint8_t> separator;  // 1 for a blank between two words
   };
-  void JoinLine(XDocTextLine* line, JoinedLine* joined) const;
+  void JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) const;
   // What GetLineText returns for the options, taken from the joined line
-  // without reading the words again. Only without OCR-error pairs (they
-  // are applied to the finished text; see HasOcrErrors).
+  // without reading the words again, and its lower-cased form when `lower`
+  // is given (then the joined line must hold its lower-cased text). Only
+  // without OCR-error pairs: they are applied to the finished text (see
+  // HasOcrErrors).
   void TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                       const std::wstring& ignore_characters, std::wstring* text,
-                      std::vector<int32_t>* indexes) const;
+                      std::vector<int32_t>* indexes, std::wstring* lower) const;
   bool HasOcrErrors() const { return !m_OcrErrors.empty(); }
 
   // The texts before and after a hit on its line: `left` holds the words

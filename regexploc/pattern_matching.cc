@@ -170,23 +170,46 @@ void PatternMatching::GetRegExpMatchesNoDict(std::vector<RegExpMatch>* matches,
 
 namespace {
 
+// What SearchLines keeps of a match until the matches are made, in their
+// final order, once all lines are searched.
+struct FoundMatch {
+  int32_t line;
+  int32_t page;
+  int32_t first_word;
+  int32_t last_word;
+  int32_t left;
+  int32_t top;
+  int32_t width;
+  int32_t height;
+  double quality;
+  size_t text_start;  // in the texts of the matches of the call
+  size_t text_length;
+};
+
 // One expression of SearchLines with what it keeps from line to line.
 struct LineSearch {
   RegularExpression* expression;
-  Regex regex;
-  size_t variant;  // its line-text options among LineVariant
-  std::vector<RegExpMatch> found;
+  Regex* regex;
+  bool ignore_case;
+  bool whole_word;
+  size_t variant;  // its line-text options among the LineVariants
+  std::vector<FoundMatch> found;
   int64_t marked_until = 0;
 };
 
-// One set of line-text options and the current line's text for it.
+// One set of line-text options and the current line's texts for it. The
+// options that change nothing read the joined line itself.
 struct LineVariant {
   bool ignore_blanks;
   const std::wstring* ignore_characters;
-  bool lowered;  // a caseless expression searches it
-  std::wstring text;
-  std::wstring lower;
-  std::vector<int32_t> indexes;
+  bool lowered = false;  // a caseless expression searches it
+  bool joined = false;   // the joined line is the text
+  std::wstring own_text;
+  std::wstring own_lower;
+  std::vector<int32_t> own_indexes;
+  const std::wstring* text = nullptr;
+  const std::wstring* lower = nullptr;
+  const std::vector<int32_t>* indexes = nullptr;
 };
 
 }  // namespace
@@ -195,22 +218,22 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
                                   XDocument* document, std::vector<RegExpMatch>* matches,
                                   LocatorRegions* regions) {
   if (expressions.empty()) return;
-  // Compiled once per run, in the expressions' order; one that does not
-  // compile ends the list (its error follows the search of those before).
-  std::vector<std::unique_ptr<LineSearch>> searches;
+  // Compiled in the expressions' order (or kept from an earlier run); one
+  // that does not compile ends the list, and its error follows the search
+  // of those before it.
+  std::vector<LineSearch> searches;
   std::vector<LineVariant> variants;
   std::exception_ptr failure;
+  searches.reserve(expressions.size());
   for (RegularExpression* expression : expressions) {
+    Regex* regex;
     try {
-      searches.push_back(std::unique_ptr<LineSearch>(new LineSearch{
-          expression, Regex(ReplaceEscapedTabs(expression->GetRegExp(), m_TabMarker),
-                            expression->GetIgnoreCase()),
-          0, {}, 0}));
+      regex = &expression->CompiledPattern(
+          ReplaceEscapedTabs(expression->GetRegExp(), m_TabMarker), expression->GetIgnoreCase());
     } catch (...) {
       failure = std::current_exception();
       break;
     }
-    LineSearch& search = *searches.back();
     size_t v = 0;
     while (v < variants.size() &&
            (variants[v].ignore_blanks != expression->GetIgnoreBlanks() ||
@@ -218,12 +241,18 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       ++v;
     }
     if (v == variants.size()) {
-      variants.push_back(LineVariant{expression->GetIgnoreBlanks(), &expression->GetIgnoreChars(),
-                                     false, {}, {}, {}});
+      LineVariant& variant = variants.emplace_back();
+      variant.ignore_blanks = expression->GetIgnoreBlanks();
+      variant.ignore_characters = &expression->GetIgnoreChars();
+      variant.joined = !variant.ignore_blanks && variant.ignore_characters->empty() &&
+                       !m_LineTexts.HasOcrErrors();
     }
     variants[v].lowered = variants[v].lowered || expression->GetIgnoreCase();
-    search.variant = v;
+    searches.push_back(LineSearch{expression, regex, expression->GetIgnoreCase(),
+                                  expression->GetWholeWord(), v, {}, 0});
   }
+  bool lower_joined = false;
+  for (LineVariant& variant : variants) lower_joined = lower_joined || variant.lowered;
 
   // Which pages are searched, read once for all lines.
   const unsigned page_count = document->GetPageCount();
@@ -233,6 +262,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   }
 
   LineTexts::JoinedLine joined;
+  std::wstring texts;  // the texts of the matches, one after the other
   const unsigned line_count = document->GetTextLineCount();
   for (unsigned i = 0; i < line_count && !searches.empty(); ++i) {
     XDocTextLine* line = document->GetTextLine(i);
@@ -241,49 +271,66 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         !page_active[static_cast<unsigned>(page)]) {
       continue;
     }
-    if (m_LineTexts.HasOcrErrors()) {
-      for (LineVariant& variant : variants) {
-        variant.text = m_LineTexts.GetLineText(line, variant.ignore_blanks,
-                                               *variant.ignore_characters, &variant.indexes);
-      }
-    } else {
-      m_LineTexts.JoinLine(line, &joined);
-      for (LineVariant& variant : variants) {
-        m_LineTexts.TextFromJoined(joined, variant.ignore_blanks, *variant.ignore_characters,
-                                   &variant.text, &variant.indexes);
-      }
-    }
+    if (!m_LineTexts.HasOcrErrors()) m_LineTexts.JoinLine(line, lower_joined, &joined);
     for (LineVariant& variant : variants) {
-      if (variant.lowered) LowerInto(variant.text, &variant.lower);
+      if (variant.joined) {
+        variant.text = &joined.text;
+        variant.lower = &joined.lower;
+        variant.indexes = &joined.indexes;
+        continue;
+      }
+      if (m_LineTexts.HasOcrErrors()) {
+        variant.own_text = m_LineTexts.GetLineText(line, variant.ignore_blanks,
+                                                   *variant.ignore_characters,
+                                                   &variant.own_indexes);
+        if (variant.lowered) LowerInto(variant.own_text, &variant.own_lower);
+      } else {
+        m_LineTexts.TextFromJoined(joined, variant.ignore_blanks, *variant.ignore_characters,
+                                   &variant.own_text, &variant.own_indexes,
+                                   variant.lowered ? &variant.own_lower : nullptr);
+      }
+      variant.text = &variant.own_text;
+      variant.lower = &variant.own_lower;
+      variant.indexes = &variant.own_indexes;
     }
-    for (const std::unique_ptr<LineSearch>& owned : searches) {
-      LineSearch& search = *owned;
-      const RegularExpression* expression = search.expression;
+    for (LineSearch& search : searches) {
       const LineVariant& variant = variants[search.variant];
-      const bool ignore_case = expression->GetIgnoreCase();
-      const std::wstring& original = variant.text;
-      const std::wstring& subject = ignore_case ? variant.lower : original;
+      const std::wstring& original = *variant.text;
+      const std::vector<int32_t>& indexes = *variant.indexes;
+      const wchar_t* subject = search.ignore_case ? variant.lower->data() : original.data();
       const size_t size = original.size();
       Regex::Cursor cursor;
       int32_t start = 0;
       int32_t length = 0;
       bool found = false;
-      while (search.regex.NextMatch(subject.data(), size, &cursor, &start, &length)) {
+      while (search.regex->NextMatch(subject, size, &cursor, &start, &length)) {
         found = true;
         if (length <= 0 || start < 0 ||
             static_cast<size_t>(start) + static_cast<size_t>(length) > size) {
           continue;
         }
-        RegExpMatch match;
-        match.text.assign(original, static_cast<size_t>(start), static_cast<size_t>(length));
-        std::replace(match.text.begin(), match.text.end(), m_TabMarker, L' ');
-        match.first_word = variant.indexes[static_cast<size_t>(start)];
-        match.last_word = variant.indexes[static_cast<size_t>(start + length - 1)];
+        FoundMatch match;
         match.line = static_cast<int32_t>(i);
         match.page = page;
-        CalcMatchCoords(line, &match);
+        match.first_word = indexes[static_cast<size_t>(start)];
+        match.last_word = indexes[static_cast<size_t>(start + length - 1)];
+        match.text_start = texts.size();
+        match.text_length = static_cast<size_t>(length);
+        // The match's text shows a blank where the line text has the tab
+        // marker.
+        texts.append(original, static_cast<size_t>(start), match.text_length);
+        std::replace(texts.begin() + static_cast<std::ptrdiff_t>(match.text_start), texts.end(),
+                     m_TabMarker, L' ');
+        RegExpMatch place;
+        place.first_word = match.first_word;
+        place.last_word = match.last_word;
+        CalcMatchCoords(line, &place);
+        match.left = place.left;
+        match.top = place.top;
+        match.width = place.width;
+        match.height = place.height;
         double ratio = 1.0;
-        if (expression->GetWholeWord()) {
+        if (search.whole_word) {
           const int32_t words_length =
               GetWordLengthFromLine(line, match.first_word, match.last_word);
           if (words_length == 0) {
@@ -291,13 +338,13 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
           } else {
             const int32_t ignored = CountIgnoreChars(line, match.first_word, match.last_word,
                                                      *variant.ignore_characters);
-            double matched = static_cast<double>(match.text.size()) + ignored;
+            double matched = static_cast<double>(match.text_length) + ignored;
             if (variant.ignore_blanks) matched += match.last_word - match.first_word;
             ratio = matched / words_length;
           }
         }
         match.quality = QualityOf(ratio);
-        if (CheckRegions(match, regions, document)) search.found.push_back(std::move(match));
+        search.found.push_back(match);
       }
       if (!found) continue;
       // Lines come in ascending order: only the lines past those already
@@ -311,12 +358,26 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
     }
   }
 
+  // The matches in the order expression, line, result, each made once in
+  // its place.
   size_t total = matches->size();
-  for (const std::unique_ptr<LineSearch>& search : searches) total += search->found.size();
+  for (const LineSearch& search : searches) total += search.found.size();
   if (total > matches->capacity()) matches->reserve(std::max(total, 2 * matches->capacity()));
-  for (const std::unique_ptr<LineSearch>& search : searches) {
-    matches->insert(matches->end(), std::make_move_iterator(search->found.begin()),
-                    std::make_move_iterator(search->found.end()));
+  for (const LineSearch& search : searches) {
+    for (const FoundMatch& found : search.found) {
+      RegExpMatch& match = matches->emplace_back();
+      match.first_word = found.first_word;
+      match.last_word = found.last_word;
+      match.text.assign(texts, found.text_start, found.text_length);
+      match.left = found.left;
+      match.top = found.top;
+      match.width = found.width;
+      match.height = found.height;
+      match.page = found.page;
+      match.line = found.line;
+      match.quality = found.quality;
+      if (!CheckRegions(match, regions, document)) matches->pop_back();
+    }
   }
   if (failure) std::rethrow_exception(failure);
 }

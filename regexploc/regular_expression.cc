@@ -51,6 +51,15 @@ bool RegularExpression::ValidateSyntax() const {
   return Regex::Compiles(m_RegExp, false);
 }
 
+Regex& RegularExpression::CompiledPattern(const std::wstring& pattern, bool case_insensitive) {
+  if (!m_Compiled || m_Compiled->GetPattern() != pattern ||
+      m_Compiled->GetCaseInsensitive() != case_insensitive) {
+    m_Compiled.reset();
+    m_Compiled = std::make_shared<Regex>(pattern, case_insensitive);
+  }
+  return *m_Compiled;
+}
+
 std::wstring RegularExpression::GetDictionary() const {
   const std::wstring pattern = UpToNul(m_RegExp);
   const size_t open = pattern.find(kDictionaryMark);

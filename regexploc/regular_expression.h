@@ -11,9 +11,12 @@
 #define REGEXPLOC_REGULAR_EXPRESSION_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Vyx {
+
+class Regex;
 
 // The section sign that encloses the dictionary name inside a pattern:
 // left part, U+00A7, dictionary name, U+00A7, right part.
@@ -76,6 +79,15 @@ class RegularExpression {
   // case-sensitively. Never throws.
   bool ValidateSyntax() const;
 
+  // `pattern` compiled with the flag, for a search that derives the
+  // pattern from this expression. The last one is kept, so that a locator
+  // that runs again compiles only when the derived pattern or the flag
+  // changed. Throws from Regex when it does not compile (nothing is kept
+  // then). The object stays valid until the next call or the expression's
+  // destruction; a copy of the expression shares it until either compiles
+  // another.
+  Regex& CompiledPattern(const std::wstring& pattern, bool case_insensitive);
+
   // The readers of the dictionary reference scan the pattern up to its first
   // NUL character.
   // The name between the first and the second section sign; everything after
@@ -106,6 +118,7 @@ class RegularExpression {
   bool m_TolerateOCRFault = false;
   bool m_DeleteIgnoreChars = false;
   int32_t m_RefCount = 0;
+  std::shared_ptr<Regex> m_Compiled;  // the last CompiledPattern
 };
 
 // Pattern preparation shared by the search and the pattern test.
