@@ -873,7 +873,6 @@ class StrOvrlp {
   uint32_t m_CostCount = 0;
   bool m_Flag1 = false;
   bool m_Flag2 = false;
-  std::vector<uint16_t> m_Rows;
 };
 
 // The approximate-string engine: normalises words for OCR confusions,

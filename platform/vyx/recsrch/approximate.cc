@@ -182,41 +182,61 @@ uint32_t StrOvrlp::Cost(const uint8_t* symbols, uint32_t n) {
   ++m_CostCount;
   const wchar_t* query = m_Query.GetExpStrPointer();
   const uint32_t m = m_Query.GetExpStrLen();
-  const uint32_t width = n + 1;
-  m_Rows.assign(static_cast<size_t>(m + 1) * width, 0);
-  auto at = [&](uint32_t i, uint32_t j) -> uint16_t& {
-    return m_Rows[static_cast<size_t>(i) * width + j];
-  };
-  auto q = [&](uint32_t i) { return static_cast<uint8_t>(query[i]); };
+  // Three rows of the cost table (the rn/m pair reaches two rows back).
+  // Words are at most 255 symbols (the key length is one byte).
+  if (n > 255) n = 255;
+  uint16_t rows[3][256];
+  uint16_t* before = rows[0];
+  uint16_t* previous = rows[1];
+  uint16_t* current = rows[2];
+  // Per text position j: the letter that the pair ending there ("rn" or
+  // "vv") stands for, else 0.
+  uint8_t pair_for[256];
+  pair_for[0] = 0;
+  if (n >= 1) pair_for[1] = 0;
+  for (uint32_t j = 2; j <= n; ++j) {
+    const uint8_t first = symbols[j - 2];
+    const uint8_t second = symbols[j - 1];
+    pair_for[j] = (first == 'r' && second == 'n') ? 'm' : (first == 'v' && second == 'v') ? 'w' : 0;
+  }
+  previous[0] = 0;
   for (uint32_t j = 1; j <= n; ++j)
-    at(0, j) = static_cast<uint16_t>(at(0, j - 1) + m_IndelTable[symbols[j - 1]]);
+    previous[j] = static_cast<uint16_t>(previous[j - 1] + m_IndelTable[symbols[j - 1]]);
   for (uint32_t i = 1; i <= m; ++i) {
-    const uint8_t a = q(i - 1);
-    at(i, 0) = static_cast<uint16_t>(at(i - 1, 0) + m_IndelTable[a]);
+    const uint8_t a = static_cast<uint8_t>(query[i - 1]);
+    const uint32_t indel_a = m_IndelTable[a];
+    const uint16_t class_a = m_ClassTable[a];
+    // The query's pair ending at i, and the letter it stands for.
+    uint8_t query_pair = 0;
+    if (i >= 2) {
+      const uint8_t first = static_cast<uint8_t>(query[i - 2]);
+      if (first == 'r' && a == 'n') query_pair = 'm';
+      if (first == 'v' && a == 'v') query_pair = 'w';
+    }
+    current[0] = static_cast<uint16_t>(previous[0] + indel_a);
     for (uint32_t j = 1; j <= n; ++j) {
       const uint8_t b = symbols[j - 1];
+      const uint32_t indel_b = m_IndelTable[b];
       uint32_t substitute = 0;
       if (a != b) {
-        const bool same_class = m_ClassTable[a] != 0 && m_ClassTable[a] == m_ClassTable[b];
-        const bool both_punctuation = m_IndelTable[a] == 1 && m_IndelTable[b] == 1;
+        const bool same_class = class_a != 0 && class_a == m_ClassTable[b];
+        const bool both_punctuation = indel_a == 1 && indel_b == 1;
         substitute = (same_class || both_punctuation) ? 1 : 2;
       }
-      uint32_t best = std::min({static_cast<uint32_t>(at(i - 1, j)) + m_IndelTable[a],
-                                static_cast<uint32_t>(at(i, j - 1)) + m_IndelTable[b],
-                                static_cast<uint32_t>(at(i - 1, j - 1)) + substitute});
+      uint32_t best = std::min({previous[j] + indel_a, current[j - 1] + indel_b,
+                                previous[j - 1] + substitute});
       // The OCR pairs: rn read for m, vv for w, and the other way round.
-      if (i >= 2 && ((q(i - 2) == 'r' && a == 'n' && b == 'm') ||
-                     (q(i - 2) == 'v' && a == 'v' && b == 'w'))) {
-        best = std::min(best, static_cast<uint32_t>(at(i - 2, j - 1)) + 1);
-      }
-      if (j >= 2 && ((symbols[j - 2] == 'r' && b == 'n' && a == 'm') ||
-                     (symbols[j - 2] == 'v' && b == 'v' && a == 'w'))) {
-        best = std::min(best, static_cast<uint32_t>(at(i - 1, j - 2)) + 1);
-      }
-      at(i, j) = static_cast<uint16_t>(std::min<uint32_t>(best, 0xFFFF));
+      if (query_pair != 0 && query_pair == b) best = std::min<uint32_t>(best, before[j - 1] + 1u);
+      if (pair_for[j] != 0 && pair_for[j] == a)
+        best = std::min<uint32_t>(best, previous[j - 2] + 1u);
+      current[j] = static_cast<uint16_t>(std::min<uint32_t>(best, 0xFFFF));
     }
+    uint16_t* spare = before;
+    before = previous;
+    previous = current;
+    current = spare;
   }
-  return at(m, n);
+  return previous[n];
 }
 
 }  // namespace Vyx

@@ -147,8 +147,14 @@ inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
 // Whether two words whose symbol sets are `a` and `b` can be within
 // `edits` edits of each other.
 inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
-  return static_cast<uint32_t>(__builtin_popcountll(a & ~b)) <= edits &&
-         static_cast<uint32_t>(__builtin_popcountll(b & ~a)) <= edits;
+  // At most `edits` bits set: clearing the lowest set bit that many times
+  // leaves nothing (cheaper than a population count without the machine
+  // instruction, and edits are few).
+  auto at_most = [edits](uint64_t bits) {
+    for (uint32_t i = 0; i < edits && bits != 0; ++i) bits &= bits - 1;
+    return bits == 0;
+  };
+  return at_most(a & ~b) && at_most(b & ~a);
 }
 
 // The key of piece `piece` (of `count` symbols) of a normalised word of

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -474,6 +477,75 @@ TEST(RecordStoreTest, ScorerAndEngineDefaults) {
   bucket.Reset();
   EXPECT_EQ(bucket.GetExpStrLen(), 0u);
   EXPECT_EQ(bucket.GetExpStrPointer()[0], L'\0');
+}
+
+// The weighted cost on the whole table, cell by cell: insertion, deletion
+// and substitution 2, 1 where punctuation is involved (indel) or both are
+// punctuation or of one OCR class (substitution), and rn/m, vv/w 1.
+uint32_t ReferenceCost(const std::string& query, const std::string& text) {
+  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  auto indel = [&](char c) { return alnum(c) ? 2u : 1u; };
+  auto klass = [](char c) -> int {
+    for (const char* group : {"0o", "1li", "5s", "8b", "2z"}) {
+      if (std::string(group).find(c) != std::string::npos) return group[0];
+    }
+    return 0;
+  };
+  const size_t m = query.size();
+  const size_t n = text.size();
+  std::vector<std::vector<uint32_t>> at(m + 1, std::vector<uint32_t>(n + 1, 0));
+  for (size_t j = 1; j <= n; ++j) at[0][j] = at[0][j - 1] + indel(text[j - 1]);
+  for (size_t i = 1; i <= m; ++i) {
+    const char a = query[i - 1];
+    at[i][0] = at[i - 1][0] + indel(a);
+    for (size_t j = 1; j <= n; ++j) {
+      const char b = text[j - 1];
+      uint32_t substitute = 0;
+      if (a != b) {
+        const bool same_class = klass(a) != 0 && klass(a) == klass(b);
+        substitute = (same_class || (!alnum(a) && !alnum(b))) ? 1 : 2;
+      }
+      uint32_t best = std::min({at[i - 1][j] + indel(a), at[i][j - 1] + indel(b),
+                                at[i - 1][j - 1] + substitute});
+      if (i >= 2 && ((query[i - 2] == 'r' && a == 'n' && b == 'm') ||
+                     (query[i - 2] == 'v' && a == 'v' && b == 'w'))) {
+        best = std::min(best, at[i - 2][j - 1] + 1);
+      }
+      if (j >= 2 && ((text[j - 2] == 'r' && b == 'n' && a == 'm') ||
+                     (text[j - 2] == 'v' && b == 'v' && a == 'w'))) {
+        best = std::min(best, at[i - 1][j - 2] + 1);
+      }
+      at[i][j] = best;
+    }
+  }
+  return at[m][n];
+}
+
+TEST(RecordStoreTest, OverlapCostMatchesTheWholeTable) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"total", "total"},   {"t0tal", "total"},     {"nurnber", "number"}, {"number", "nurnber"},
+      {"vvorld", "world"},  {"world", "vvorld"},    {"numbcr", "number"},  {"", "abc"},
+      {"abc", ""},          {"de1234567", "de123456789"}, {"a.b", "a-b"}, {"rn", "m"},
+      {"m", "rn"},          {"rnrn", "mm"},         {"110x670", "180x360"}};
+  std::mt19937 random(3);
+  const std::string letters = "rnmvwol015sbz8ie .-x";
+  std::vector<std::pair<std::string, std::string>> cases = rows;
+  for (int k = 0; k < 500; ++k) {
+    std::string a;
+    std::string b;
+    for (size_t i = random() % 12; i > 0; --i) a += letters[random() % letters.size()];
+    for (size_t i = random() % 12; i > 0; --i) b += letters[random() % letters.size()];
+    cases.emplace_back(a, b);
+  }
+  StrOvrlp scorer;
+  for (const auto& [query, text] : cases) {
+    SCOPED_TRACE(query + " / " + text);
+    scorer.SetQuery(reinterpret_cast<const uint8_t*>(query.data()), nullptr,
+                    static_cast<uint32_t>(query.size()));
+    EXPECT_EQ(scorer.Cost(reinterpret_cast<const uint8_t*>(text.data()),
+                          static_cast<uint32_t>(text.size())),
+              ReferenceCost(query, text));
+  }
 }
 
 TEST(RecordStoreTest, ResultItemsMoveTheirFieldLists) {
