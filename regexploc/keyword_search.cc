@@ -780,6 +780,16 @@ RecordFilter* DictionaryFilter(Dictionary* dictionary) { return dictionary->Crea
 std::wstring DictionaryRecord(Dictionary* dictionary, int32_t record_id) {
   return dictionary->GetRecord(record_id);
 }
+const std::wstring& DictionaryRecordText(Dictionary* dictionary, int32_t record_id,
+                                         std::wstring* scratch) {
+  const std::vector<std::wstring>& entries = dictionary->GetEntries();
+  if (record_id >= 0 && static_cast<size_t>(record_id) < entries.size()) {
+    return entries[static_cast<size_t>(record_id)];
+  }
+  // Entries not read yet, or an id out of range (which throws).
+  *scratch = dictionary->GetRecord(record_id);
+  return *scratch;
+}
 int32_t DictionaryFieldCount(Dictionary* dictionary, int32_t record_id) {
   return dictionary->GetFieldCount(record_id);
 }
@@ -870,10 +880,12 @@ struct KeywordSearch::RunCache {
 
   // The document whose word texts are below.
   XDocument* document = nullptr;
-  // Per document word, its text (-1 until the word is first searched); the
-  // distinct texts, viewing the words' own.
+  // Per document word, its text line and its text; the distinct texts,
+  // viewing the words' own, and which of them is a lone "-".
+  std::vector<int32_t> line_of_word;
   std::vector<int32_t> text_of_word;
   std::vector<std::wstring_view> texts;
+  std::vector<bool> dash;
   std::unordered_map<std::wstring_view, int32_t> text_ids;
   std::vector<std::unique_ptr<Splits>> splits;
 
@@ -882,7 +894,11 @@ struct KeywordSearch::RunCache {
   std::vector<uint32_t> result_begin;
   std::vector<uint32_t> result_end;
   std::vector<QueryResult> results;
-  std::unordered_map<int32_t, RecordShape> shapes;
+  static constexpr uint32_t kFlatRecords = 1u << 24;
+  std::vector<uint32_t> shape_index;  // by record id: 1 + the shape's index, or 0
+  std::unordered_map<int32_t, uint32_t> far_shapes;
+  std::vector<RecordShape> shapes;
+  std::wstring record;
   std::vector<size_t> lengths;
   std::vector<bool> active_line;
   std::vector<std::pair<const XDocWord*, int32_t>> word_queries;
@@ -894,23 +910,30 @@ struct KeywordSearch::RunCache {
   std::wstring key;
   std::wstring kept;
 
+  // The words' lines and texts, read once per run: the searches then
+  // touch only these tables, not the words.
   void UseDocument(XDocument* used) {
-    if (document == used) return;
+    if (document == used && text_of_word.size() == used->GetWordCount()) return;
     document = used;
-    text_of_word.clear();
     texts.clear();
     text_ids.clear();
+    dash.clear();
     splits.clear();
-  }
-
-  int32_t TextOf(unsigned w, const std::wstring& text) {
-    int32_t& id = text_of_word[w];
-    if (id < 0) {
-      auto [found, added] = text_ids.emplace(std::wstring_view(text), static_cast<int32_t>(texts.size()));
-      if (added) texts.emplace_back(text);
-      id = found->second;
+    const unsigned count = used->GetWordCount();
+    text_of_word.resize(count);
+    line_of_word.resize(count);
+    for (unsigned w = 0; w < count; ++w) {
+      const XDocWord* word = used->GetWord(w);
+      line_of_word[w] = word->GetTextLineIndex();
+      const std::wstring& text = word->GetText();
+      auto [found, added] =
+          text_ids.emplace(std::wstring_view(text), static_cast<int32_t>(texts.size()));
+      if (added) {
+        texts.emplace_back(text);
+        dash.push_back(text == L"-");
+      }
+      text_of_word[w] = found->second;
     }
-    return id;
   }
 
   Splits& SplitsFor(const RecordFilter& filter) {
@@ -1013,22 +1036,33 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
                            document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0;
   }
   const unsigned word_count = document->GetWordCount();
-  if (cache.text_of_word.size() < word_count) cache.text_of_word.resize(word_count, -1);
   RunCache::Splits& splits = cache.SplitsFor(*filter);
 
-  // The field lengths of a record, split once per search.
+  // The field lengths of a record, measured once per search (a table by
+  // record id, a hash map for ids too large for it).
+  cache.shape_index.assign(cache.shape_index.size(), 0);
+  cache.far_shapes.clear();
   cache.shapes.clear();
   cache.lengths.clear();
   const auto shape_of = [&](int32_t record_id) -> const RecordShape& {
-    auto found = cache.shapes.find(record_id);
-    if (found != cache.shapes.end()) return found->second;
+    const uint32_t id = static_cast<uint32_t>(record_id);
+    uint32_t* slot = nullptr;
+    if (id < RunCache::kFlatRecords) {
+      if (id >= cache.shape_index.size()) cache.shape_index.resize(id + 1, 0);
+      slot = &cache.shape_index[id];
+    } else {
+      slot = &cache.far_shapes[record_id];
+    }
+    if (*slot != 0) return cache.shapes[*slot - 1];
     RecordShape shape;
     shape.offset = static_cast<uint32_t>(cache.lengths.size());
     if (dictionary_store) {
-      AppendFieldLengths(*filter,
-                         dictionary != nullptr ? DictionaryRecord(dictionary, record_id)
-                                               : std::wstring(),
-                         &cache.kept, &cache.lengths);
+      if (dictionary != nullptr) {
+        AppendFieldLengths(*filter, DictionaryRecordText(dictionary, record_id, &cache.record),
+                           &cache.kept, &cache.lengths);
+      } else {
+        AppendFieldLengths(*filter, std::wstring(), &cache.kept, &cache.lengths);
+      }
     } else if (record_id >= 0 && static_cast<size_t>(record_id) < m_Keywords.size()) {
       AppendFieldLengths(*filter, m_Keywords[static_cast<size_t>(record_id)].text, &cache.kept,
                          &cache.lengths);
@@ -1037,7 +1071,9 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     }
     shape.count = static_cast<uint32_t>(cache.lengths.size()) - shape.offset;
     for (uint32_t f = 0; f < shape.count; ++f) shape.total += cache.lengths[shape.offset + f];
-    return cache.shapes.emplace(record_id, shape).first->second;
+    cache.shapes.push_back(shape);
+    *slot = static_cast<uint32_t>(cache.shapes.size());
+    return cache.shapes.back();
   };
 
   // The store does not change during the run and the same query always gets
@@ -1084,12 +1120,11 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.word_queries.clear();
   size_t result_total = 0;
   for (unsigned w = 0; w < word_count; ++w) {
-    const XDocWord* word = document->GetWord(w);
-    const int32_t line = word->GetTextLineIndex();
+    const int32_t line = cache.line_of_word[w];
     if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) continue;
-    const std::wstring& text = word->GetText();
-    if (text == L"-") continue;
-    const int32_t query_id = cache.QueryOf(&splits, *filter, cache.TextOf(w, text));
+    const int32_t text_id = cache.text_of_word[w];
+    if (cache.dash[static_cast<size_t>(text_id)]) continue;
+    const int32_t query_id = cache.QueryOf(&splits, *filter, text_id);
     if (query_id == kNoQuery) continue;
     if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
       cache.result_begin.resize(splits.queries.size(), kNotAsked);
@@ -1100,7 +1135,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
                            cache.result_begin[static_cast<size_t>(query_id)];
     if (count == 0) continue;
     result_total += count;
-    cache.word_queries.emplace_back(word, query_id);
+    cache.word_queries.emplace_back(document->GetWord(w), query_id);
   }
   HitMerger merger(hits, document);
   merger.Reserve(result_total);

@@ -33,6 +33,9 @@ class XDocWord;
 RecordSearch* DictionaryStore(Dictionary* dictionary);
 RecordFilter* DictionaryFilter(Dictionary* dictionary);
 std::wstring DictionaryRecord(Dictionary* dictionary, int32_t record_id);
+// The same without the copy: the entry itself, or `scratch` holding it.
+const std::wstring& DictionaryRecordText(Dictionary* dictionary, int32_t record_id,
+                                         std::wstring* scratch);
 int32_t DictionaryFieldCount(Dictionary* dictionary, int32_t record_id);
 bool DictionaryHasReplaceValues(Dictionary* dictionary);
 std::wstring DictionaryReplaceValue(Dictionary* dictionary, int32_t record_id);
