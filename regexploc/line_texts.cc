@@ -82,18 +82,23 @@ class IgnoreSet {
   explicit IgnoreSet(const std::wstring& characters) : m_Characters(characters) {
     for (wchar_t c : characters) {
       const uint32_t code = static_cast<uint32_t>(c);
-      if (code < 0x80) m_Ascii[code >> 6] |= uint64_t{1} << (code & 63);
+      if (code < 0x80) {
+        m_Ascii[code >> 6] |= uint64_t{1} << (code & 63);
+      } else {
+        m_Wide = true;
+      }
     }
   }
   bool Contains(wchar_t c) const {
     const uint32_t code = static_cast<uint32_t>(c);
     if (code < 0x80) return (m_Ascii[code >> 6] >> (code & 63) & 1) != 0;
-    return m_Characters.find(c) != std::wstring::npos;
+    return m_Wide && m_Characters.find(c) != std::wstring::npos;
   }
 
  private:
   const std::wstring& m_Characters;
   uint64_t m_Ascii[2] = {0, 0};
+  bool m_Wide = false;  // the list holds characters beyond ASCII
 };
 
 // RemoveIgnoreChars on the characters from `from` on.
@@ -245,16 +250,19 @@ void LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                                const std::wstring& ignore_characters, std::wstring* text,
                                std::vector<int32_t>* indexes, std::wstring* lower) const {
   const size_t size = joined.text.size();
-  text->resize(size);
-  indexes->resize(size);
-  if (lower != nullptr) lower->resize(size);
+  const size_t text_base = text->size();
+  const size_t index_base = indexes->size();
+  const size_t lower_base = lower != nullptr ? lower->size() : 0;
+  text->resize(text_base + size);
+  indexes->resize(index_base + size);
+  if (lower != nullptr) lower->resize(lower_base + size);
   const IgnoreSet ignored(ignore_characters);
   const bool ignores = !ignore_characters.empty();
   const wchar_t* from = joined.text.data();
   const int32_t* from_indexes = joined.indexes.data();
   const uint8_t* separator = joined.separator.data();
-  wchar_t* out = text->data();
-  int32_t* positions = indexes->data();
+  wchar_t* out = text->data() + text_base;
+  int32_t* positions = indexes->data() + index_base;
   // Every character is written and the write position moves on only for
   // the kept ones: no branch on the common path.
   const uint8_t drop_separators = ignore_blanks ? 1 : 0;
@@ -269,7 +277,7 @@ void LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
     }
   } else {
     const wchar_t* from_lower = joined.lower.data();
-    wchar_t* out_lower = lower->data();
+    wchar_t* out_lower = lower->data() + lower_base;
     for (size_t i = 0; i < size; ++i) {
       const wchar_t c = from[i];
       out[kept] = c;
@@ -279,9 +287,9 @@ void LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
       kept += drop ? 0 : 1;
     }
   }
-  text->resize(kept);
-  indexes->resize(kept);
-  if (lower != nullptr) lower->resize(kept);
+  text->resize(text_base + kept);
+  indexes->resize(index_base + kept);
+  if (lower != nullptr) lower->resize(lower_base + kept);
 }
 
 void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,

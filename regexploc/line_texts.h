@@ -66,11 +66,12 @@ class LineTexts {
     std::vector<uint8_t> separator;  // 1 for a blank between two words
   };
   void JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) const;
-  // What GetLineText returns for the options, taken from the joined line
-  // without reading the words again, and its lower-cased form when `lower`
-  // is given (then the joined line must hold its lower-cased text). Only
-  // without OCR-error pairs: they are applied to the finished text (see
-  // HasOcrErrors).
+  // Appends to `text` and `indexes` what GetLineText returns for the
+  // options, taken from the joined line without reading the words again,
+  // and to `lower` its lower-cased form when `lower` is given (then the
+  // joined line must hold its lower-cased text). What the buffers hold
+  // already stays. Only without OCR-error pairs: they are applied to the
+  // finished text (see HasOcrErrors).
   void TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                       const std::wstring& ignore_characters, std::wstring* text,
                       std::vector<int32_t>* indexes, std::wstring* lower) const;

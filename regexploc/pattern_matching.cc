@@ -25,11 +25,12 @@ constexpr double kQualityScale = 10000.0;
 
 double QualityOf(double ratio) { return std::trunc(ratio * kQualityScale); }
 
-// `text` lower-cased into `lower`, character by character as VyxStrToLower
-// does; the plain ASCII most line texts hold needs no table.
-void LowerInto(const std::wstring& text, std::wstring* lower) {
-  lower->resize(text.size());
-  wchar_t* out = lower->data();
+// Appends `text` lower-cased to `lower`, character by character as
+// VyxStrToLower does; the plain ASCII most line texts hold needs no table.
+void AppendLower(const std::wstring& text, std::wstring* lower) {
+  const size_t at = lower->size();
+  lower->resize(at + text.size());
+  wchar_t* out = lower->data() + at;
   for (const wchar_t c : text) {
     if (static_cast<uint32_t>(c) < 0x80) {
       *out++ = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
@@ -197,20 +198,29 @@ struct LineSearch {
   int64_t marked_until = 0;
 };
 
-// One set of line-text options and the current line's texts for it. The
-// options that change nothing read the joined line itself.
+// One set of line-text options and the texts of the current block's lines
+// for it, one after the other.
 struct LineVariant {
   bool ignore_blanks;
   const std::wstring* ignore_characters;
   bool lowered = false;  // a caseless expression searches it
-  bool joined = false;   // the joined line is the text
-  std::wstring own_text;
-  std::wstring own_lower;
-  std::vector<int32_t> own_indexes;
-  const std::wstring* text = nullptr;
-  const std::wstring* lower = nullptr;
-  const std::vector<int32_t>* indexes = nullptr;
+  std::wstring text;
+  std::wstring lower;
+  std::vector<int32_t> indexes;
+  std::vector<size_t> starts;  // per line of the block, and one more at the end
 };
+
+// A line of the current block.
+struct BlockLine {
+  unsigned index;
+  XDocTextLine* line;
+  int32_t page;
+};
+
+// How many lines are searched together: their texts stay in the cache
+// while every expression runs over them, and each expression runs over many
+// lines in a row.
+constexpr size_t kBlockLines = 32;
 
 }  // namespace
 
@@ -244,8 +254,6 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       LineVariant& variant = variants.emplace_back();
       variant.ignore_blanks = expression->GetIgnoreBlanks();
       variant.ignore_characters = &expression->GetIgnoreChars();
-      variant.joined = !variant.ignore_blanks && variant.ignore_characters->empty() &&
-                       !m_LineTexts.HasOcrErrors();
     }
     variants[v].lowered = variants[v].lowered || expression->GetIgnoreCase();
     searches.push_back(LineSearch{expression, regex, expression->GetIgnoreCase(),
@@ -262,99 +270,114 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   }
 
   LineTexts::JoinedLine joined;
+  std::vector<int32_t> own_indexes;
+  std::vector<BlockLine> block;
+  block.reserve(kBlockLines);
   std::wstring texts;  // the texts of the matches, one after the other
   const unsigned line_count = document->GetTextLineCount();
-  for (unsigned i = 0; i < line_count && !searches.empty(); ++i) {
-    XDocTextLine* line = document->GetTextLine(i);
-    const int32_t page = line->GetPageIndex();
-    if (page < 0 || page >= static_cast<int32_t>(page_count) ||
-        !page_active[static_cast<unsigned>(page)]) {
-      continue;
-    }
-    if (!m_LineTexts.HasOcrErrors()) m_LineTexts.JoinLine(line, lower_joined, &joined);
+  for (unsigned next = 0; next < line_count && !searches.empty();) {
+    // The texts of the block's lines, for every set of options.
+    block.clear();
     for (LineVariant& variant : variants) {
-      if (variant.joined) {
-        variant.text = &joined.text;
-        variant.lower = &joined.lower;
-        variant.indexes = &joined.indexes;
+      variant.text.clear();
+      variant.lower.clear();
+      variant.indexes.clear();
+      variant.starts.clear();
+    }
+    for (; next < line_count && block.size() < kBlockLines; ++next) {
+      XDocTextLine* line = document->GetTextLine(next);
+      const int32_t page = line->GetPageIndex();
+      if (page < 0 || page >= static_cast<int32_t>(page_count) ||
+          !page_active[static_cast<unsigned>(page)]) {
         continue;
       }
-      if (m_LineTexts.HasOcrErrors()) {
-        variant.own_text = m_LineTexts.GetLineText(line, variant.ignore_blanks,
-                                                   *variant.ignore_characters,
-                                                   &variant.own_indexes);
-        if (variant.lowered) LowerInto(variant.own_text, &variant.own_lower);
-      } else {
-        m_LineTexts.TextFromJoined(joined, variant.ignore_blanks, *variant.ignore_characters,
-                                   &variant.own_text, &variant.own_indexes,
-                                   variant.lowered ? &variant.own_lower : nullptr);
-      }
-      variant.text = &variant.own_text;
-      variant.lower = &variant.own_lower;
-      variant.indexes = &variant.own_indexes;
-    }
-    for (LineSearch& search : searches) {
-      const LineVariant& variant = variants[search.variant];
-      const std::wstring& original = *variant.text;
-      const std::vector<int32_t>& indexes = *variant.indexes;
-      const wchar_t* subject = search.ignore_case ? variant.lower->data() : original.data();
-      const size_t size = original.size();
-      Regex::Cursor cursor;
-      int32_t start = 0;
-      int32_t length = 0;
-      bool found = false;
-      while (search.regex->NextMatch(subject, size, &cursor, &start, &length)) {
-        found = true;
-        if (length <= 0 || start < 0 ||
-            static_cast<size_t>(start) + static_cast<size_t>(length) > size) {
+      block.push_back(BlockLine{next, line, page});
+      if (!m_LineTexts.HasOcrErrors()) m_LineTexts.JoinLine(line, lower_joined, &joined);
+      for (LineVariant& variant : variants) {
+        variant.starts.push_back(variant.text.size());
+        if (!m_LineTexts.HasOcrErrors()) {
+          m_LineTexts.TextFromJoined(joined, variant.ignore_blanks, *variant.ignore_characters,
+                                     &variant.text, &variant.indexes,
+                                     variant.lowered ? &variant.lower : nullptr);
           continue;
         }
-        FoundMatch match;
-        match.line = static_cast<int32_t>(i);
-        match.page = page;
-        match.first_word = indexes[static_cast<size_t>(start)];
-        match.last_word = indexes[static_cast<size_t>(start + length - 1)];
-        match.text_start = texts.size();
-        match.text_length = static_cast<size_t>(length);
-        // The match's text shows a blank where the line text has the tab
-        // marker.
-        texts.append(original, static_cast<size_t>(start), match.text_length);
-        std::replace(texts.begin() + static_cast<std::ptrdiff_t>(match.text_start), texts.end(),
-                     m_TabMarker, L' ');
-        RegExpMatch place;
-        place.first_word = match.first_word;
-        place.last_word = match.last_word;
-        CalcMatchCoords(line, &place);
-        match.left = place.left;
-        match.top = place.top;
-        match.width = place.width;
-        match.height = place.height;
-        double ratio = 1.0;
-        if (search.whole_word) {
-          const int32_t words_length =
-              GetWordLengthFromLine(line, match.first_word, match.last_word);
-          if (words_length == 0) {
-            ratio = 0.0;
-          } else {
-            const int32_t ignored = CountIgnoreChars(line, match.first_word, match.last_word,
-                                                     *variant.ignore_characters);
-            double matched = static_cast<double>(match.text_length) + ignored;
-            if (variant.ignore_blanks) matched += match.last_word - match.first_word;
-            ratio = matched / words_length;
+        const std::wstring own = m_LineTexts.GetLineText(line, variant.ignore_blanks,
+                                                         *variant.ignore_characters, &own_indexes);
+        variant.text.append(own);
+        variant.indexes.insert(variant.indexes.end(), own_indexes.begin(), own_indexes.end());
+        if (variant.lowered) AppendLower(own, &variant.lower);
+      }
+    }
+    for (LineVariant& variant : variants) variant.starts.push_back(variant.text.size());
+
+    for (LineSearch& search : searches) {
+      const LineVariant& variant = variants[search.variant];
+      for (size_t b = 0; b < block.size(); ++b) {
+        const unsigned i = block[b].index;
+        XDocTextLine* line = block[b].line;
+        const size_t begin = variant.starts[b];
+        const size_t size = variant.starts[b + 1] - begin;
+        const wchar_t* original = variant.text.data() + begin;
+        const int32_t* indexes = variant.indexes.data() + begin;
+        const wchar_t* subject = search.ignore_case ? variant.lower.data() + begin : original;
+        Regex::Cursor cursor;
+        int32_t start = 0;
+        int32_t length = 0;
+        bool found = false;
+        while (search.regex->NextMatch(subject, size, &cursor, &start, &length)) {
+          found = true;
+          if (length <= 0 || start < 0 ||
+              static_cast<size_t>(start) + static_cast<size_t>(length) > size) {
+            continue;
           }
+          FoundMatch match;
+          match.line = static_cast<int32_t>(i);
+          match.page = block[b].page;
+          match.first_word = indexes[start];
+          match.last_word = indexes[start + length - 1];
+          match.text_start = texts.size();
+          match.text_length = static_cast<size_t>(length);
+          // The match's text shows a blank where the line text has the tab
+          // marker.
+          texts.append(original + start, match.text_length);
+          std::replace(texts.begin() + static_cast<std::ptrdiff_t>(match.text_start), texts.end(),
+                       m_TabMarker, L' ');
+          RegExpMatch place;
+          place.first_word = match.first_word;
+          place.last_word = match.last_word;
+          CalcMatchCoords(line, &place);
+          match.left = place.left;
+          match.top = place.top;
+          match.width = place.width;
+          match.height = place.height;
+          double ratio = 1.0;
+          if (search.whole_word) {
+            const int32_t words_length =
+                GetWordLengthFromLine(line, match.first_word, match.last_word);
+            if (words_length == 0) {
+              ratio = 0.0;
+            } else {
+              const int32_t ignored = CountIgnoreChars(line, match.first_word, match.last_word,
+                                                       *variant.ignore_characters);
+              double matched = static_cast<double>(match.text_length) + ignored;
+              if (variant.ignore_blanks) matched += match.last_word - match.first_word;
+              ratio = matched / words_length;
+            }
+          }
+          match.quality = QualityOf(ratio);
+          search.found.push_back(match);
         }
-        match.quality = QualityOf(ratio);
-        search.found.push_back(match);
+        if (!found) continue;
+        // Lines come in ascending order: only the lines past those already
+        // tagged by this expression need the tag.
+        const int64_t from = std::max<int64_t>(int64_t{i} - kMatchedLineRadius,
+                                               search.marked_until);
+        const int64_t to = std::min<int64_t>(int64_t{i} + kMatchedLineRadius, line_count);
+        for (int64_t j = from; j < to; ++j) {
+          document->GetTextLine(static_cast<unsigned>(j))->SetLongTag(kMatchedLineTag);
+        }
+        search.marked_until = std::max(search.marked_until, to);
       }
-      if (!found) continue;
-      // Lines come in ascending order: only the lines past those already
-      // tagged by this expression need the tag.
-      const int64_t from = std::max<int64_t>(int64_t{i} - kMatchedLineRadius, search.marked_until);
-      const int64_t to = std::min<int64_t>(int64_t{i} + kMatchedLineRadius, line_count);
-      for (int64_t j = from; j < to; ++j) {
-        document->GetTextLine(static_cast<unsigned>(j))->SetLongTag(kMatchedLineTag);
-      }
-      search.marked_until = std::max(search.marked_until, to);
     }
   }
 
