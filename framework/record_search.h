@@ -170,6 +170,12 @@ class RecordSearch {
   float m_RecThreshold = 0.1f;
   eDBSearchQuality m_SearchQuality = DBSearchQualityNormal;
   uint32_t m_LastValue = 0;
+  // Buffers of one search, kept for the next one; not copied.
+  struct SearchBuffers;
+  struct BuffersRelease {
+    void operator()(SearchBuffers* buffers) const;
+  };
+  std::unique_ptr<SearchBuffers, BuffersRelease> m_Buffers;
 };
 
 }  // namespace Vyx

@@ -182,30 +182,42 @@ uint32_t StrOvrlp::Cost(const uint8_t* symbols, uint32_t n) {
   ++m_CostCount;
   const wchar_t* query = m_Query.GetExpStrPointer();
   const uint32_t m = m_Query.GetExpStrLen();
-  // Three rows of the cost table (the rn/m pair reaches two rows back).
-  // Words are at most 255 symbols (the key length is one byte).
+  // Words are at most 255 symbols (the key length is one byte), so no cost
+  // passes 2 x (256 + 255) and 16 bits hold every cell.
   if (n > 255) n = 255;
+  // The text's symbols with their indel costs and classes, and per position
+  // j the letter that the pair ending there ("rn" or "vv") stands for.
+  uint8_t text_indel[256];
+  uint16_t text_class[256];
+  uint8_t pair_for[256];
+  bool text_pairs = false;
+  pair_for[0] = 0;
+  for (uint32_t j = 1; j <= n; ++j) {
+    const uint8_t b = symbols[j - 1];
+    text_indel[j] = static_cast<uint8_t>(m_IndelTable[b]);
+    text_class[j] = m_ClassTable[b];
+    uint8_t pair = 0;
+    if (j >= 2) {
+      const uint8_t first = symbols[j - 2];
+      if (first == 'r' && b == 'n') pair = 'm';
+      if (first == 'v' && b == 'v') pair = 'w';
+    }
+    pair_for[j] = pair;
+    text_pairs = text_pairs || pair != 0;
+  }
+  // Three rows of the cost table (the rn/m pair reaches two rows back).
   uint16_t rows[3][256];
   uint16_t* before = rows[0];
   uint16_t* previous = rows[1];
   uint16_t* current = rows[2];
-  // Per text position j: the letter that the pair ending there ("rn" or
-  // "vv") stands for, else 0.
-  uint8_t pair_for[256];
-  pair_for[0] = 0;
-  if (n >= 1) pair_for[1] = 0;
-  for (uint32_t j = 2; j <= n; ++j) {
-    const uint8_t first = symbols[j - 2];
-    const uint8_t second = symbols[j - 1];
-    pair_for[j] = (first == 'r' && second == 'n') ? 'm' : (first == 'v' && second == 'v') ? 'w' : 0;
-  }
   previous[0] = 0;
   for (uint32_t j = 1; j <= n; ++j)
-    previous[j] = static_cast<uint16_t>(previous[j - 1] + m_IndelTable[symbols[j - 1]]);
+    previous[j] = static_cast<uint16_t>(previous[j - 1] + text_indel[j]);
   for (uint32_t i = 1; i <= m; ++i) {
     const uint8_t a = static_cast<uint8_t>(query[i - 1]);
     const uint32_t indel_a = m_IndelTable[a];
     const uint16_t class_a = m_ClassTable[a];
+    const bool punctuation_a = indel_a == 1;
     // The query's pair ending at i, and the letter it stands for.
     uint8_t query_pair = 0;
     if (i >= 2) {
@@ -214,22 +226,36 @@ uint32_t StrOvrlp::Cost(const uint8_t* symbols, uint32_t n) {
       if (first == 'v' && a == 'v') query_pair = 'w';
     }
     current[0] = static_cast<uint16_t>(previous[0] + indel_a);
-    for (uint32_t j = 1; j <= n; ++j) {
+    // Substitution: 0 for the same symbol, 1 within an OCR class or between
+    // punctuation, else 2; then the cheapest of the three moves.
+    auto cell = [&](uint32_t j) {
       const uint8_t b = symbols[j - 1];
-      const uint32_t indel_b = m_IndelTable[b];
-      uint32_t substitute = 0;
-      if (a != b) {
-        const bool same_class = class_a != 0 && class_a == m_ClassTable[b];
-        const bool both_punctuation = indel_a == 1 && indel_b == 1;
-        substitute = (same_class || both_punctuation) ? 1 : 2;
+      uint32_t substitute = 2;
+      if (a == b) {
+        substitute = 0;
+      } else if ((class_a != 0 && class_a == text_class[j]) ||
+                 (punctuation_a && text_indel[j] == 1)) {
+        substitute = 1;
       }
-      uint32_t best = std::min({previous[j] + indel_a, current[j - 1] + indel_b,
-                                previous[j - 1] + substitute});
-      // The OCR pairs: rn read for m, vv for w, and the other way round.
-      if (query_pair != 0 && query_pair == b) best = std::min<uint32_t>(best, before[j - 1] + 1u);
-      if (pair_for[j] != 0 && pair_for[j] == a)
-        best = std::min<uint32_t>(best, previous[j - 2] + 1u);
-      current[j] = static_cast<uint16_t>(std::min<uint32_t>(best, 0xFFFF));
+      uint32_t best = previous[j - 1] + substitute;
+      const uint32_t down = previous[j] + indel_a;
+      const uint32_t right = current[j - 1] + static_cast<uint32_t>(text_indel[j]);
+      if (down < best) best = down;
+      if (right < best) best = right;
+      return best;
+    };
+    if (query_pair == 0 && !text_pairs) {
+      for (uint32_t j = 1; j <= n; ++j) current[j] = static_cast<uint16_t>(cell(j));
+    } else {
+      for (uint32_t j = 1; j <= n; ++j) {
+        uint32_t best = cell(j);
+        // The OCR pairs: rn read for m, vv for w, and the other way round.
+        if (query_pair != 0 && query_pair == symbols[j - 1] && before[j - 1] + 1u < best)
+          best = before[j - 1] + 1u;
+        if (pair_for[j] != 0 && pair_for[j] == a && previous[j - 2] + 1u < best)
+          best = previous[j - 2] + 1u;
+        current[j] = static_cast<uint16_t>(best);
+      }
     }
     uint16_t* spare = before;
     before = previous;

@@ -13,6 +13,26 @@ using recsrch_internal::ModuleHit;
 using recsrch_internal::Query;
 using recsrch_internal::QueryItem;
 
+namespace {
+
+// Each module's best, then the best of all: score, then insertion order.
+struct MergedHit {
+  float score;
+  uint32_t module;
+  uint32_t record;
+  uint32_t hit;
+};
+
+}  // namespace
+
+struct RecordSearch::SearchBuffers {
+  Query query;
+  std::vector<recsrch_internal::ModuleResult> module_results;
+  std::vector<MergedHit> merged;
+};
+
+void RecordSearch::BuffersRelease::operator()(SearchBuffers* buffers) const { delete buffers; }
+
 RecordSearch* RecordSearch::Create() {
   RecordSearch* search = new (std::nothrow) RecordSearch();
   if (search == nullptr) return nullptr;
@@ -155,7 +175,8 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
     if (module->IsFixed() == 0) refuse(L"FixateAll was not called after the last record");
   }
 
-  Query prepared;
+  if (!m_Buffers) m_Buffers.reset(new SearchBuffers());
+  Query& prepared = m_Buffers->query;
   prepared.value = value;
   prepared.query_type = query_type;
   prepared.count = count;
@@ -174,25 +195,20 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
     item.weight = weights.empty() ? 1.0f : weights[q];
   }
 
-  // Each module's best, then the best of all: score, then insertion order.
-  struct Merged {
-    float score;
-    uint32_t module;
-    uint32_t record;
-    uint32_t hit;
-  };
-  std::vector<recsrch_internal::ModuleResult> module_results(m_Modules.size());
-  std::vector<Merged> merged;
+  std::vector<recsrch_internal::ModuleResult>& module_results = m_Buffers->module_results;
+  if (module_results.size() < m_Modules.size()) module_results.resize(m_Modules.size());
+  std::vector<MergedHit>& merged = m_Buffers->merged;
+  merged.clear();
   for (size_t m = 0; m < m_Modules.size(); ++m) {
     m_Modules[m]->SearchModule(prepared, module_results[m]);
     const std::vector<ModuleHit>& hits = module_results[m].hits;
     for (size_t h = 0; h < hits.size(); ++h) {
-      merged.push_back(Merged{hits[h].score, static_cast<uint32_t>(m), hits[h].record_index,
+      merged.push_back(MergedHit{hits[h].score, static_cast<uint32_t>(m), hits[h].record_index,
                               static_cast<uint32_t>(h)});
     }
   }
   if (m_Modules.size() > 1) {
-    std::sort(merged.begin(), merged.end(), [](const Merged& a, const Merged& b) {
+    std::sort(merged.begin(), merged.end(), [](const MergedHit& a, const MergedHit& b) {
       if (a.score != b.score) return a.score > b.score;
       if (a.module != b.module) return a.module < b.module;
       return a.record < b.record;

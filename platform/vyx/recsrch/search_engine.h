@@ -7,6 +7,7 @@
 #define PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ inline constexpr uint32_t kFormHeader = 6;
 inline constexpr uint32_t kCompressFrom = 512;
 // Longest normalised word the bit-parallel edit test takes in one word.
 inline constexpr uint32_t kMaxPatternBits = 64;
+
+struct SearchScratch;
 
 // What Fixate adds to a store: the symbol forms of every distinct text, the
 // field types of every record and the partition of the approximate index.
@@ -88,6 +91,9 @@ struct TarvelIndex {
   };
   std::vector<RecordMark> record_marks;
   uint32_t record_epoch = 0;
+  // Buffers of one search, kept for the next one (a search would otherwise
+  // allocate a few dozen small blocks).
+  std::unique_ptr<SearchScratch> scratch;
 };
 
 // The bit-parallel edit test of HorizACE::Within for a pattern of 1 to 64
@@ -217,6 +223,41 @@ struct PreparedWord {
   bool approx = false;
   uint32_t exact_id = 0;
 };
+// One matched field of one record, while a search collects them.
+struct Entry {
+  uint32_t slot;
+  uint8_t field;
+  uint8_t item;
+  float similarity;
+};
+
+// A lookup of the approximate index: a list, its number, the piece and the
+// shift of the query substring looked up.
+struct Probe {
+  const IndexList* list;
+  uint32_t number;
+  uint32_t piece;
+  int32_t shift;
+};
+
+struct SearchScratch {
+  std::vector<char> key;
+  PreparedWord word;
+  std::vector<Probe> probes;
+  std::vector<uint64_t> piece_sizes;
+  std::vector<uint32_t> skipped;
+  std::vector<int32_t> rank;
+  std::vector<std::vector<Candidate>> candidates;
+  std::vector<Entry> entries;
+  std::vector<Entry> ordered;
+  std::vector<std::pair<uint32_t, uint32_t>> taken;
+  std::vector<uint32_t> first;
+  std::vector<uint32_t> fill;
+};
+
+// The store's search buffers (made on first use).
+SearchScratch& ScratchOf(Tarvel& store);
+
 void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word);
 // Loads the word into the store's scorer and edit test (before Similarity).
 void SetQueryWord(Tarvel& store, const PreparedWord& word);

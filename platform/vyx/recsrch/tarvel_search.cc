@@ -42,14 +42,6 @@ uint32_t NextEpoch(std::vector<uint32_t>& stamps, uint32_t& epoch) {
   return epoch;
 }
 
-// One matched field of one record, while a search collects them.
-struct Entry {
-  uint32_t slot;
-  uint8_t field;
-  uint8_t item;
-  float similarity;
-};
-
 struct EntryBySimilarity {
   bool operator()(const Entry& a, const Entry& b) const {
     if (a.similarity != b.similarity) return a.similarity > b.similarity;
@@ -68,10 +60,17 @@ bool TypeMatches(const TarvelIndex& index, uint32_t record, uint32_t field, uint
 // ---------------------------------------------------------------------------
 // Words and similarity
 
+SearchScratch& ScratchOf(Tarvel& store) {
+  TarvelIndex& index = *store.GetIndex();
+  if (!index.scratch) index.scratch = std::make_unique<SearchScratch>();
+  return *index.scratch;
+}
+
 void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t max_len = store.IsFixed() ? ace.GetMaxStrLen() : 96;
-  std::vector<char> key(static_cast<size_t>(max_len) + 1);
+  std::vector<char>& key = ScratchOf(store).key;
+  key.resize(static_cast<size_t>(max_len) + 1);
   const unsigned count = ace.GetFilter()->FilterTextW(
       text.data(), static_cast<unsigned>(text.size()), key.data(), max_len + 1);
   word.key.assign(key.begin(), key.begin() + count);
@@ -134,7 +133,8 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   candidates.clear();
   if (item.text.empty()) return;
   TarvelIndex& index = *store.GetIndex();
-  PreparedWord word;
+  SearchScratch& scratch = ScratchOf(store);
+  PreparedWord& word = scratch.word;
   PrepareWord(store, item.text, word);
   const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
   if (word.exact_id != 0) {
@@ -154,15 +154,9 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
       pattern_length >= 1 && pattern_length <= kMaxPatternBits ? ace.GetPatternMasks() : nullptr;
   const uint64_t query_signature =
       recsrch_internal::SymbolSignature(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
-  struct Probe {
-    const IndexList* list;
-    uint32_t number;
-    uint32_t piece;
-    int32_t shift;
-  };
-  std::vector<Probe> probes;
-  std::vector<uint64_t> piece_sizes;
-  std::vector<uint32_t> skipped;
+  std::vector<Probe>& probes = scratch.probes;
+  std::vector<uint64_t>& piece_sizes = scratch.piece_sizes;
+  std::vector<uint32_t>& skipped = scratch.skipped;
   for (int32_t length = std::max(1, query_length - spread);
        length <= std::min(255, query_length + spread); ++length) {
     const uint32_t pieces = index.segments[length];
@@ -209,7 +203,8 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
     // rest to the length difference is at most e - j (the first of them
     // that is unchanged and has no edit since the one before comes after
     // exactly j edits).
-    std::vector<int32_t> rank(pieces, -1);
+    std::vector<int32_t>& rank = scratch.rank;
+    rank.assign(pieces, -1);
     int32_t next_rank = 0;
     for (uint32_t i = 0; i < pieces; ++i) {
       if (std::find(skipped.begin(), skipped.end(), i) == skipped.end()) rank[i] = next_rank++;
@@ -353,7 +348,9 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
   const size_t item_count = query.items.size();
   std::vector<ModuleHit>& hits = result.hits;
 
-  std::vector<std::vector<Candidate>> candidates(item_count);
+  recsrch_internal::SearchScratch& scratch = recsrch_internal::ScratchOf(*this);
+  std::vector<std::vector<Candidate>>& candidates = scratch.candidates;
+  if (candidates.size() < item_count) candidates.resize(item_count);
   for (size_t q = 0; q < item_count; ++q) {
     recsrch_internal::FindCandidates(*this, query.items[q], query.item_threshold, candidates[q]);
   }
@@ -364,7 +361,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
   }
   const uint32_t epoch = index.record_epoch;
   std::vector<TarvelIndex::RecordMark>& marks = index.record_marks;
-  std::vector<Entry> entries;
+  std::vector<Entry>& entries = scratch.entries;
+  entries.clear();
 
   if (item_count == 1 && !query.force_general) {
     // One item: a record scores by its best candidate alone (divided by its
@@ -482,8 +480,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       // Each candidate's postings against the records taken, both in record
       // order. Candidates come best first, so each hit's fields arrive best
       // first.
-      std::vector<std::pair<uint32_t, uint32_t>> taken;
-      taken.reserve(hits.size());
+      std::vector<std::pair<uint32_t, uint32_t>>& taken = scratch.taken;
+      taken.clear();
       for (size_t h = 0; h < hits.size(); ++h)
         taken.emplace_back(hits[h].record_index, static_cast<uint32_t>(h));
       std::sort(taken.begin(), taken.end());
@@ -570,12 +568,15 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
 
   // The matched fields, hit by hit, each hit's best first.
   if (!query.want_map || hits.empty()) return;
-  std::vector<uint32_t> first(hits.size() + 1, 0);
+  std::vector<uint32_t>& first = scratch.first;
+  first.assign(hits.size() + 1, 0);
   for (const Entry& entry : entries) ++first[entry.slot + 1];
   for (size_t h = 0; h < hits.size(); ++h) first[h + 1] += first[h];
-  std::vector<Entry> ordered(entries.size());
+  std::vector<Entry>& ordered = scratch.ordered;
+  ordered.resize(entries.size());
   {
-    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    std::vector<uint32_t>& fill = scratch.fill;
+    fill.assign(first.begin(), first.end() - 1);
     for (const Entry& entry : entries) ordered[fill[entry.slot]++] = entry;
   }
   result.fields.resize(ordered.size());
