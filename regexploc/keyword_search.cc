@@ -330,15 +330,21 @@ bool WordsPartOf(std::span<const int32_t> a, std::span<const int32_t> b) {
 }
 
 // Which of `count` hits (with the words `words_of(i)`) RemoveContainedHits
-// removes: from the end, a hit whose words all belong to another hit still
-// kept; a hit without words when another hit is still kept.
+// removes (1) and keeps (0): from the end, a hit whose words all belong to
+// another hit still kept; a hit without words when another hit is still kept.
 template <typename WordsOf>
-std::vector<bool> ContainedHits(size_t count, const WordsOf& words_of) {
-  std::vector<bool> erased(count, false);
+std::vector<uint8_t> ContainedHits(size_t count, const WordsOf& words_of) {
+  std::vector<uint8_t> erased(count, 0);
+  // Whether the k-th word of a hit already came earlier in it.
+  const auto repeated = [](std::span<const int32_t> words, size_t k) {
+    return std::find(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(k), words[k]) !=
+           words.begin() + static_cast<std::ptrdiff_t>(k);
+  };
   // Only hits that share a word can contain one another: for each word the
-  // hits that hold it, ascending and without repeats. Word indexes of a
-  // document are dense, so the lists are laid out by word index; a sparse
-  // set of indexes falls back to sorted pairs.
+  // hits that hold it, ascending. Word indexes of a document are dense, so
+  // the lists are laid out by word index, with the number of hits still
+  // kept that hold each word; a sparse set of indexes falls back to sorted
+  // pairs.
   size_t pairs = 0;
   int64_t low = 0;
   int64_t high = -1;
@@ -353,27 +359,31 @@ std::vector<bool> ContainedHits(size_t count, const WordsOf& words_of) {
       ++pairs;
     }
   }
-  std::vector<uint32_t> holders;       // hit positions, grouped by word
-  std::vector<uint32_t> starts;        // by word - low: where its group starts
-  std::vector<uint32_t> ends;          // and ends
+  std::vector<uint32_t> holders;  // hit positions, grouped by word
+  std::vector<uint32_t> starts;   // by word - low: where its group starts
+  std::vector<uint32_t> alive;    // by word - low: the hits kept that hold it
   std::vector<std::pair<int32_t, uint32_t>> sorted;  // the sparse case
   const bool dense = pairs > 0 && static_cast<uint64_t>(high - low) <= 4 * pairs + 1024;
   if (dense) {
     const size_t range = static_cast<size_t>(high - low) + 1;
-    starts.assign(range + 1, 0);
+    alive.assign(range, 0);
     for (size_t i = 0; i < count; ++i) {
-      for (int32_t word : words_of(i)) ++starts[static_cast<size_t>(word - low) + 1];
+      const std::span<const int32_t> words = words_of(i);
+      for (size_t k = 0; k < words.size(); ++k) {
+        if (k == 0 || !repeated(words, k)) ++alive[static_cast<size_t>(words[k] - low)];
+      }
     }
-    for (size_t w = 0; w < range; ++w) starts[w + 1] += starts[w];
-    ends.assign(starts.begin(), starts.end() - 1);
-    holders.resize(pairs);
+    starts.resize(range + 1);
+    starts[0] = 0;
+    for (size_t w = 0; w < range; ++w) starts[w + 1] = starts[w] + alive[w];
+    holders.resize(starts[range]);
+    std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
     for (size_t i = 0; i < count; ++i) {
-      for (int32_t word : words_of(i)) {
-        uint32_t& end = ends[static_cast<size_t>(word - low)];
-        const uint32_t start = starts[static_cast<size_t>(word - low)];
-        // A word twice in one hit is listed once.
-        if (end > start && holders[end - 1] == i) continue;
-        holders[end++] = static_cast<uint32_t>(i);
+      const std::span<const int32_t> words = words_of(i);
+      for (size_t k = 0; k < words.size(); ++k) {
+        if (k == 0 || !repeated(words, k)) {
+          holders[fill[static_cast<size_t>(words[k] - low)]++] = static_cast<uint32_t>(i);
+        }
       }
     }
   } else if (pairs > 0) {
@@ -385,7 +395,7 @@ std::vector<bool> ContainedHits(size_t count, const WordsOf& words_of) {
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   }
   const auto contained = [&](size_t i, uint32_t j) {
-    return j != i && !erased[j] && WordsPartOf(words_of(i), words_of(j));
+    return j != i && erased[j] == 0 && WordsPartOf(words_of(i), words_of(j));
   };
   size_t live = count;
   for (size_t i = count; i-- > 0;) {
@@ -396,7 +406,16 @@ std::vector<bool> ContainedHits(size_t count, const WordsOf& words_of) {
       erase = live > 1;
     } else if (dense) {
       const size_t w = static_cast<size_t>(words.front() - low);
-      for (uint32_t k = starts[w]; k < ends[w] && !erase; ++k) erase = contained(i, holders[k]);
+      const bool one_word =
+          std::all_of(words.begin(), words.end(), [&](int32_t word) { return word == words.front(); });
+      if (one_word) {
+        // Any other hit kept that holds the word holds all of this one's.
+        erase = alive[w] > 1;
+      } else {
+        for (uint32_t k = starts[w]; k < starts[w + 1] && !erase; ++k) {
+          erase = contained(i, holders[k]);
+        }
+      }
     } else {
       auto entry = std::lower_bound(sorted.begin(), sorted.end(),
                                     std::pair<int32_t, uint32_t>(words.front(), 0));
@@ -404,9 +423,13 @@ std::vector<bool> ContainedHits(size_t count, const WordsOf& words_of) {
         erase = contained(i, entry->second);
       }
     }
-    if (erase) {
-      erased[i] = true;
-      --live;
+    if (!erase) continue;
+    erased[i] = 1;
+    --live;
+    if (dense) {
+      for (size_t k = 0; k < words.size(); ++k) {
+        if (k == 0 || !repeated(words, k)) --alive[static_cast<size_t>(words[k] - low)];
+      }
     }
   }
   return erased;
@@ -415,9 +438,9 @@ std::vector<bool> ContainedHits(size_t count, const WordsOf& words_of) {
 // A word a hit took while merging: the word, its document index and the
 // record field it matched.
 struct WordEntry {
-  const XDocWord* word = nullptr;
-  int32_t index = 0;
-  uint8_t field = 0;
+  const XDocWord* word;
+  int32_t index;
+  uint8_t field;
 };
 
 }  // namespace
@@ -452,19 +475,30 @@ struct HitMerger::State {
 
   void AddEntry(Draft* draft, const WordEntry& entry) {
     if (draft->count == draft->room) {
-      const uint32_t at = static_cast<uint32_t>(entries.size());
+      const uint32_t at = entries_used;
       // A hit takes each field once and fields rise, so 255 words at most
-      // (a list hit may have had more of its own, which are kept aside).
-      const uint16_t room = draft->room == 0 ? 1 : static_cast<uint16_t>(std::min(draft->room * 2, 256));
-      entries.resize(entries.size() + room);
-      std::copy_n(entries.begin() + draft->at, draft->count, entries.begin() + at);
+      // (a list hit's own words are kept aside).
+      const uint16_t room =
+          draft->room == 0 ? 1 : static_cast<uint16_t>(std::min(draft->room * 2, 256));
+      const size_t needed = size_t{entries_used} + room;
+      if (needed > entries_room) GrowEntries(std::max(needed, 2 * entries_room));
+      entries_used = static_cast<uint32_t>(needed);
+      std::copy_n(&entries[draft->at], draft->count, &entries[at]);
       draft->at = at;
       draft->room = room;
     }
     entries[draft->at + draft->count++] = entry;
   }
   std::span<const WordEntry> EntriesOf(const Draft& draft) const {
-    return {entries.data() + draft.at, draft.count};
+    return {entries.get() + draft.at, draft.count};
+  }
+  // Room for `room` entries; the new room is not initialised.
+  void GrowEntries(size_t room) {
+    if (room <= entries_room) return;
+    auto grown = std::make_unique_for_overwrite<WordEntry[]>(room);
+    if (entries_used > 0) std::copy_n(entries.get(), entries_used, grown.get());
+    entries = std::move(grown);
+    entries_room = room;
   }
 
   void LinkOnLine(int32_t position) {
@@ -558,7 +592,10 @@ struct HitMerger::State {
 
   std::vector<SearchHit>* hits = nullptr;
   std::vector<Draft> drafts;
-  std::vector<WordEntry> entries;
+  // The arena of words: `entries_used` of its `entries_room` are given out.
+  std::unique_ptr<WordEntry[]> entries;
+  size_t entries_room = 0;
+  uint32_t entries_used = 0;
   ListTable<uint64_t, LineKeyHash> by_line;
   ListTable<SpanKey, SpanKeyHash> by_span;
   // Whether the words so far came in ascending order; the farthest of them;
@@ -597,7 +634,7 @@ HitMerger::~HitMerger() = default;
 void HitMerger::Reserve(size_t results) {
   State& state = *m_State;
   state.drafts.reserve(state.drafts.size() + results);
-  state.entries.reserve(state.entries.size() + results * 2);
+  state.GrowEntries(state.entries_used + results * 2);
 }
 
 void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keyword_index,
@@ -694,7 +731,7 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
   std::vector<int32_t> words;
   live.reserve(state.drafts.size());
   word_at.reserve(state.drafts.size() + 1);
-  words.reserve(state.entries.size());
+  words.reserve(state.entries_used);
   for (size_t i = 0; i < state.drafts.size(); ++i) {
     const State::Draft& draft = state.drafts[i];
     if (draft.dead) continue;
@@ -713,13 +750,13 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
   const auto words_of = [&](size_t i) {
     return std::span<const int32_t>(words.data() + word_at[i], word_at[i + 1] - word_at[i]);
   };
-  std::vector<bool> erased;
+  std::vector<uint8_t> erased;
   if (remove_contained) erased = ContainedHits(live.size(), words_of);
 
   std::vector<SearchHit> written;
-  written.reserve(live.size() - static_cast<size_t>(std::count(erased.begin(), erased.end(), true)));
+  written.reserve(live.size() - static_cast<size_t>(std::count(erased.begin(), erased.end(), 1)));
   for (size_t i = 0; i < live.size(); ++i) {
-    if (remove_contained && erased[i]) continue;
+    if (remove_contained && erased[i] != 0) continue;
     const State::Draft& draft = state.drafts[live[i]];
     const std::span<const WordEntry> added = state.EntriesOf(draft);
     SearchHit& hit = written.emplace_back();
@@ -756,17 +793,17 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
   }
   *state.hits = std::move(written);
   state.drafts.clear();
-  state.entries.clear();
+  state.entries_used = 0;
 }
 
 void RemoveContainedHits(std::vector<SearchHit>* hits) {
-  const std::vector<bool> erased = ContainedHits(hits->size(), [hits](size_t i) {
+  const std::vector<uint8_t> erased = ContainedHits(hits->size(), [hits](size_t i) {
     const std::vector<int32_t>& words = (*hits)[i].words;
     return std::span<const int32_t>(words.data(), words.size());
   });
   size_t kept = 0;
   for (size_t i = 0; i < hits->size(); ++i) {
-    if (erased[i]) continue;
+    if (erased[i] != 0) continue;
     if (kept != i) (*hits)[kept] = std::move((*hits)[i]);
     ++kept;
   }
@@ -779,6 +816,9 @@ RecordSearch* DictionaryStore(Dictionary* dictionary) { return dictionary->GetRe
 RecordFilter* DictionaryFilter(Dictionary* dictionary) { return dictionary->CreateRecordFilter(); }
 std::wstring DictionaryRecord(Dictionary* dictionary, int32_t record_id) {
   return dictionary->GetRecord(record_id);
+}
+const std::vector<std::wstring>& DictionaryEntries(Dictionary* dictionary) {
+  return dictionary->GetEntries();
 }
 const std::wstring& DictionaryRecordText(Dictionary* dictionary, int32_t record_id,
                                          std::wstring* scratch) {
@@ -818,39 +858,137 @@ bool InSet(const std::wstring& set, wchar_t c) {
   return false;
 }
 
-// Appends the lengths of the fields that `filter` splits `text` into. The
-// fields of a filter without substitutions or quotes are runs between
-// delimiters of the text without its removed characters, lower-cased when
-// asked (which keeps every character one character, but may make one a
-// delimiter), so they are measured without being made. `kept` is scratch.
-void AppendFieldLengths(const RecordFilter& filter, const std::wstring& text, std::wstring* kept,
-                        std::vector<size_t>* lengths) {
+// The framework's lower case of `c`, without the call for ASCII (the same
+// mapping).
+wchar_t Lower(wchar_t c) {
+  if (static_cast<uint32_t>(c) < 0x80) return c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c;
+  return VyxChrToLower(c);
+}
+
+// Appends to `key` the fields that `filter` splits `text` into, each as its
+// length (one character) and then its characters; returns their number. A
+// filter without substitutions or quotes is followed here: its fields are
+// the runs between delimiters of the text without its removed characters,
+// lower-cased when asked (which may make a character a delimiter); empty
+// ones are dropped unless kept, and a text that ends in a delimiter ends in
+// an empty field. Other filters split with SplitLine.
+size_t AppendSplitKey(const RecordFilter& filter, std::wstring_view text, std::wstring* key) {
   if (filter.GetSubstitutionPairCount() > 0 || filter.GetHandleQuotes()) {
     std::vector<std::wstring> fields;
-    filter.SplitLine(text, fields);
-    for (const std::wstring& field : fields) lengths->push_back(field.size());
-    return;
+    filter.SplitLine(std::wstring(text), fields);
+    for (const std::wstring& field : fields) {
+      *key += static_cast<wchar_t>(field.size());
+      *key += field;
+    }
+    return fields.size();
   }
   const std::wstring& removed = filter.GetRemoveChars();
   const std::wstring& delimiters = filter.GetDelimiterChars();
+  const bool lower = filter.GetConvertToLowerCase();
   const bool keep_empty = filter.GetKeepEmptyFields();
-  kept->clear();
+  size_t count = 0;
+  size_t start = key->size();  // of the current field's length
+  key->push_back(0);
+  bool any = false;
+  const auto finish = [&] {
+    const size_t length = key->size() - start - 1;
+    if (keep_empty || length > 0) {
+      (*key)[start] = static_cast<wchar_t>(length);
+      ++count;
+      start = key->size();
+      key->push_back(0);
+    }
+  };
   for (wchar_t c : text) {
-    if (!InSet(removed, c)) kept->push_back(c);
-  }
-  if (filter.GetConvertToLowerCase()) VyxChrToLower(kept->data(), kept->size());
-  size_t length = 0;
-  for (wchar_t c : *kept) {
+    if (InSet(removed, c)) continue;
+    any = true;
+    if (lower) c = Lower(c);
     if (InSet(delimiters, c)) {
-      if (keep_empty || length > 0) lengths->push_back(length);
-      length = 0;
+      finish();
     } else {
-      ++length;
+      key->push_back(c);
     }
   }
-  // The last field; a text that ends in a delimiter ends in an empty field.
-  if ((!kept->empty() || keep_empty) && (keep_empty || length > 0)) lengths->push_back(length);
+  if (any || keep_empty) finish();
+  key->resize(start);  // the field begun last is not one
+  return count;
 }
+
+// The fields of a key made by AppendSplitKey.
+template <typename Visit>
+void ForEachField(std::wstring_view key, const Visit& visit) {
+  for (size_t at = 0; at < key.size();) {
+    const size_t length = static_cast<size_t>(key[at]);
+    visit(key.substr(at + 1, length));
+    at += 1 + length;
+  }
+}
+
+// Distinct texts, each given the next id, their characters in one buffer;
+// found through an open-addressing table of hashes.
+class TextTable {
+ public:
+  // The id of `text`; `added` tells whether it is new.
+  int32_t Intern(std::wstring_view text, bool* added) {
+    const uint64_t hash = Hash(text);
+    if ((m_Start.size() + 1) * 2 > m_Slots.size()) Grow();
+    for (size_t i = hash & m_Mask;; i = (i + 1) & m_Mask) {
+      const uint64_t slot = m_Slots[i];
+      if (slot == 0) {
+        const int32_t id = static_cast<int32_t>(m_Start.size());
+        m_Start.push_back(static_cast<uint32_t>(m_Chars.size()));
+        m_Chars.append(text);
+        m_Ends.push_back(static_cast<uint32_t>(m_Chars.size()));
+        m_Slots[i] = (hash & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(id + 1);
+        *added = true;
+        return id;
+      }
+      const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(slot) - 1);
+      if ((slot >> 32) == (hash >> 32) && Text(id) == text) {
+        *added = false;
+        return id;
+      }
+    }
+  }
+  // Valid until the next Intern.
+  std::wstring_view Text(int32_t id) const {
+    const size_t start = m_Start[static_cast<size_t>(id)];
+    return std::wstring_view(m_Chars).substr(start, m_Ends[static_cast<size_t>(id)] - start);
+  }
+  size_t size() const { return m_Start.size(); }
+  void Clear() {
+    m_Chars.clear();
+    m_Start.clear();
+    m_Ends.clear();
+    std::fill(m_Slots.begin(), m_Slots.end(), 0);
+  }
+
+ private:
+  static uint64_t Hash(std::wstring_view text) {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (wchar_t c : text) hash = (hash ^ static_cast<uint32_t>(c)) * 0x100000001B3ull;
+    return Mix(hash ^ text.size());
+  }
+  void Grow() {
+    std::vector<uint64_t> old(std::max<size_t>(m_Slots.size() * 2, 1024), 0);
+    old.swap(m_Slots);
+    m_Mask = m_Slots.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      const uint64_t hash = Hash(Text(static_cast<int32_t>(static_cast<uint32_t>(slot) - 1)));
+      size_t i = hash & m_Mask;
+      while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
+      m_Slots[i] = slot;
+    }
+  }
+
+  std::wstring m_Chars;
+  std::vector<uint32_t> m_Start;
+  std::vector<uint32_t> m_Ends;
+  // High half: the hash's high half; low half: id + 1; 0 when free.
+  std::vector<uint64_t> m_Slots;
+  size_t m_Mask = 0;
+};
 
 }  // namespace
 
@@ -865,10 +1003,8 @@ struct KeywordSearch::RunCache {
     bool quotes = false;
     // Per text: kNotSplit, kNoQuery (no field), or the query.
     std::vector<int32_t> query_of_text;
-    // The distinct queries, and their ids by their fields (each field's
-    // length, then its characters).
-    std::vector<std::vector<std::wstring>> queries;
-    std::unordered_map<std::wstring, int32_t> query_ids;
+    // The distinct queries, as their keys (AppendSplitKey).
+    TextTable queries;
 
     bool Matches(const RecordFilter& filter) const {
       return filter.GetSubstitutionPairs() == substitutions &&
@@ -880,13 +1016,12 @@ struct KeywordSearch::RunCache {
 
   // The document whose word texts are below.
   XDocument* document = nullptr;
-  // Per document word, its text line and its text; the distinct texts,
-  // viewing the words' own, and which of them is a lone "-".
+  // Per document word, its text line and its text; the distinct texts, and
+  // which of them is a lone "-".
   std::vector<int32_t> line_of_word;
   std::vector<int32_t> text_of_word;
-  std::vector<std::wstring_view> texts;
-  std::vector<bool> dash;
-  std::unordered_map<std::wstring_view, int32_t> text_ids;
+  TextTable texts;
+  std::vector<uint8_t> dash;
   std::vector<std::unique_ptr<Splits>> splits;
 
   // Per search, reused: where each query's results begin and end in
@@ -906,17 +1041,15 @@ struct KeywordSearch::RunCache {
   std::vector<ItemQueryType> item_types;
   std::vector<ResItem> items;
   std::vector<ResMapItem> map;
-  std::vector<std::wstring> fields;
+  std::vector<std::wstring> query;
   std::wstring key;
-  std::wstring kept;
 
   // The words' lines and texts, read once per run: the searches then
   // touch only these tables, not the words.
   void UseDocument(XDocument* used) {
     if (document == used && text_of_word.size() == used->GetWordCount()) return;
     document = used;
-    texts.clear();
-    text_ids.clear();
+    texts.Clear();
     dash.clear();
     splits.clear();
     const unsigned count = used->GetWordCount();
@@ -926,13 +1059,9 @@ struct KeywordSearch::RunCache {
       const XDocWord* word = used->GetWord(w);
       line_of_word[w] = word->GetTextLineIndex();
       const std::wstring& text = word->GetText();
-      auto [found, added] =
-          text_ids.emplace(std::wstring_view(text), static_cast<int32_t>(texts.size()));
-      if (added) {
-        texts.emplace_back(text);
-        dash.push_back(text == L"-");
-      }
-      text_of_word[w] = found->second;
+      bool added = false;
+      text_of_word[w] = texts.Intern(text, &added);
+      if (added) dash.push_back(text == L"-" ? 1 : 0);
     }
   }
 
@@ -957,19 +1086,22 @@ struct KeywordSearch::RunCache {
     if (table->query_of_text.size() < texts.size()) {
       table->query_of_text.resize(texts.size(), kNotSplit);
     }
-    int32_t& query = table->query_of_text[static_cast<size_t>(id)];
-    if (query != kNotSplit) return query;
-    filter.SplitLine(std::wstring(texts[static_cast<size_t>(id)]), fields);
-    if (fields.empty()) return query = kNoQuery;
+    int32_t& query_id = table->query_of_text[static_cast<size_t>(id)];
+    if (query_id != kNotSplit) return query_id;
     key.clear();
-    for (const std::wstring& field : fields) {
-      key += static_cast<wchar_t>(field.size());
-      key += field;
-    }
-    auto [found, added] =
-        table->query_ids.emplace(key, static_cast<int32_t>(table->queries.size()));
-    if (added) table->queries.push_back(fields);
-    return query = found->second;
+    if (AppendSplitKey(filter, texts.Text(id), &key) == 0) return query_id = kNoQuery;
+    bool added = false;
+    return query_id = table->queries.Intern(key, &added);
+  }
+
+  // The fields of query `id` in `query`, reusing its strings.
+  void LoadQuery(const Splits& table, int32_t id) {
+    size_t count = 0;
+    ForEachField(table.queries.Text(id), [&](std::wstring_view field) {
+      if (count == query.size()) query.emplace_back();
+      query[count++].assign(field);
+    });
+    query.resize(count);
   }
 };
 
@@ -1044,6 +1176,11 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.far_shapes.clear();
   cache.shapes.clear();
   cache.lengths.clear();
+  const auto measure = [&](std::wstring_view text) {
+    cache.key.clear();
+    AppendSplitKey(*filter, text, &cache.key);
+    ForEachField(cache.key, [&](std::wstring_view field) { cache.lengths.push_back(field.size()); });
+  };
   const auto shape_of = [&](int32_t record_id) -> const RecordShape& {
     const uint32_t id = static_cast<uint32_t>(record_id);
     uint32_t* slot = nullptr;
@@ -1058,16 +1195,14 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     shape.offset = static_cast<uint32_t>(cache.lengths.size());
     if (dictionary_store) {
       if (dictionary != nullptr) {
-        AppendFieldLengths(*filter, DictionaryRecordText(dictionary, record_id, &cache.record),
-                           &cache.kept, &cache.lengths);
+        measure(DictionaryRecordText(dictionary, record_id, &cache.record));
       } else {
-        AppendFieldLengths(*filter, std::wstring(), &cache.kept, &cache.lengths);
+        measure(std::wstring_view());
       }
     } else if (record_id >= 0 && static_cast<size_t>(record_id) < m_Keywords.size()) {
-      AppendFieldLengths(*filter, m_Keywords[static_cast<size_t>(record_id)].text, &cache.kept,
-                         &cache.lengths);
+      measure(m_Keywords[static_cast<size_t>(record_id)].text);
     } else {
-      AppendFieldLengths(*filter, std::wstring(), &cache.kept, &cache.lengths);
+      measure(std::wstring_view());
     }
     shape.count = static_cast<uint32_t>(cache.lengths.size()) - shape.offset;
     for (uint32_t f = 0; f < shape.count; ++f) shape.total += cache.lengths[shape.offset + f];
@@ -1083,8 +1218,11 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.result_end.clear();
   cache.results.clear();
   const std::vector<float> weights;
+  const std::vector<std::wstring>* entries =
+      dictionary_store && dictionary != nullptr ? &DictionaryEntries(dictionary) : nullptr;
   const auto ask = [&](int32_t query_id) {
-    const std::vector<std::wstring>& query = splits.queries[static_cast<size_t>(query_id)];
+    cache.LoadQuery(splits, query_id);
+    const std::vector<std::wstring>& query = cache.query;
     cache.field_types.assign(query.size(), 0);
     cache.item_types.assign(exact ? query.size() : 0, ItemQueryType(kExactItem));
     cache.items.clear();
@@ -1095,6 +1233,22 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
                            SearchResultItemsAndMap);
     cache.result_begin[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
     const size_t result_count = std::min(cache.items.size(), cache.map.size());
+    if (entries != nullptr) {
+      // The records of a large dictionary lie anywhere in memory: their
+      // shape slots and entries are fetched for all results at once, so
+      // that the misses overlap.
+      for (size_t k = 0; k < result_count; ++k) {
+        const uint32_t id = cache.map[k].GetRecID();
+        if (id < cache.shape_index.size()) __builtin_prefetch(&cache.shape_index[id]);
+        if (id < entries->size()) __builtin_prefetch(&(*entries)[id]);
+      }
+      for (size_t k = 0; k < result_count; ++k) {
+        const uint32_t id = cache.map[k].GetRecID();
+        if (id < entries->size() && (id >= cache.shape_index.size() || cache.shape_index[id] == 0)) {
+          __builtin_prefetch((*entries)[id].data());
+        }
+      }
+    }
     for (size_t k = 0; k < result_count; ++k) {
       const int32_t record_id = static_cast<int32_t>(cache.map[k].GetRecID());
       const std::vector<_FandQ>& matched = cache.map[k].GetFQVector();
@@ -1123,7 +1277,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     const int32_t line = cache.line_of_word[w];
     if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) continue;
     const int32_t text_id = cache.text_of_word[w];
-    if (cache.dash[static_cast<size_t>(text_id)]) continue;
+    if (cache.dash[static_cast<size_t>(text_id)] != 0) continue;
     const int32_t query_id = cache.QueryOf(&splits, *filter, text_id);
     if (query_id == kNoQuery) continue;
     if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {

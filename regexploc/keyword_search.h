@@ -33,6 +33,8 @@ class XDocWord;
 RecordSearch* DictionaryStore(Dictionary* dictionary);
 RecordFilter* DictionaryFilter(Dictionary* dictionary);
 std::wstring DictionaryRecord(Dictionary* dictionary, int32_t record_id);
+// The entries held in memory, by record id (empty before they are read).
+const std::vector<std::wstring>& DictionaryEntries(Dictionary* dictionary);
 // The same without the copy: the entry itself, or `scratch` holding it.
 const std::wstring& DictionaryRecordText(Dictionary* dictionary, int32_t record_id,
                                          std::wstring* scratch);
