@@ -397,6 +397,44 @@ TEST(AdmissionTest, AgreesWithAPlainVisitOfTheField) {
   }
 }
 
+// A match is offered without being made into an alternative first: the rule
+// must see in it what InitAlternativeFromMatch writes.
+TEST(AdmissionTest, AMatchIsJudgedAsItsAlternative) {
+  Ref<XDocument> document = DocumentBuilder().Page().Line(L"a@100,100,60x30").Build();
+  std::mt19937 random(11);
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    Ref<XDocField> by_match(XDocField::Create());
+    Ref<XDocField> by_alternative(XDocField::Create());
+    FieldAdmission matches(by_match.get());
+    FieldAdmission alternatives(by_alternative.get());
+    const int offers = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < offers; ++i) {
+      RegExpMatch match;
+      match.text = std::wstring(1 + random() % 3, L'x');
+      match.score = 0.25 * static_cast<double>(random() % 3);
+      match.quality = 10000.0 * match.score;
+      match.left = static_cast<int32_t>(random() % 6) * 40;
+      match.width = 60 + static_cast<int32_t>(random() % 2) * 40;
+      match.top = static_cast<int32_t>(random() % 6) * 25;
+      match.height = static_cast<int32_t>(random() % 3) * 40;
+      match.page = static_cast<int32_t>(random() % 2);
+      match.line = 5;  // no line of the document: an alternative without words
+      if (matches.MatchIsBetter(match)) {
+        Ref<XDocFieldAlternative> made(XDocFieldAlternative::Create());
+        InitAlternativeFromMatch(made.get(), match, document.get());
+        matches.AddAlternative(made.get());
+      }
+      Ref<XDocFieldAlternative> made(XDocFieldAlternative::Create());
+      InitAlternativeFromMatch(made.get(), match, document.get());
+      if (alternatives.AlternativeIsBetter(made.get())) alternatives.AddAlternative(made.get());
+    }
+    matches.Finish();
+    alternatives.Finish();
+    ASSERT_EQ(DumpAlternatives(*by_match), DumpAlternatives(*by_alternative));
+  }
+}
+
 // --- Keyword outputs ---
 
 TEST(KeywordOutputTest, KeywordString) {

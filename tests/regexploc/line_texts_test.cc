@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/string_helpers.h"
+#include "framework/xdoc_text_line.h"
+#include "framework/xdoc_words.h"
 #include "tests/support/document_builder.h"
 
 namespace Vyx {
@@ -124,6 +127,51 @@ TEST(LineTextsTest, OcrPairThatEmptiesTheLastCharacterLeavesLaterPairsNothingToR
   std::vector<int32_t> indexes;
   EXPECT_EQ(texts.GetLineText(line, false, L"", &indexes), L"A");
   EXPECT_EQ(indexes, std::vector<int32_t>{0});
+}
+
+// A line joined once gives, for every blank and ignore option, the text and
+// indexes GetLineText builds, appended after what the buffers hold; the
+// lower-cased text is VyxStrToLower's.
+TEST(LineTextsTest, TextsFromAJoinedLineAreTheLineTexts) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<unsigned, std::wstring>> word_texts;  // set after building
+  };
+  const Row rows[] = {
+      {"plain words", {}},
+      {"blanks inside a word", {{1, L" Due  "}}},
+      {"an empty first word", {{0, L""}}},
+      {"an empty word before a blank one", {{1, L""}, {2, L" x"}}},
+      {"beyond ASCII", {{0, L"\u00C4RGER\u00B1"}, {3, L"\u03A3-1"}}},
+  };
+  const std::wstring ignores[] = {L"", L" ", L"-.", kTab, L"\u00C4", L"E\u00B1 "};
+  for (const Row& row : rows) {
+    // Two near gaps and a far one at 300 dpi.
+    Ref<XDocument> document = OneLine(L"Total" + At(100, 100) + L" amount" + At(210, 120) +
+                                      L" 1,250.00" + At(340, 160) + L" EUR" + At(700, 80));
+    XDocTextLine* line = document->GetTextLine(0);
+    for (const auto& [position, text] : row.word_texts) line->GetWord(position)->SetText(text);
+    LineTexts texts(document.get(), kTab, {});
+    LineTexts::JoinedLine joined;
+    texts.JoinLine(line, true, &joined);
+    for (const bool ignore_blanks : {false, true}) {
+      for (const std::wstring& ignore : ignores) {
+        SCOPED_TRACE(std::string(row.name) + (ignore_blanks ? ", blanks ignored" : "") +
+                     ", ignoring " + std::to_string(ignore.size()) + " characters");
+        std::vector<int32_t> expected_indexes;
+        const std::wstring expected = texts.GetLineText(line, ignore_blanks, ignore,
+                                                        &expected_indexes);
+        std::wstring text = L"ab";
+        std::wstring lower = L"cd";
+        std::vector<int32_t> indexes{7, 8};
+        texts.TextFromJoined(joined, ignore_blanks, ignore, &text, &indexes, &lower);
+        EXPECT_EQ(text, L"ab" + expected);
+        EXPECT_EQ(lower, L"cd" + VyxStrToLower(expected));
+        expected_indexes.insert(expected_indexes.begin(), {7, 8});
+        EXPECT_EQ(indexes, expected_indexes);
+      }
+    }
+  }
 }
 
 TEST(LineTextsTest, DictionaryDistanceFollowsTheFirstSourcePage) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/exceptions.h"
 #include "framework/regex.h"
 #include "gtest/gtest.h"
 
@@ -138,6 +139,50 @@ TEST(RegularExpressionTest, ValidateSyntaxCompilesTheWholePattern) {
     Held e(RegularExpression::Create(row.pattern));
     EXPECT_EQ(e->ValidateSyntax(), row.valid);
   }
+}
+
+// The kept compiled pattern is the one asked for: a later call with another
+// pattern or flag never gets the earlier one.
+TEST(RegularExpressionTest, CompiledPatternFollowsThePatternAndTheFlag) {
+  Held e(RegularExpression::Create(L"\\d+"));
+  Regex* first = &e->CompiledPattern(L"\\d+", false);
+  EXPECT_EQ(&e->CompiledPattern(L"\\d+", false), first);
+
+  struct Step {
+    const wchar_t* pattern;
+    bool caseless;
+    const wchar_t* text;
+    int32_t first_start;  // of the first match in `text`
+    int32_t first_length;
+  };
+  const Step steps[] = {
+      {L"\\d+", false, L"ab 123", 3, 3},
+      {L"[a-z]+", false, L"AB cd", 3, 2},
+      {L"[a-z]+", true, L"AB cd", 0, 2},  // the caseless one matches "AB"
+      {L"\\d+", false, L"ab 123", 3, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(Narrow(step.pattern) + (step.caseless ? " caseless" : ""));
+    Regex& regex = e->CompiledPattern(step.pattern, step.caseless);
+    EXPECT_EQ(regex.GetPattern(), step.pattern);
+    EXPECT_EQ(regex.GetCaseInsensitive(), step.caseless);
+    const _Match* match = regex.Match(step.text);
+    ASSERT_TRUE(match->GetSuccess());
+    EXPECT_EQ(match->GetStart(), step.first_start);
+    EXPECT_EQ(match->GetLength(), step.first_length);
+  }
+
+  // A pattern that does not compile throws and keeps nothing: the next call
+  // compiles afresh.
+  EXPECT_THROW(e->CompiledPattern(L"(abc", false), BaseException);
+  EXPECT_EQ(e->CompiledPattern(L"x", false).GetPattern(), L"x");
+
+  // A copy starts with the same kept pattern; either compiling another
+  // leaves the other's alone.
+  Held copy(new RegularExpression(*e.expression));  // the copied count is 1
+  EXPECT_EQ(&copy->CompiledPattern(L"x", false), &e->CompiledPattern(L"x", false));
+  EXPECT_EQ(copy->CompiledPattern(L"y", false).GetPattern(), L"y");
+  EXPECT_EQ(e->CompiledPattern(L"x", false).GetPattern(), L"x");
 }
 
 // The first match of `pattern` in `text`, as "start:length", or "none".

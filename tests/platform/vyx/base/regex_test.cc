@@ -17,7 +17,23 @@ namespace {
 
 using Spans = std::vector<std::pair<int32_t, int32_t>>;
 
-// Walks the chain and checks that it ends with exactly one failed result.
+// The spans NextMatch reports for the `length` characters at `text`.
+Spans Walk(Regex& regex, const wchar_t* text, size_t length) {
+  Spans spans;
+  Regex::Cursor cursor;
+  int32_t start = -1;
+  int32_t match_length = -1;
+  while (regex.NextMatch(text, length, &cursor, &start, &match_length)) {
+    spans.emplace_back(start, match_length);
+  }
+  // A cursor at its end stays there.
+  EXPECT_FALSE(regex.NextMatch(text, length, &cursor, &start, &match_length));
+  return spans;
+}
+
+// Walks the chain and checks that it ends with exactly one failed result,
+// and that NextMatch reports the same spans, also when the text is part of
+// a larger buffer (nothing before or after it is looked at).
 Spans Collect(Regex& regex, const std::wstring& text) {
   Spans spans;
   const _Match* result = regex.Match(text);
@@ -30,6 +46,9 @@ Spans Collect(Regex& regex, const std::wstring& text) {
     EXPECT_FALSE(result->GetSuccess());
     EXPECT_EQ(result->GetNext(), nullptr);
   }
+  EXPECT_EQ(Walk(regex, text.data(), text.size()), spans) << "NextMatch";
+  const std::wstring buffer = L"Ab1 " + text + L" xY9";
+  EXPECT_EQ(Walk(regex, buffer.data() + 4, text.size()), spans) << "NextMatch inside a buffer";
   return spans;
 }
 
@@ -95,6 +114,28 @@ TEST(RegexTest, BadPatternThrowsWithPosition) {
       EXPECT_EQ(error.GetErrorId(), ErrorId::kRegexPattern);
       EXPECT_NE(error.GetDescription().find(L"position"), std::wstring::npos);
     }
+  }
+}
+
+TEST(RegexTest, CompilesAgreesWithTheConstructor) {
+  struct Row {
+    const wchar_t* pattern;
+    bool caseless;
+  };
+  const Row rows[] = {
+      {L"\\d{1,3}(?:,\\d{3})*", false}, {L"(?i)stra\u00DFe", true}, {L"\u00B1\\d+", false},
+      {L"(abc", false},  {L"[a-", true}, {L"a{2,1}", false}, {L"\\", false},
+      {L"(?<n>a)(?<n>b)", true}, {L"[\u00B1-a]", false},  // a range out of order
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    bool constructed = true;
+    try {
+      Regex regex(row.pattern, row.caseless);
+    } catch (BaseException&) {
+      constructed = false;
+    }
+    EXPECT_EQ(Regex::Compiles(row.pattern, row.caseless), constructed);
   }
 }
 
