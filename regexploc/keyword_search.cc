@@ -1018,6 +1018,7 @@ struct KeywordSearch::RunCache {
   XDocument* document = nullptr;
   // Per document word, its text line and its text; the distinct texts, and
   // which of them is a lone "-".
+  std::vector<const XDocWord*> words;
   std::vector<int32_t> line_of_word;
   std::vector<int32_t> text_of_word;
   TextTable texts;
@@ -1055,8 +1056,16 @@ struct KeywordSearch::RunCache {
     const unsigned count = used->GetWordCount();
     text_of_word.resize(count);
     line_of_word.resize(count);
+    words.resize(count);
+    for (unsigned w = 0; w < count; ++w) words[w] = used->GetWord(w);
+    // The words and their texts lie anywhere in memory: each is fetched
+    // some words ahead of its turn, the word before its text.
+    constexpr unsigned kWordsAhead = 16;
+    constexpr unsigned kTextsAhead = 8;
     for (unsigned w = 0; w < count; ++w) {
-      const XDocWord* word = used->GetWord(w);
+      if (w + kWordsAhead < count) __builtin_prefetch(words[w + kWordsAhead]);
+      if (w + kTextsAhead < count) __builtin_prefetch(words[w + kTextsAhead]->GetText().data());
+      const XDocWord* word = words[w];
       line_of_word[w] = word->GetTextLineIndex();
       const std::wstring& text = word->GetText();
       bool added = false;
@@ -1289,7 +1298,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
                            cache.result_begin[static_cast<size_t>(query_id)];
     if (count == 0) continue;
     result_total += count;
-    cache.word_queries.emplace_back(document->GetWord(w), query_id);
+    cache.word_queries.emplace_back(cache.words[w], query_id);
   }
   HitMerger merger(hits, document);
   merger.Reserve(result_total);
