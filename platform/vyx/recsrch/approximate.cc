@@ -112,8 +112,13 @@ uint32_t HorizACE::Normalize(const uint8_t* symbols, uint32_t count, uint8_t* ou
 }
 
 void HorizACE::SetPattern(const uint8_t* normalized, uint32_t count) {
+  // Only the masks of the previous pattern's symbols can be set.
+  if (m_PatternMasks.size() != 256) {
+    m_PatternMasks.assign(256, 0);
+  } else if (m_Pattern.size() <= 64) {
+    for (const uint8_t symbol : m_Pattern) m_PatternMasks[symbol] = 0;
+  }
   m_Pattern.assign(normalized, normalized + count);
-  m_PatternMasks.assign(256, 0);
   if (count <= 64) {
     for (uint32_t i = 0; i < count; ++i) m_PatternMasks[normalized[i]] |= 1ull << i;
   }

@@ -81,6 +81,9 @@ struct TarvelIndex {
   // Per normalised length: edits allowed (as at Fixate) and index segments.
   uint8_t allowed[256] = {};
   uint8_t segments[256] = {};
+  // Per normalised length: whether some text has it (a search looks up
+  // only lengths that occur).
+  bool length_present[256] = {};
   uint8_t max_allowed = 0;
   // Scratch of one search.
   std::vector<uint32_t> text_stamp;
@@ -222,6 +225,9 @@ struct PreparedWord {
   std::vector<uint8_t> norm;
   bool approx = false;
   uint32_t exact_id = 0;
+  // Whether the store's overlap scorer holds this word (it is loaded when
+  // the first candidate is scored: most words have none).
+  mutable bool scorer_loaded = false;
 };
 // One matched field of one record, while a search collects them.
 struct Entry {

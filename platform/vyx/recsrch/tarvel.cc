@@ -251,6 +251,7 @@ void Tarvel::Fixate() {
         m_ACE->Normalize(symbols, key_count, norm.data(), static_cast<uint32_t>(norm.size()));
     if (norm_count > 255 || index.forms.size() > 0xF0000000u) continue;
     index.form_offset[t] = static_cast<uint32_t>(index.forms.size());
+    index.length_present[norm_count] = true;
     const uint8_t header[recsrch_internal::kFormHeader] = {
         static_cast<uint8_t>(norm_count), static_cast<uint8_t>(key_count),
         static_cast<uint8_t>(t),          static_cast<uint8_t>(t >> 8),

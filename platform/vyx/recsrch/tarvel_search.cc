@@ -79,11 +79,13 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
                                             static_cast<uint32_t>(word.norm.size()));
   word.norm.resize(norm_count);
   word.approx = count > 0 && count <= max_len && norm_count <= 255;
+  word.scorer_loaded = false;
   word.exact_id = store.FindText(text.data(), text.size());
 }
 
 void SetQueryWord(Tarvel& store, const PreparedWord& word) {
   store.GetOverlapPtr()->SetQuery(word.key.data(), nullptr, static_cast<uint32_t>(word.key.size()));
+  word.scorer_loaded = true;
   store.GetACEPtr()->SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
 }
 
@@ -111,6 +113,11 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
     index.text_stamp[id] = epoch;
   }
   const uint32_t key_length = form[1];
+  if (!word.scorer_loaded) {
+    store.GetOverlapPtr()->SetQuery(word.key.data(), nullptr,
+                                    static_cast<uint32_t>(word.key.size()));
+    word.scorer_loaded = true;
+  }
   uint32_t cost = store.GetOverlapPtr()->Cost(norm + text_length, key_length);
   if (cost == 0) cost = 1;  // the texts differ (case, accents, characters dropped)
   const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
@@ -142,7 +149,8 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
     index.text_stamp[word.exact_id - 1] = epoch;
   }
   if (!item.approximate || !word.approx) return;
-  SetQueryWord(store, word);
+  // The edit test's pattern now; the overlap scorer when a candidate needs it.
+  store.GetACEPtr()->SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
 
   HorizACE& ace = *store.GetACEPtr();
   const HashVTable& hash = *store.GetPrimaryHashPtr();
@@ -160,7 +168,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   for (int32_t length = std::max(1, query_length - spread);
        length <= std::min(255, query_length + spread); ++length) {
     const uint32_t pieces = index.segments[length];
-    if (pieces == 0) continue;
+    if (pieces == 0 || !index.length_present[length]) continue;
     const uint32_t shorter = static_cast<uint32_t>(std::min(query_length, length));
     const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
     const int32_t delta = query_length - length;
