@@ -588,7 +588,7 @@ struct HitMerger::State {
     relink_at = std::max<size_t>(kMinRelink, 4 * (by_line.size() + by_span.size()));
   }
 
-  static constexpr size_t kMinRelink = 1024;
+  static constexpr size_t kMinRelink = 128;
 
   std::vector<SearchHit>* hits = nullptr;
   std::vector<Draft> drafts;
