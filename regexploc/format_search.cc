@@ -291,6 +291,10 @@ namespace {
 // the most bands a rectangle is listed in before it counts as loose.
 constexpr int64_t kBandHeight = 64;
 constexpr int64_t kMostBands = 8;
+// Pages and bands below these are found by index (a page of 2 m at 600 dpi
+// has about 740 bands), the others through a map.
+constexpr int64_t kDirectPages = 4096;
+constexpr int64_t kDirectBands = 1024;
 
 int64_t BandOf(int64_t y) { return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight); }
 
@@ -305,13 +309,41 @@ bool BandsOf(int32_t top, int32_t width, int32_t height, int64_t* first, int64_t
 
 }  // namespace
 
+FieldAdmission::PageSlots* FieldAdmission::SlotsOfPage(int32_t page, bool create) {
+  if (page >= 0 && page < kDirectPages) {
+    const size_t index = static_cast<size_t>(page);
+    if (index >= m_DirectPages.size()) {
+      if (!create) return nullptr;
+      m_DirectPages.resize(index + 1);
+    }
+    return &m_DirectPages[index];
+  }
+  if (create) return &m_OtherPages[page];
+  auto found = m_OtherPages.find(page);
+  return found != m_OtherPages.end() ? &found->second : nullptr;
+}
+
+std::vector<size_t>* FieldAdmission::SlotsOfBand(PageSlots& page, int64_t band, bool create) {
+  if (band >= 0 && band < kDirectBands) {
+    const size_t index = static_cast<size_t>(band);
+    if (index >= page.direct_bands.size()) {
+      if (!create) return nullptr;
+      page.direct_bands.resize(index + 1);
+    }
+    return &page.direct_bands[index];
+  }
+  if (create) return &page.other_bands[band];
+  auto found = page.other_bands.find(band);
+  return found != page.other_bands.end() ? &found->second : nullptr;
+}
+
 void FieldAdmission::PushSlot(XDocFieldAlternative* alternative) {
   const size_t slot = m_Slots.size();
   m_Slots.push_back(alternative);
   m_Facts.push_back(SlotFacts{alternative->GetLeft(), alternative->GetTop(),
                               alternative->GetWidth(), alternative->GetHeight(),
                               alternative->GetConfidence(), alternative->GetText().size()});
-  PageSlots& page = m_SlotsByPage[alternative->GetPageNr()];
+  PageSlots& page = *SlotsOfPage(alternative->GetPageNr(), true);
   page.all.push_back(slot);
   const SlotFacts& facts = m_Facts.back();
   int64_t first = 0;
@@ -320,15 +352,15 @@ void FieldAdmission::PushSlot(XDocFieldAlternative* alternative) {
     page.loose.push_back(slot);
     return;
   }
-  for (int64_t band = first; band <= last; ++band) page.bands[band].push_back(slot);
+  for (int64_t band = first; band <= last; ++band) SlotsOfBand(page, band, true)->push_back(slot);
 }
 
 const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
                                                         const SlotFacts& candidate) {
   m_Visit.clear();
-  auto found = m_SlotsByPage.find(page_nr);
-  if (found == m_SlotsByPage.end()) return m_Visit;
-  PageSlots& page = found->second;
+  PageSlots* found = SlotsOfPage(page_nr, false);
+  if (found == nullptr) return m_Visit;
+  PageSlots& page = *found;
   const auto live = [this](std::vector<size_t>& slots) {
     // Drop the slots deleted since the last visit; the order stays.
     slots.erase(std::remove_if(slots.begin(), slots.end(),
@@ -343,12 +375,18 @@ const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
     live(page.all);
   } else {
     live(page.loose);
+    size_t lists = page.loose.empty() ? 0 : 1;
     for (int64_t band = first; band <= last; ++band) {
-      auto in_band = page.bands.find(band);
-      if (in_band != page.bands.end()) live(in_band->second);
+      std::vector<size_t>* in_band = SlotsOfBand(page, band, false);
+      if (in_band == nullptr) continue;
+      live(*in_band);
+      ++lists;
     }
-    std::sort(m_Visit.begin(), m_Visit.end());
-    m_Visit.erase(std::unique(m_Visit.begin(), m_Visit.end()), m_Visit.end());
+    // Each list is in slot order already: only several need merging.
+    if (lists > 1) {
+      std::sort(m_Visit.begin(), m_Visit.end());
+      m_Visit.erase(std::unique(m_Visit.begin(), m_Visit.end()), m_Visit.end());
+    }
   }
   return m_Visit;
 }

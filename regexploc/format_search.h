@@ -136,9 +136,18 @@ class FieldAdmission {
   struct PageSlots {
     std::vector<size_t> all;
     std::vector<size_t> loose;
-    std::unordered_map<int64_t, std::vector<size_t>> bands;
+    // Bands 0 to kDirectBands - 1 by index, any other in the map.
+    std::vector<std::vector<size_t>> direct_bands;
+    std::unordered_map<int64_t, std::vector<size_t>> other_bands;
   };
-  std::unordered_map<int32_t, PageSlots> m_SlotsByPage;
+  // The slots of a page (created when `create`); null when there are none.
+  PageSlots* SlotsOfPage(int32_t page, bool create);
+  // The slots of a band of the page (created when `create`); null when there
+  // are none.
+  static std::vector<size_t>* SlotsOfBand(PageSlots& page, int64_t band, bool create);
+  // Pages 0 to kDirectPages - 1 by index, any other in the map.
+  std::vector<PageSlots> m_DirectPages;
+  std::unordered_map<int32_t, PageSlots> m_OtherPages;
   std::vector<size_t> m_Visit;  // reused by SlotsToVisit
 };
 

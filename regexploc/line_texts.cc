@@ -250,6 +250,13 @@ void LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                                const std::wstring& ignore_characters, std::wstring* text,
                                std::vector<int32_t>* indexes, std::wstring* lower) const {
   const size_t size = joined.text.size();
+  if (!ignore_blanks && ignore_characters.empty()) {
+    // Nothing to leave out: the joined line as it stands.
+    text->append(joined.text);
+    indexes->insert(indexes->end(), joined.indexes.begin(), joined.indexes.end());
+    if (lower != nullptr) lower->append(joined.lower);
+    return;
+  }
   const size_t text_base = text->size();
   const size_t index_base = indexes->size();
   const size_t lower_base = lower != nullptr ? lower->size() : 0;
