@@ -273,6 +273,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   std::vector<int32_t> own_indexes;
   std::vector<BlockLine> block;
   block.reserve(kBlockLines);
+  std::vector<const XDocWord*> block_words;
   std::wstring texts;  // the texts of the matches, one after the other
   const unsigned line_count = document->GetTextLineCount();
   for (unsigned next = 0; next < line_count && !searches.empty();) {
@@ -292,6 +293,21 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         continue;
       }
       block.push_back(BlockLine{next, line, page});
+    }
+    // The block's words and their texts lie anywhere in the heap: ask for
+    // all of them at once, so that the joining below finds them at hand
+    // instead of waiting for each in turn.
+    block_words.clear();
+    for (const BlockLine& entry : block) {
+      for (unsigned k = 0; k < entry.line->GetWordCount(); ++k) {
+        const XDocWord* word = entry.line->GetWord(k);
+        __builtin_prefetch(word);
+        block_words.push_back(word);
+      }
+    }
+    for (const XDocWord* word : block_words) __builtin_prefetch(word->GetText().data());
+    for (const BlockLine& entry : block) {
+      XDocTextLine* line = entry.line;
       if (!m_LineTexts.HasOcrErrors()) m_LineTexts.JoinLine(line, lower_joined, &joined);
       for (LineVariant& variant : variants) {
         variant.starts.push_back(variant.text.size());
