@@ -406,8 +406,8 @@ std::vector<uint8_t> ContainedHits(size_t count, const WordsOf& words_of) {
       erase = live > 1;
     } else if (dense) {
       const size_t w = static_cast<size_t>(words.front() - low);
-      const bool one_word =
-          std::all_of(words.begin(), words.end(), [&](int32_t word) { return word == words.front(); });
+      const bool one_word = std::all_of(words.begin(), words.end(),
+                                        [&](int32_t word) { return word == words.front(); });
       if (one_word) {
         // Any other hit kept that holds the word holds all of this one's.
         erase = alive[w] > 1;
@@ -476,8 +476,8 @@ struct HitMerger::State {
   void AddEntry(Draft* draft, const WordEntry& entry) {
     if (draft->count == draft->room) {
       const uint32_t at = entries_used;
-      // A hit takes each field once and fields rise, so 255 words at most
-      // (a list hit's own words are kept aside).
+      // A hit takes a word only with a field above all it has, so it holds
+      // 256 words at most (a list hit's own words are kept aside).
       const uint16_t room =
           draft->room == 0 ? 1 : static_cast<uint16_t>(std::min(draft->room * 2, 256));
       const size_t needed = size_t{entries_used} + room;
@@ -642,7 +642,8 @@ void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keywo
   State& state = *m_State;
   const int32_t index = word.GetIndexOnDocument();
   const int32_t line = word.GetTextLineIndex();
-  state.Advance(index);
+  // (The results of one word come one after the other.)
+  if (index != state.farthest) state.Advance(index);
   // The live hit of the record on the word's line that the word may extend:
   // the closest, at most kMaxExtendDistance words away, the earliest of equals.
   int32_t best = -1;
@@ -735,9 +736,9 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
   for (size_t i = 0; i < state.drafts.size(); ++i) {
     const State::Draft& draft = state.drafts[i];
     if (draft.dead) continue;
-    if (drop(HitFacts{draft.first, draft.last, draft.record_id, draft.keyword_index, draft.factor})) {
-      continue;
-    }
+    const HitFacts facts{draft.first, draft.last, draft.record_id, draft.keyword_index,
+                         draft.factor};
+    if (drop(facts)) continue;
     live.push_back(static_cast<uint32_t>(i));
     word_at.push_back(static_cast<uint32_t>(words.size()));
     if (draft.imported >= 0) {
@@ -1147,7 +1148,8 @@ RecordSearch* KeywordSearch::InitRecordSearch(bool exact) {
     if (fields.empty()) continue;
     types.resize(fields.size());
     for (size_t f = 0; f < types.size(); ++f) types[f] = static_cast<uint8_t>(f + 1);
-    store->InsertRecord(fields, types, static_cast<uint32_t>(i), keyword.dictionary.empty() ? 1 : 0);
+    store->InsertRecord(fields, types, static_cast<uint32_t>(i),
+                        keyword.dictionary.empty() ? 1 : 0);
   }
   filter.reset();
   store->FixateAll();
@@ -1188,7 +1190,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   const auto measure = [&](std::wstring_view text) {
     cache.key.clear();
     AppendSplitKey(*filter, text, &cache.key);
-    ForEachField(cache.key, [&](std::wstring_view field) { cache.lengths.push_back(field.size()); });
+    ForEachField(cache.key,
+                 [&](std::wstring_view field) { cache.lengths.push_back(field.size()); });
   };
   const auto shape_of = [&](int32_t record_id) -> const RecordShape& {
     const uint32_t id = static_cast<uint32_t>(record_id);
@@ -1253,9 +1256,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       }
       for (size_t k = 0; k < result_count; ++k) {
         const uint32_t id = cache.map[k].GetRecID();
-        if (id < entries->size() && (id >= cache.shape_index.size() || cache.shape_index[id] == 0)) {
-          __builtin_prefetch((*entries)[id].data());
-        }
+        const bool measured = id < cache.shape_index.size() && cache.shape_index[id] != 0;
+        if (id < entries->size() && !measured) __builtin_prefetch((*entries)[id].data());
       }
     }
     for (size_t k = 0; k < result_count; ++k) {

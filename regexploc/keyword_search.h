@@ -195,6 +195,12 @@ class KeywordSearch {
   // and hits contained in others. `dictionary` and `dictionary_store` tell a
   // dictionary's store from the keyword store; `keyword_index` is the
   // keyword the hits of a dictionary store belong to.
+  //
+  // Words of equal text make the same query, and the store answers the same
+  // query alike, so each distinct query is asked once per search and its
+  // results are merged at every word that makes it; the words' texts, and
+  // their splits by filters of equal settings, are kept for the whole run.
+  // Neither the document nor the store may change during the run.
   void PerformSearch(eSearchType type, int32_t keyword_index, Dictionary* dictionary,
                      RecordSearch* store, bool dictionary_store, XDocument* document,
                      std::vector<SearchHit>* hits, RecordFilter* filter, bool exact);

@@ -543,7 +543,8 @@ void PlainSearch(const KeywordSearch& search, eSearchType type, int32_t keyword_
   HitMerger merger(hits, document);
   for (unsigned w = 0; w < document->GetWordCount(); ++w) {
     const XDocWord& word = *document->GetWord(w);
-    const XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(word.GetTextLineIndex()));
+    const XDocTextLine* line =
+        document->GetTextLine(static_cast<unsigned>(word.GetTextLineIndex()));
     if (document->GetPage(static_cast<unsigned>(line->GetPageIndex()))->GetLongTag() == 0) continue;
     if (word.GetText() == L"-") continue;
     std::vector<std::wstring> query;
@@ -578,7 +579,9 @@ void PlainSearch(const KeywordSearch& search, eSearchType type, int32_t keyword_
   hits->erase(std::remove_if(hits->begin(), hits->end(),
                              [&](const SearchHit& hit) {
                                if (hit.factor < 0.0) return true;
-                               if (type != eSearchTypeKeyword || hit.keyword_index < 0) return false;
+                               if (type != eSearchTypeKeyword || hit.keyword_index < 0) {
+                                 return false;
+                               }
                                const KeywordTraits& keyword =
                                    search.GetKeywords()[static_cast<size_t>(hit.keyword_index)];
                                if (!keyword.whole_phrase) return false;
@@ -599,16 +602,20 @@ void PlainSearch(const KeywordSearch& search, eSearchType type, int32_t keyword_
 
 // Invoice-like lines from a small vocabulary, so that every text recurs at
 // many places: case variants, punctuation the keyword filter removes, a lone
-// "-" and a word of removed characters only. Page 1 of 3 is not searched.
+// "-", a word of removed characters only, and words in quotes and with a
+// hyphen. Page 1 of 3 is not searched.
 Ref<XDocument> RepeatingDocument() {
   const wchar_t* const vocabulary[] = {
-      L"Invoice", L"invoice", L"INVOICE", L"No:",    L"no",      L"Total", L"total:", L"Amount",
-      L"due",     L"Date",    L"date",    L"-",      L"::",      L"12.50", L"Order",  L"order-no",
-      L"Hex",     L"bolt",    L"M8x40",   L"Kervano", L"GmbH",  L"Metallbau", L"galvanised", L"Sum"};
+      L"Invoice", L"invoice", L"INVOICE", L"No:",     L"no",   L"Total",     L"total:",
+      L"Amount",  L"due",     L"Date",    L"date",    L"-",    L"::",        L"12.50",
+      L"Order",   L"order-no", L"Hex",    L"bolt",    L"M8x40", L"Kervano",  L"GmbH",
+      L"Metallbau", L"galvanised", L"Sum"};
   std::mt19937 random(5);
   DocumentBuilder builder;
   for (int page = 0; page < 3; ++page) {
     builder.Page();
+    // Words that substitution and quote reading change.
+    builder.Line(L"order-no \"Total\" Invoice-no");
     for (int line = 0; line < 12; ++line) {
       std::wstring description;
       const int words = 1 + static_cast<int>(random() % 6);
@@ -628,11 +635,16 @@ Ref<XDocument> RepeatingDocument() {
 
 TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
   // The exact keywords, then the others into the same list, as a run does.
+  // The words are split by the locator's filter, or by one that also
+  // substitutes and reads quotes (split as the filter itself does).
   struct Row {
     const char* name;
     bool whole_phrase;
+    bool substitutes;
   };
-  for (const Row& row : {Row{"parts may be missing", false}, Row{"whole phrases", true}}) {
+  for (const Row& row : {Row{"parts may be missing", false, false},
+                         Row{"whole phrases", true, false},
+                         Row{"substituting filter", false, true}}) {
     SCOPED_TRACE(row.name);
     Ref<XDocument> document = RepeatingDocument();
     Ref<RegExpLocator> locator(RegExpLocator::Create());
@@ -654,6 +666,10 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
       filter->SetConvertToLowerCase(true);
       filter->SetDelimiterChars(L" ");
       filter->SetRemoveChars(locator->GetKeywordReplaceChars());
+      if (row.substitutes) {
+        filter->AddSubstitutionPair(SubstitutionPair(L"-no", L" no"));
+        filter->SetHandleQuotes(true);
+      }
       search.PerformSearch(eSearchTypeKeyword, -1, nullptr, store.get(), false, document.get(),
                            &hits, filter.get(), exact);
       PlainSearch(search, eSearchTypeKeyword, -1, nullptr, store.get(), document.get(),
@@ -694,8 +710,8 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
     dictionary->SetRemoveChars(row.removed);
     dictionary->SetIgnoreCase(row.ignore_case);
     for (const wchar_t* entry :
-         {L"galvanised Hex bolt M8X40", L"Kervano Metallbau GmbH", L"invoice total-sum", L"order-no",
-          L"Total amount due", L"12.50 Sum", L"hex-bolt", L"  Date  ", L"DUE"}) {
+         {L"galvanised Hex bolt M8X40", L"Kervano Metallbau GmbH", L"invoice total-sum",
+          L"order-no", L"Total amount due", L"12.50 Sum", L"hex-bolt", L"  Date  ", L"DUE"}) {
       dictionary->AddEntry(entry);
     }
     project->AddDictionary(dictionary.get());
@@ -714,6 +730,21 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
     PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(), DictionaryStore(dictionary.get()),
                 document.get(), filter.get(), row.exact, &expected);
     EXPECT_EQ(DescribeFully(result->hits), DescribeFully(expected));
+  }
+}
+
+TEST(KeywordSearchTest, DictionaryRecordTextIsTheEntryOrThrows) {
+  Ref<Dictionary> dictionary(Dictionary::Create());
+  dictionary->AddEntry(L"hex bolt");
+  dictionary->AddEntry(L"Kervano GmbH");
+  std::wstring scratch;
+  EXPECT_EQ(DictionaryRecordText(dictionary.get(), 1, &scratch), L"Kervano GmbH");
+  EXPECT_EQ(&DictionaryRecordText(dictionary.get(), 0, &scratch),
+            &DictionaryEntries(dictionary.get())[0])
+      << "the entry itself, not a copy";
+  for (const int32_t id : {-1, 2}) {
+    SCOPED_TRACE(id);
+    EXPECT_THROW(DictionaryRecordText(dictionary.get(), id, &scratch), OutOfBoundsException);
   }
 }
 
