@@ -334,10 +334,11 @@ int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,
   if (ignore_characters.empty()) return 0;
   first = std::max(first, 0);
   last = std::min(last, WordCount(line) - 1);
+  const IgnoreSet ignored(ignore_characters);
   int32_t removed = 0;
   for (int32_t k = first; k <= last; ++k) {
     for (wchar_t c : WordText(line, k)) {
-      if (Contains(ignore_characters, c)) ++removed;
+      if (ignored.Contains(c)) ++removed;
     }
   }
   return removed;

@@ -9,9 +9,14 @@
 // the right part begin just after it. Used by format_search.cc; tested in
 // tests/regexploc/pattern_matching_test.cc.
 //
-// Patterns are compiled once per call, never per line, and never
-// lower-cased (an escape such as \D or \p{Lu} would change its meaning):
-// IgnoreCase makes the engine caseless instead.
+// Patterns are compiled once, never per line (an expression keeps its
+// compiled search pattern between runs; see
+// RegularExpression::CompiledPattern), and never lower-cased (an escape such
+// as \D or \p{Lu} would change its meaning): IgnoreCase makes the engine
+// caseless and the line text is lower-cased instead. The expressions
+// without a dictionary search the lines together, block by block: each
+// line's words are joined once for all of them, and the matches are put in
+// the order expression, line, result at the end.
 #ifndef REGEXPLOC_PATTERN_MATCHING_H_
 #define REGEXPLOC_PATTERN_MATCHING_H_
 
