@@ -22,6 +22,8 @@ inline constexpr uint32_t kCachedChars = 13;
 
 // Bytes before the symbols in an inline record of the approximate index.
 inline constexpr uint32_t kInlineHeader = 9;
+// Marks an empty record field, and a free slot of the candidate table.
+inline constexpr uint32_t kNoText = 0xFFFFFFFFu;
 // Marks a text without symbol forms.
 inline constexpr uint32_t kNoForm = 0xFFFFFFFFu;
 // Bytes before the symbols in a form.
@@ -75,6 +77,9 @@ struct TarvelIndex {
   // difference of neighbours is the record's field count).
   std::vector<uint32_t> field_offset{0};
   std::vector<uint8_t> field_types;
+  // Per record field (in the same places): its text id, kNoText for an
+  // empty field.
+  std::vector<uint32_t> field_texts;
   // The smallest field count of a record with a field: under query type 2
   // no record scores above a similarity divided by it.
   uint32_t min_field_count = 1;
@@ -246,6 +251,12 @@ struct Probe {
   int32_t shift;
 };
 
+// A candidate in the table a search looks the records' fields up in.
+struct CandidateSlot {
+  uint32_t text;
+  float similarity;
+};
+
 struct SearchScratch {
   std::vector<char> key;
   PreparedWord word;
@@ -257,6 +268,7 @@ struct SearchScratch {
   std::vector<Entry> entries;
   std::vector<Entry> ordered;
   std::vector<std::pair<uint32_t, uint32_t>> taken;
+  std::vector<CandidateSlot> candidate_table;
   std::vector<uint32_t> first;
   std::vector<uint32_t> fill;
 };

@@ -160,7 +160,10 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields,
   for (size_t f = 0; f < fields.size(); ++f) {
     const std::wstring& text = fields[f];
     m_Aux->field_types.push_back(types.empty() ? 0 : types[f]);
-    if (text.empty()) continue;  // counts as a field, matches nothing
+    if (text.empty()) {  // counts as a field, matches nothing
+      m_Aux->field_texts.push_back(recsrch_internal::kNoText);
+      continue;
+    }
     const uint32_t posting = GetRecfs(record, static_cast<uint32_t>(f + 1));
     const uint32_t hash = hashes[f];
     // Recently seen texts first (most field texts repeat), then the hash.
@@ -188,11 +191,13 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields,
     }
     if (found != 0) {
       m_CodeField->AddElement(found - 1, posting);
+      m_Aux->field_texts.push_back(found - 1);
     } else {
       TextItem* item = new TextItem(text.data(), text.size());
       const uint32_t text_id = m_TextStore->Insert(item) - 1;
       m_Aux->text_ptr.push_back(item->GetStrPtr(nullptr));
       m_CodeField->CreateNewList(posting);
+      m_Aux->field_texts.push_back(text_id);
       m_CodeHash->Add(hash);
       const uint32_t value = m_SecondaryHash->Search(hash);
       if (value == 0) {
@@ -340,6 +345,7 @@ void Tarvel::Fixate() {
   index.text_stamp.assign(texts, 0);
   index.record_marks.assign(m_RecCount, TarvelIndex::RecordMark{0, 0});
   index.field_types.shrink_to_fit();
+  index.field_texts.shrink_to_fit();
   index.field_offset.shrink_to_fit();
   index.min_field_count = 0;
   for (uint32_t r = 0; r < m_RecCount; ++r) {

@@ -13,8 +13,9 @@
 //    candidates are taken best first and their postings in record order,
 //    and the search stops once no record still to come can enter the best
 //    `count`; the matched fields of those records are then gathered from
-//    every candidate's postings up to the last record taken. Any other
-//    query collects the postings of all
+//    every candidate's postings up to the last record taken, or, when the
+//    candidates are many for the records taken, from the records' own field
+//    texts. Any other query collects the postings of all
 //    candidates. Both orders are the same: score descending, then record
 //    index.
 #include <algorithm>
@@ -484,10 +485,39 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       group_start = group_end;
     }
     if (per_field) std::sort_heap(hits.begin(), hits.end(), ranks_before);
-    if (query.want_map && !hits.empty()) {
+    if (query.want_map && !hits.empty() && found.size() * 4 > hits.size()) {
+      // Many candidates for few records (a word with a dense neighbourhood
+      // in a dictionary): the records' own fields, each looked up in a small
+      // table of the candidates (open addressing on the text id).
+      uint32_t slots = 16;
+      while (slots < 2 * found.size()) slots *= 2;
+      std::vector<recsrch_internal::CandidateSlot>& table = scratch.candidate_table;
+      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f});
+      auto home = [slots](uint32_t text) { return (text * 2654435761u) & (slots - 1); };
+      for (const Candidate& candidate : found) {
+        uint32_t slot = home(candidate.text_id);
+        while (table[slot].text != recsrch_internal::kNoText) slot = (slot + 1) & (slots - 1);
+        table[slot] = {candidate.text_id, candidate.similarity};
+      }
+      for (size_t h = 0; h < hits.size(); ++h) {
+        const uint32_t record = hits[h].record_index;
+        for (uint32_t at = index.field_offset[record]; at < index.field_offset[record + 1]; ++at) {
+          const uint32_t text = index.field_texts[at];
+          if (text == recsrch_internal::kNoText) continue;
+          uint32_t slot = home(text);
+          while (table[slot].text != text && table[slot].text != recsrch_internal::kNoText)
+            slot = (slot + 1) & (slots - 1);
+          if (table[slot].text != text) continue;
+          const uint32_t field = at - index.field_offset[record] + 1;
+          if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
+          entries.push_back(Entry{static_cast<uint32_t>(h), static_cast<uint8_t>(field), 0,
+                                  table[slot].similarity});
+        }
+      }
+    } else if (query.want_map && !hits.empty()) {
       // Each candidate's postings against the records taken, both in record
-      // order. Candidates come best first, so each hit's fields arrive best
-      // first.
+      // order (the postings are read in order, the records would each be a
+      // cache miss).
       std::vector<std::pair<uint32_t, uint32_t>>& taken = scratch.taken;
       taken.clear();
       for (size_t h = 0; h < hits.size(); ++h)
