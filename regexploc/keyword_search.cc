@@ -92,23 +92,29 @@ bool IsSameLineGeometric(const SearchHit& hit, const RegExpMatch& match) {
 }
 
 bool RelationHolds(int32_t relation, const SearchHit& hit, const RegExpMatch& match) {
-  const bool left = IsLeftOf(hit, match);
-  const bool right = IsRightOf(hit, match);
-  const auto bit = [relation](int32_t mask) { return (relation & mask) != 0; };
-  if (bit(kRelationLeft) && left && IsSameLineGeometric(hit, match)) return true;
-  if (bit(kRelationRight) && right && IsSameLineGeometric(hit, match)) return true;
-  const bool above = IsAbove(hit, match);
-  const bool below = IsBelow(hit, match);
-  if (bit(kRelationAbove) && !left && !right && above) return true;
-  if (bit(kRelationBelow) && !left && !right && below) return true;
-  if (bit(kRelationLeftAbove) && left && above) return true;
-  if (bit(kRelationLeftBelow) && left && below) return true;
-  if (bit(kRelationRightAbove) && right && above) return true;
-  if (bit(kRelationRightBelow) && right && below) return true;
-  return false;
+  // Every relation that holds as one bit, without branches: the scorer asks
+  // this for every hit of a page and every match on it.
+  const int32_t left = IsLeftOf(hit, match) ? 1 : 0;
+  const int32_t right = IsRightOf(hit, match) ? 1 : 0;
+  const int32_t above = IsAbove(hit, match) ? 1 : 0;
+  const int32_t below = IsBelow(hit, match) ? 1 : 0;
+  const int32_t same_line = IsSameLineGeometric(hit, match) ? 1 : 0;
+  const int32_t beside = 1 - (left | right);
+  const int32_t holding = (kRelationLeft * (left & same_line)) |
+                          (kRelationRight * (right & same_line)) |
+                          (kRelationAbove * (beside & above)) |
+                          (kRelationBelow * (beside & below)) |
+                          (kRelationLeftAbove * (left & above)) |
+                          (kRelationLeftBelow * (left & below)) |
+                          (kRelationRightAbove * (right & above)) |
+                          (kRelationRightBelow * (right & below));
+  return (relation & holding) != 0;
 }
 
-float Dist(const SearchHit& hit, const RegExpMatch& match) {
+namespace {
+
+// The squared gap of Dist.
+int64_t SquaredDist(const SearchHit& hit, const RegExpMatch& match) {
   // Whole numbers of 64 bits: the squares of page coordinates do not fit
   // 32 bits.
   const int64_t dy = std::min(std::llabs(int64_t{hit.top} - Bottom(match)),
@@ -121,7 +127,28 @@ float Dist(const SearchHit& hit, const RegExpMatch& match) {
                                 std::llabs(int64_t{match.left} - Right(hit)));
     sum += dx * dx;
   }
-  return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+  return sum;
+}
+
+// Dist(hit, match) < limit. Rounding the root to float keeps its order, so
+// a gap whose square lies below (limit - 1)^2 is below the limit and one
+// whose square reaches (limit + 1)^2 is not; only the gaps between need the
+// root.
+bool DistBelow(const SearchHit& hit, const RegExpMatch& match, int32_t limit) {
+  const int64_t sum = SquaredDist(hit, match);
+  if (limit >= 1 && limit < (1 << 24)) {
+    const int64_t below = int64_t{limit} - 1;
+    const int64_t above = int64_t{limit} + 1;
+    if (sum < below * below) return true;
+    if (sum >= above * above) return false;
+  }
+  return static_cast<float>(std::sqrt(static_cast<double>(sum))) < static_cast<float>(limit);
+}
+
+}  // namespace
+
+float Dist(const SearchHit& hit, const RegExpMatch& match) {
+  return static_cast<float>(std::sqrt(static_cast<double>(SquaredDist(hit, match))));
 }
 
 bool MatchInBetween(const SearchHit& hit, const RegExpMatch& match,
@@ -129,10 +156,12 @@ bool MatchInBetween(const SearchHit& hit, const RegExpMatch& match,
   if (hit.page != match.page || IsLeftOf(hit, match) || IsRightOf(hit, match)) return false;
   const int32_t low = std::min(hit.line, match.line);
   const int32_t high = std::max(hit.line, match.line);
+  // No line lies strictly between neighbouring lines.
+  if (int64_t{high} - low < 2) return false;
   for (const RegExpMatch* other : page_matches) {
-    if (other->page != hit.page) continue;
+    if (other->line <= low || other->line >= high || other->page != hit.page) continue;
     if (IsLeftOf(hit, *other) || IsRightOf(hit, *other)) continue;
-    if (low < other->line && other->line < high) return true;
+    return true;
   }
   return false;
 }
@@ -142,10 +171,9 @@ bool CheckDistance(const SearchHit& hit, const RegExpMatch& match, int32_t dista
                    const std::vector<const RegExpMatch*>& page_matches) {
   switch (distance_class) {
     case eKeywordDistanceThirdOfPage:
-      return Dist(hit, match) < static_cast<float>(page_width / 3);
+      return DistBelow(hit, match, page_width / 3);
     case eKeywordDistanceTwelfthOfPage:
-      return Dist(hit, match) < static_cast<float>(page_width / 12) &&
-             !MatchInBetween(hit, match, page_matches);
+      return DistBelow(hit, match, page_width / 12) && !MatchInBetween(hit, match, page_matches);
     default:
       return true;
   }

@@ -142,18 +142,33 @@ TEST(KeywordDistanceTest, DistanceClasses) {
     const char* name;
     int32_t distance_class;
     int32_t gap;
+    bool diagonal;  // the hit also 300 px to the left
+    int32_t page_width;
     bool ok;
   };
   const Row rows[] = {
-      {"class 2, 199 px", 2, 199, true},   {"class 2, 200 px", 2, 200, false},
-      {"class 1, 799 px", 1, 799, true},   {"class 1, 800 px", 1, 800, false},
-      {"no limit, far", 0, 2000, true},    {"unknown class, far", 7, 2000, true},
+      {"class 2, 199 px", 2, 199, false, 2400, true},
+      {"class 2, 200 px", 2, 200, false, 2400, false},
+      {"class 1, 799 px", 1, 799, false, 2400, true},
+      {"class 1, 800 px", 1, 800, false, 2400, false},
+      {"class 2, near", 2, 10, false, 2400, true},
+      {"class 2, far", 2, 1000, false, 2400, false},
+      {"class 1, diagonal within", 1, 700, true, 2400, true},  // 761.6 px
+      {"class 1, diagonal beyond", 1, 750, true, 2400, false},  // 807.8 px
+      {"class 2 of an 11 px page: none", 2, 0, false, 11, false},
+      {"class 1 of a 3 px page, touching", 1, 0, false, 3, true},
+      {"no limit, far", 0, 2000, false, 2400, true},
+      {"unknown class, far", 7, 2000, false, 2400, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    // Straight above, overlapping horizontally: the gap is the vertical one.
-    const SearchHit hit = Hit(1000, 1000 - row.gap - 40, 200, 40, 20);
-    EXPECT_EQ(CheckDistance(hit, match, row.distance_class, 2400, 3300, alone), row.ok);
+    // Above; overlapping horizontally, the gap is the vertical one.
+    const SearchHit hit = Hit(row.diagonal ? 500 : 1000, 1000 - row.gap - 40, 200, 40, 20);
+    EXPECT_EQ(CheckDistance(hit, match, row.distance_class, row.page_width, 3300, alone), row.ok);
+    if (row.distance_class == 1 || row.distance_class == 2) {
+      const int32_t limit = row.page_width / (row.distance_class == 1 ? 3 : 12);
+      EXPECT_EQ(Dist(hit, match) < static_cast<float>(limit), row.ok) << "as Dist measures it";
+    }
   }
 }
 
