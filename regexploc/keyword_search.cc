@@ -1,5 +1,13 @@
 // Keyword search of the format locator: hit merging, the clean-up of a hit
 // list, and the relation and distance tests between hits and matches.
+//
+// How a search stays cheap: a run reads the document's words once and keeps
+// their distinct texts; each filter setting splits each text once; each
+// search asks the store once per distinct query and keeps the results with
+// their addends, measured from record shapes kept by record id. The merge then
+// replays those results at every word in document order, as small flat
+// records found through small hash tables, and writes out only the hits that
+// survive replacement, the clean-up and contained-hit removal.
 #include "regexploc/keyword_search.h"
 
 #include <algorithm>
