@@ -643,9 +643,14 @@ struct HitMerger::State {
   size_t relink_at = kMinRelink;
 };
 
-HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/)
-    : m_State(std::make_unique<State>()) {
+HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/) : m_Hits(hits) {
+  Start();
+}
+
+void HitMerger::Start() {
+  m_State = std::make_unique<State>();
   State& state = *m_State;
+  std::vector<SearchHit>* hits = m_Hits;
   state.hits = hits;
   state.drafts.reserve(std::max<size_t>(hits->size() * 2, 256));
   state.reach.reserve(hits->size());
@@ -668,6 +673,7 @@ HitMerger::HitMerger(std::vector<SearchHit>* hits, XDocument* /*document*/)
 HitMerger::~HitMerger() = default;
 
 void HitMerger::Reserve(size_t results) {
+  if (!m_State) Start();
   State& state = *m_State;
   state.drafts.reserve(state.drafts.size() + results);
   state.GrowEntries(state.entries_used + results * 2);
@@ -675,6 +681,7 @@ void HitMerger::Reserve(size_t results) {
 
 void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keyword_index,
                           uint8_t field, double addend, double new_factor) {
+  if (!m_State) Start();
   State& state = *m_State;
   const int32_t index = word.GetIndexOnDocument();
   const int32_t line = word.GetTextLineIndex();
@@ -761,6 +768,7 @@ void HitMerger::Finish() {
 }
 
 void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool remove_contained) {
+  if (!m_State) Start();
   State& state = *m_State;
   // The hits kept so far, and their words one after the other.
   std::vector<uint32_t> live;
@@ -829,8 +837,8 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
     hit.factor = draft.factor;
   }
   *state.hits = std::move(written);
-  state.drafts.clear();
-  state.entries_used = 0;
+  // A later result or Finish starts over from the written list.
+  m_State.reset();
 }
 
 void RemoveContainedHits(std::vector<SearchHit>* hits) {

@@ -156,11 +156,15 @@ class HitMerger {
   void Finish();
   // The same, leaving out the hits for which `drop` is true and then, when
   // `remove_contained`, the hits contained in others (as RemoveContainedHits
-  // does). Call once, after the last AddResult.
+  // does). After either Finish, a merge starts over from the written list.
   void Finish(const std::function<bool(const HitFacts&)>& drop, bool remove_contained);
 
  private:
   struct State;
+  // Takes the list's hits in as they stand.
+  void Start();
+
+  std::vector<SearchHit>* m_Hits;
   std::unique_ptr<State> m_State;
 };
 

@@ -495,6 +495,28 @@ TEST(HitMergerTest, AgreesWithThePlainMergeOnALongDocument) {
   }
 }
 
+TEST(HitMergerTest, AFinishedMergerStartsOverFromItsList) {
+  Ref<XDocument> document =
+      DocumentBuilder().Line(L"invoice@100,100,140x30 number@260,100,120x30").Build();
+  const std::vector<Result> first = {{0, 0, 1, 0.5, 0.5}, {0, 1, 1, 0.4, 0.4}};
+  const std::vector<Result> second = {{1, 0, 2, 0.5, 0.5}};
+  std::vector<SearchHit> expected;
+  ReferenceMerge(document.get(), first, &expected);
+  std::vector<SearchHit> hits;
+  HitMerger merger(&hits, document.get());
+  for (const Result& result : first) {
+    merger.AddResult(*document->GetWord(static_cast<unsigned>(result.word)), result.record,
+                     result.record, result.field, result.addend, result.new_factor);
+  }
+  merger.Finish();
+  merger.Finish();
+  EXPECT_EQ(DescribeFully(hits), DescribeFully(expected)) << "a second Finish keeps the list";
+  ReferenceMerge(document.get(), second, &expected);
+  merger.AddResult(*document->GetWord(1), 0, 0, 2, 0.5, 0.5);
+  merger.Finish();
+  EXPECT_EQ(DescribeFully(hits), DescribeFully(expected)) << "the written hits take part";
+}
+
 TEST(HitMergerTest, ContainedHitsAgreeWithThePlainRemoval) {
   // Dense word indexes (one document) and sparse ones far apart, words
   // repeated within a hit, and hits without words.
