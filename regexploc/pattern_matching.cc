@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <iterator>
 #include <memory>
 
 #include "framework/dictionary.h"
@@ -189,7 +188,6 @@ struct FoundMatch {
 
 // One expression of SearchLines with what it keeps from line to line.
 struct LineSearch {
-  RegularExpression* expression;
   Regex* regex;
   bool ignore_case;
   bool whole_word;
@@ -256,7 +254,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       variant.ignore_characters = &expression->GetIgnoreChars();
     }
     variants[v].lowered = variants[v].lowered || expression->GetIgnoreCase();
-    searches.push_back(LineSearch{expression, regex, expression->GetIgnoreCase(),
+    searches.push_back(LineSearch{regex, expression->GetIgnoreCase(),
                                   expression->GetWholeWord(), v, {}, 0});
   }
   bool lower_joined = false;
