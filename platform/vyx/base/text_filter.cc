@@ -72,39 +72,57 @@ AsciiTextFilter::AsciiTextFilter(uint8_t min_word_length, bool use_digits)
 
 AsciiTextFilter::~AsciiTextFilter() = default;
 
-// The symbol of every 16-bit character with digits kept, built once per
-// process (the filters of every store copy it).
-static const uint8_t* BaseCharTable() {
-  static const uint8_t* const table = [] {
-    static uint8_t built[65536];
-    for (uint32_t code = 0; code <= 0xFFFF; ++code) built[code] = ComputeSymbol(code);
-    return built;
-  }();
-  return table;
-}
+namespace {
 
-unsigned AsciiTextFilter::InitFilter(bool use_digits) {
-  std::memcpy(m_CharTable, BaseCharTable(), sizeof(m_CharTable));
+// The symbol of every 16-bit character, with digits kept or dropped, and
+// the facts a filter derives from it: built once per process (the filter of
+// every store copies the table; a small store is built in microseconds).
+struct BaseTable {
+  uint8_t symbols[65536];
+  unsigned symbol_count = 0;
+  uint8_t min_symbol = 0;
+};
+
+void FillBaseTable(bool use_digits, BaseTable& base) {
+  for (uint32_t code = 0; code <= 0xFFFF; ++code) base.symbols[code] = ComputeSymbol(code);
   if (!use_digits) {
-    for (wchar_t c = L'0'; c <= L'9'; ++c) m_CharTable[c] = 0;
+    for (wchar_t c = L'0'; c <= L'9'; ++c) base.symbols[c] = 0;
   }
-
   bool used[256] = {};
-  for (uint32_t code = 0; code <= 0xFFFF; ++code) used[m_CharTable[code]] = true;
+  for (uint32_t code = 0; code <= 0xFFFF; ++code) used[base.symbols[code]] = true;
   // Characters above U+FFFF reach every value of the upper half.
   for (uint32_t s = 0x80; s < 0xFF; ++s) used[s] = true;
-  unsigned count = 0;
-  m_MinSymbol = 0;
+  for (uint32_t s = 1; s < 256; ++s) {
+    if (!used[s]) continue;
+    ++base.symbol_count;
+    if (base.min_symbol == 0) base.min_symbol = static_cast<uint8_t>(s);
+  }
+}
+
+const BaseTable& BaseTableFor(bool use_digits) {
+  static BaseTable tables[2];
+  static const bool built = [] {
+    FillBaseTable(false, tables[0]);
+    FillBaseTable(true, tables[1]);
+    return true;
+  }();
+  (void)built;
+  return tables[use_digits ? 1 : 0];
+}
+
+}  // namespace
+
+unsigned AsciiTextFilter::InitFilter(bool use_digits) {
+  const BaseTable& base = BaseTableFor(use_digits);
+  static_assert(sizeof(m_CharTable) == sizeof(base.symbols), "one symbol per 16-bit character");
+  std::memcpy(m_CharTable, base.symbols, sizeof(m_CharTable));
+  m_MinSymbol = base.min_symbol;
   for (uint32_t s = 1; s < 256; ++s) {
     m_SymbolChars[s] = s < 0x80 ? static_cast<uint8_t>(s) : static_cast<uint8_t>('?');
     const bool letter = (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
     m_AlphaNum[s] = letter ? 1 : 0;
-    if (used[s]) {
-      ++count;
-      if (m_MinSymbol == 0) m_MinSymbol = s;
-    }
   }
-  return count;
+  return base.symbol_count;
 }
 
 unsigned AsciiTextFilter::FilterTextW(const wchar_t* text, unsigned length, char* output,

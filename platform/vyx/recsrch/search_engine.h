@@ -15,9 +15,11 @@
 
 namespace Vyx::recsrch_internal {
 
-// Slots of the store's cache of recently inserted texts, and the characters
-// a slot holds.
+// Slots of the store's cache of recently inserted texts (at most, and at
+// first: it grows with the distinct texts, so a small store does not clear
+// megabytes), and the characters a slot holds.
 inline constexpr uint32_t kInsertCacheSize = 1u << 16;
+inline constexpr uint32_t kInsertCacheFirstSize = 1u << 10;
 inline constexpr uint32_t kCachedChars = 13;
 
 // Bytes before the symbols in an inline record of the approximate index.
@@ -51,7 +53,7 @@ struct TarvelIndex {
     uint32_t length;
     wchar_t text[kCachedChars];
   };
-  std::vector<CachedText> insert_cache = std::vector<CachedText>(kInsertCacheSize, CachedText{});
+  std::vector<CachedText> insert_cache;
   // Per text id, where its symbol forms start in `forms`, or kNoForm for a
   // text whose symbols are empty or longer than MaxStrLen (matched exactly
   // only). A form is: the normalised length (1 byte), the key length (1

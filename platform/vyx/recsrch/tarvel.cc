@@ -144,6 +144,16 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields,
   if (!types.empty() && types.size() != fields.size()) {
     throw BaseException(ErrorId::kGeneralFailure, L"The field types do not match the fields");
   }
+  // The cache of inserted texts grows with the distinct texts (up to
+  // kInsertCacheSize slots); it only remembers, so a larger one starts
+  // empty.
+  std::vector<TarvelIndex::CachedText>& cache = m_Aux->insert_cache;
+  if (cache.size() < recsrch_internal::kInsertCacheSize &&
+      (cache.empty() || 2 * static_cast<size_t>(m_TextStore->GetSize()) > cache.size())) {
+    const size_t slots = cache.empty() ? recsrch_internal::kInsertCacheFirstSize : 2 * cache.size();
+    cache.assign(slots, TarvelIndex::CachedText{});
+  }
+  const uint32_t cache_mask = static_cast<uint32_t>(cache.size() - 1);
   // The fields' hashes first, fetching their cache slots at once: the
   // slots are all over the cache, and the record's fields are independent.
   uint32_t hashes[256];
@@ -154,7 +164,7 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields,
                           L"A field text is longer than 65535 characters");
     }
     hashes[f] = StoredHash(StringHash::GetStringHashW(field));
-    __builtin_prefetch(&m_Aux->insert_cache[hashes[f] & (recsrch_internal::kInsertCacheSize - 1)]);
+    __builtin_prefetch(&cache[hashes[f] & cache_mask]);
   }
   const uint32_t record = m_RecStore->Insert(rec_id, flag, 1.0f) - 1;
   for (size_t f = 0; f < fields.size(); ++f) {
@@ -167,8 +177,7 @@ uint32_t Tarvel::InsertRecord(const std::vector<std::wstring>& fields,
     const uint32_t posting = GetRecfs(record, static_cast<uint32_t>(f + 1));
     const uint32_t hash = hashes[f];
     // Recently seen texts first (most field texts repeat), then the hash.
-    TarvelIndex::CachedText& cached =
-        m_Aux->insert_cache[hash & (recsrch_internal::kInsertCacheSize - 1)];
+    TarvelIndex::CachedText& cached = cache[hash & cache_mask];
     uint32_t found = 0;
     if (cached.hash == hash && cached.id_plus_one != 0 && cached.length == text.size()) {
       const wchar_t* stored = text.size() <= recsrch_internal::kCachedChars
