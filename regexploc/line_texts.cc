@@ -101,26 +101,6 @@ class IgnoreSet {
   bool m_Wide = false;  // the list holds characters beyond ASCII
 };
 
-// RemoveIgnoreChars on the characters from `from` on.
-void RemoveIgnoreCharsFrom(std::wstring* text, std::vector<int32_t>* indexes, size_t from,
-                           const std::wstring& ignore_characters) {
-  if (ignore_characters.empty()) return;
-  const IgnoreSet ignored(ignore_characters);
-  // One compaction keeps text and indexes in step.
-  wchar_t* characters = text->data();
-  int32_t* positions = indexes->data();
-  const size_t size = text->size();
-  size_t kept = from;
-  for (size_t i = from; i < size; ++i) {
-    if (ignored.Contains(characters[i])) continue;
-    characters[kept] = characters[i];
-    positions[kept] = positions[i];
-    ++kept;
-  }
-  text->resize(kept);
-  indexes->resize(kept);
-}
-
 }  // namespace
 
 void LineTexts::AppendWords(XDocTextLine* line, int32_t from, int32_t to, bool ignore_blanks,
@@ -233,17 +213,8 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) con
     separator.resize(separator.size() + word_text.size(), 0);
     previous = word;
   }
-  if (!lower) return;
-  // Character by character as VyxStrToLower; plain ASCII needs no table.
-  joined->lower.resize(text.size());
-  wchar_t* out = joined->lower.data();
-  for (const wchar_t c : text) {
-    if (static_cast<uint32_t>(c) < 0x80) {
-      *out++ = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
-    } else {
-      *out++ = VyxChrToLower(c);
-    }
-  }
+  joined->lower.clear();
+  if (lower) AppendLowerCase(text, &joined->lower);
 }
 
 void LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
@@ -326,7 +297,35 @@ void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstrin
 
 void RemoveIgnoreChars(std::wstring* text, std::vector<int32_t>* indexes,
                        const std::wstring& ignore_characters) {
-  RemoveIgnoreCharsFrom(text, indexes, 0, ignore_characters);
+  if (ignore_characters.empty()) return;
+  const IgnoreSet ignored(ignore_characters);
+  // One compaction keeps text and indexes in step.
+  wchar_t* characters = text->data();
+  int32_t* positions = indexes->data();
+  const size_t size = text->size();
+  size_t kept = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (ignored.Contains(characters[i])) continue;
+    characters[kept] = characters[i];
+    positions[kept] = positions[i];
+    ++kept;
+  }
+  text->resize(kept);
+  indexes->resize(kept);
+}
+
+void AppendLowerCase(const std::wstring& text, std::wstring* lower) {
+  const size_t at = lower->size();
+  lower->resize(at + text.size());
+  wchar_t* out = lower->data() + at;
+  for (const wchar_t c : text) {
+    // Plain ASCII, which most line texts hold, needs no table.
+    if (static_cast<uint32_t>(c) < 0x80) {
+      *out++ = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+    } else {
+      *out++ = VyxChrToLower(c);
+    }
+  }
 }
 
 int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,

@@ -115,6 +115,10 @@ class LineTexts {
 void RemoveIgnoreChars(std::wstring* text, std::vector<int32_t>* indexes,
                        const std::wstring& ignore_characters);
 
+// Appends `text` lower-cased to `lower`, character by character as
+// VyxStrToLower lower-cases it.
+void AppendLowerCase(const std::wstring& text, std::wstring* lower);
+
 // How many characters of the words `first` to `last` of the line occur in
 // `ignore_characters`; 0 when first > last. Positions outside the line are
 // left out.

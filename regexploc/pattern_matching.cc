@@ -11,7 +11,6 @@
 #include "framework/dictionary.h"
 #include "framework/extraction_method.h"
 #include "framework/regex.h"
-#include "framework/string_helpers.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
@@ -23,21 +22,6 @@ namespace {
 constexpr double kQualityScale = 10000.0;
 
 double QualityOf(double ratio) { return std::trunc(ratio * kQualityScale); }
-
-// Appends `text` lower-cased to `lower`, character by character as
-// VyxStrToLower does; the plain ASCII most line texts hold needs no table.
-void AppendLower(const std::wstring& text, std::wstring* lower) {
-  const size_t at = lower->size();
-  lower->resize(at + text.size());
-  wchar_t* out = lower->data() + at;
-  for (const wchar_t c : text) {
-    if (static_cast<uint32_t>(c) < 0x80) {
-      *out++ = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
-    } else {
-      *out++ = VyxChrToLower(c);
-    }
-  }
-}
 
 // The word indexes of the hit within its line, when the hit's words are
 // words of the document on that line; false otherwise.
@@ -319,7 +303,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
                                                          *variant.ignore_characters, &own_indexes);
         variant.text.append(own);
         variant.indexes.insert(variant.indexes.end(), own_indexes.begin(), own_indexes.end());
-        if (variant.lowered) AppendLower(own, &variant.lower);
+        if (variant.lowered) AppendLowerCase(own, &variant.lower);
       }
     }
     for (LineVariant& variant : variants) variant.starts.push_back(variant.text.size());
