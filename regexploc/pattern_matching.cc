@@ -257,7 +257,10 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   block.reserve(kBlockLines);
   std::vector<const XDocWord*> block_words;
   std::wstring texts;  // the texts of the matches, one after the other
+  // The lines, looked up once: every expression tags some of them.
   const unsigned line_count = document->GetTextLineCount();
+  std::vector<XDocTextLine*> lines(line_count);
+  for (unsigned i = 0; i < line_count; ++i) lines[i] = document->GetTextLine(i);
   for (unsigned next = 0; next < line_count && !searches.empty();) {
     // The texts of the block's lines, for every set of options.
     block.clear();
@@ -268,7 +271,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       variant.starts.clear();
     }
     for (; next < line_count && block.size() < kBlockLines; ++next) {
-      XDocTextLine* line = document->GetTextLine(next);
+      XDocTextLine* line = lines[next];
       const int32_t page = line->GetPageIndex();
       if (page < 0 || page >= static_cast<int32_t>(page_count) ||
           !page_active[static_cast<unsigned>(page)]) {
@@ -372,7 +375,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
                                                search.marked_until);
         const int64_t to = std::min<int64_t>(int64_t{i} + kMatchedLineRadius, line_count);
         for (int64_t j = from; j < to; ++j) {
-          document->GetTextLine(static_cast<unsigned>(j))->SetLongTag(kMatchedLineTag);
+          lines[static_cast<size_t>(j)]->SetLongTag(kMatchedLineTag);
         }
         search.marked_until = std::max(search.marked_until, to);
       }
