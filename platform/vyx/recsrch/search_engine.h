@@ -133,6 +133,35 @@ inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, 
   return score <= bound;
 }
 
+// The same test for two texts of one length at once, in the two halves of
+// one vector register.
+inline void WithinEditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* first,
+                             const uint8_t* second, uint32_t n, uint32_t max_edits,
+                             bool* first_within, bool* second_within) {
+  typedef uint64_t Bits __attribute__((vector_size(16)));
+  typedef int64_t Counts __attribute__((vector_size(16)));
+  const uint64_t all = m == 64 ? ~0ull : (1ull << m) - 1;
+  Bits pv = {all, all};
+  Bits mv = {0, 0};
+  const uint32_t top = m - 1;
+  Counts score = {static_cast<int64_t>(m), static_cast<int64_t>(m)};
+  const int64_t bound = static_cast<int64_t>(max_edits);
+  for (uint32_t j = 0; j < n; ++j) {
+    const Bits eq = {masks[first[j]], masks[second[j]]};
+    const Bits xv = eq | mv;
+    const Bits xh = (((eq & pv) + pv) ^ pv) | eq;
+    Bits ph = mv | ~(xh | pv);
+    Bits mh = pv & xh;
+    score += reinterpret_cast<Counts>((ph >> top) & 1) - reinterpret_cast<Counts>((mh >> top) & 1);
+    ph = (ph << 1) | 1;
+    mh <<= 1;
+    pv = mh | ~(xv | ph);
+    mv = ph & xv;
+  }
+  *first_within = score[0] <= bound;
+  *second_within = score[1] <= bound;
+}
+
 // The set of symbols of a normalised word as bits: letters and digits have
 // a bit each, other symbols share the remaining bits. A set bit of one word
 // that the other lacks stands for at least one symbol it lacks. A text

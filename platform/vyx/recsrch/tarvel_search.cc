@@ -228,37 +228,68 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
       const uint32_t list_size = probe.list->GetSize();
       const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
       const uint32_t single = probe.list->GetFirstElement();
-      for (uint32_t k = 0; k < list_size; ++k, record += width) {
-        const uint32_t form = elements == nullptr ? single : elements[k];
-        // Candidates are checked in the inline record, in list order.
-        const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
-        bool checked = false;
-        if (text_length + kInlineHeader <= width) {
-          // (The list's length, unless two keys share a hash.)
-          const uint32_t shorter_length =
-              std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
-          const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length],
-                                                    ace.GetAllowedEdits(shorter_length));
-          const uint32_t gap =
-              static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
-          if (gap > edits) continue;
-          uint64_t signature = 0;
-          std::memcpy(&signature, record + 1, sizeof(signature));
-          if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) continue;
-          const uint8_t* symbols = record + kInlineHeader;
-          const bool within =
-              fast_masks != nullptr
-                  ? WithinEdits(fast_masks, pattern_length, symbols, text_length, edits)
-                  : ace.Within(symbols, text_length, edits);
-          if (!within) continue;
-          checked = true;
-        }
-        // A text seen in several lists is taken once (the epoch marks it).
+      // A text seen in several lists is taken once (the epoch marks it).
+      auto take = [&](uint32_t form, bool checked) {
         uint32_t text_id = 0;
         const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, checked);
         if (similarity > 0.0f && similarity >= item_threshold) {
           candidates.push_back(Candidate{text_id, similarity});
         }
+      };
+      // An element that passed the symbol sets waits for a second one of
+      // its length, and the two take the edit test together.
+      struct Waiting {
+        uint32_t form;
+        const uint8_t* symbols;
+        uint32_t length;
+        uint32_t edits;
+      };
+      Waiting waiting{};
+      bool is_waiting = false;
+      for (uint32_t k = 0; k < list_size; ++k, record += width) {
+        const uint32_t form = elements == nullptr ? single : elements[k];
+        // Candidates are checked in the inline record, in list order.
+        const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
+        if (text_length + kInlineHeader > width) {
+          // (The list's length, unless two keys share a hash.)
+          take(form, false);
+          continue;
+        }
+        const uint32_t shorter_length =
+            std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
+        const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length],
+                                                  ace.GetAllowedEdits(shorter_length));
+        const uint32_t gap =
+            static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
+        if (gap > edits) continue;
+        uint64_t signature = 0;
+        std::memcpy(&signature, record + 1, sizeof(signature));
+        if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) continue;
+        const uint8_t* symbols = record + kInlineHeader;
+        if (fast_masks == nullptr) {
+          if (ace.Within(symbols, text_length, edits)) take(form, true);
+          continue;
+        }
+        if (!is_waiting || waiting.length != text_length || waiting.edits != edits) {
+          if (is_waiting && WithinEdits(fast_masks, pattern_length, waiting.symbols,
+                                        waiting.length, waiting.edits)) {
+            take(waiting.form, true);
+          }
+          waiting = Waiting{form, symbols, text_length, edits};
+          is_waiting = true;
+          continue;
+        }
+        bool first_within = false;
+        bool second_within = false;
+        WithinEditsTwice(fast_masks, pattern_length, waiting.symbols, symbols, text_length, edits,
+                         &first_within, &second_within);
+        is_waiting = false;
+        if (first_within) take(waiting.form, true);
+        if (second_within) take(form, true);
+      }
+      if (is_waiting &&
+          WithinEdits(fast_masks, pattern_length, waiting.symbols, waiting.length, waiting.edits)) {
+        take(waiting.form, true);
       }
     }
   }
