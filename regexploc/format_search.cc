@@ -166,7 +166,13 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     if (keyword.weight > 0.0) ++m_PositiveKeywords;
   }
   if (keywords.empty()) return;
-  for (size_t i = 0; i < hits->size(); ++i) m_HitsByPage[(*hits)[i].page].push_back(i);
+  for (size_t i = 0; i < hits->size(); ++i) {
+    const SearchHit& hit = (*hits)[i];
+    const KeywordTraits* keyword = KeywordOf(keywords, hit.keyword_index);
+    if (keyword == nullptr) continue;  // counts for no match
+    m_HitsByPage[hit.page].push_back(PageHit{PlaceOf(hit), keyword->relation, keyword->distance,
+                                             hit.factor, keyword->weight, i});
+  }
   for (const RegExpMatch& match : matches) m_MatchesByPage[match.page].push_back(&match);
 }
 
@@ -182,15 +188,14 @@ void MatchScorer::Score(RegExpMatch* match) {
       match->page < page_count) {
     const XDocPage* page = m_Document->GetPage(static_cast<unsigned>(match->page));
     const std::vector<const RegExpMatch*>& page_matches = m_MatchesByPage[match->page];
-    for (size_t index : page_hits->second) {
-      SearchHit& hit = (*m_Hits)[index];
-      const KeywordTraits* keyword = KeywordOf(m_Keywords, hit.keyword_index);
-      if (keyword == nullptr || !RelationHolds(keyword->relation, hit, *match)) continue;
-      if (!CheckDistance(hit, *match, keyword->distance, page->GetWidth(), page->GetHeight(),
+    for (const PageHit& facts : page_hits->second) {
+      if (!RelationHolds(facts.relation, facts.place, *match)) continue;
+      if (!CheckDistance(facts.place, *match, facts.distance, page->GetWidth(), page->GetHeight(),
                          page_matches)) {
         continue;
       }
-      const double addend = quality * hit.factor * keyword->weight;
+      SearchHit& hit = (*m_Hits)[facts.index];
+      const double addend = quality * facts.factor * facts.weight;
       if (KeywordAlredayUsed(*match, hit, addend)) continue;
       hit.used_addend = addend;
       match->keyword_hits.push_back(hit);

@@ -53,11 +53,24 @@ class MatchScorer {
   void Score(RegExpMatch* match);
 
  private:
+  // What the tests read of a hit with a keyword, kept apart from the hit:
+  // every match of a page is tested against every hit of the page, and a
+  // small table stays in the caches where the hits would not.
+  struct PageHit {
+    HitPlace place;
+    int32_t relation;
+    int32_t distance;
+    double factor;
+    double weight;
+    size_t index;  // in the hit list
+  };
+
   std::vector<SearchHit>* m_Hits;
   const std::vector<KeywordTraits>& m_Keywords;
   XDocument* m_Document;
   int32_t m_PositiveKeywords = 0;
-  std::unordered_map<int32_t, std::vector<size_t>> m_HitsByPage;
+  // Per page, its hits in list order.
+  std::unordered_map<int32_t, std::vector<PageHit>> m_HitsByPage;
   std::unordered_map<int32_t, std::vector<const RegExpMatch*>> m_MatchesByPage;
 };
 

@@ -58,10 +58,15 @@ struct Releaser {
 template <typename Counted>
 using Held = std::unique_ptr<Counted, Releaser<Counted>>;
 
-int32_t Right(const SearchHit& hit) { return hit.left + hit.width; }
-int32_t Bottom(const SearchHit& hit) { return hit.top + hit.height; }
-int32_t Right(const RegExpMatch& match) { return match.left + match.width; }
-int32_t Bottom(const RegExpMatch& match) { return match.top + match.height; }
+// Right and bottom edges of a hit (SearchHit or HitPlace) or a match.
+template <typename Box>
+int32_t Right(const Box& box) {
+  return box.left + box.width;
+}
+template <typename Box>
+int32_t Bottom(const Box& box) {
+  return box.top + box.height;
+}
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return low <= value && value <= high; }
 
@@ -85,28 +90,40 @@ std::vector<KeywordTraits> ReadKeywords(const RegExpLocator& locator) {
   return keywords;
 }
 
-bool IsLeftOf(const SearchHit& hit, const RegExpMatch& match) { return Right(hit) <= match.left; }
+namespace {
 
-bool IsRightOf(const SearchHit& hit, const RegExpMatch& match) { return hit.left >= Right(match); }
-
-bool IsAbove(const SearchHit& hit, const RegExpMatch& match) { return hit.line < match.line; }
-
-bool IsBelow(const SearchHit& hit, const RegExpMatch& match) {
+// The tests below for both kinds of hit: the hits themselves, and the
+// scorer's table of their places.
+template <typename Hit>
+bool LeftOf(const Hit& hit, const RegExpMatch& match) {
+  return Right(hit) <= match.left;
+}
+template <typename Hit>
+bool RightOf(const Hit& hit, const RegExpMatch& match) {
+  return hit.left >= Right(match);
+}
+template <typename Hit>
+bool Above(const Hit& hit, const RegExpMatch& match) {
+  return hit.line < match.line;
+}
+template <typename Hit>
+bool Below(const Hit& hit, const RegExpMatch& match) {
   return hit.line > (match.source_alternative != nullptr ? match.last_line : match.line);
 }
-
-bool IsSameLineGeometric(const SearchHit& hit, const RegExpMatch& match) {
+template <typename Hit>
+bool SameLineGeometric(const Hit& hit, const RegExpMatch& match) {
   return InRange(match.top, hit.top, Bottom(hit)) || InRange(hit.top, match.top, Bottom(match));
 }
 
-bool RelationHolds(int32_t relation, const SearchHit& hit, const RegExpMatch& match) {
+template <typename Hit>
+bool Holds(int32_t relation, const Hit& hit, const RegExpMatch& match) {
   // Every relation that holds as one bit, without branches: the scorer asks
   // this for every hit of a page and every match on it.
-  const int32_t left = IsLeftOf(hit, match) ? 1 : 0;
-  const int32_t right = IsRightOf(hit, match) ? 1 : 0;
-  const int32_t above = IsAbove(hit, match) ? 1 : 0;
-  const int32_t below = IsBelow(hit, match) ? 1 : 0;
-  const int32_t same_line = IsSameLineGeometric(hit, match) ? 1 : 0;
+  const int32_t left = LeftOf(hit, match) ? 1 : 0;
+  const int32_t right = RightOf(hit, match) ? 1 : 0;
+  const int32_t above = Above(hit, match) ? 1 : 0;
+  const int32_t below = Below(hit, match) ? 1 : 0;
+  const int32_t same_line = SameLineGeometric(hit, match) ? 1 : 0;
   const int32_t beside = 1 - (left | right);
   const int32_t holding = (kRelationLeft * (left & same_line)) |
                           (kRelationRight * (right & same_line)) |
@@ -119,10 +136,9 @@ bool RelationHolds(int32_t relation, const SearchHit& hit, const RegExpMatch& ma
   return (relation & holding) != 0;
 }
 
-namespace {
-
 // The squared gap of Dist.
-int64_t SquaredDist(const SearchHit& hit, const RegExpMatch& match) {
+template <typename Hit>
+int64_t SquaredDist(const Hit& hit, const RegExpMatch& match) {
   // Whole numbers of 64 bits: the squares of page coordinates do not fit
   // 32 bits.
   const int64_t dy = std::min(std::llabs(int64_t{hit.top} - Bottom(match)),
@@ -142,7 +158,8 @@ int64_t SquaredDist(const SearchHit& hit, const RegExpMatch& match) {
 // a gap whose square lies below (limit - 1)^2 is below the limit and one
 // whose square reaches (limit + 1)^2 is not; only the gaps between need the
 // root.
-bool DistBelow(const SearchHit& hit, const RegExpMatch& match, int32_t limit) {
+template <typename Hit>
+bool DistBelow(const Hit& hit, const RegExpMatch& match, int32_t limit) {
   const int64_t sum = SquaredDist(hit, match);
   if (limit >= 1 && limit < (1 << 24)) {
     const int64_t below = int64_t{limit} - 1;
@@ -153,7 +170,55 @@ bool DistBelow(const SearchHit& hit, const RegExpMatch& match, int32_t limit) {
   return static_cast<float>(std::sqrt(static_cast<double>(sum))) < static_cast<float>(limit);
 }
 
+template <typename Hit>
+bool InBetween(const Hit& hit, const RegExpMatch& match,
+               const std::vector<const RegExpMatch*>& page_matches) {
+  if (hit.page != match.page || LeftOf(hit, match) || RightOf(hit, match)) return false;
+  const int32_t low = std::min(hit.line, match.line);
+  const int32_t high = std::max(hit.line, match.line);
+  // No line lies strictly between neighbouring lines.
+  if (int64_t{high} - low < 2) return false;
+  for (const RegExpMatch* other : page_matches) {
+    if (other->line <= low || other->line >= high || other->page != hit.page) continue;
+    if (LeftOf(hit, *other) || RightOf(hit, *other)) continue;
+    return true;
+  }
+  return false;
+}
+
+template <typename Hit>
+bool DistanceHolds(const Hit& hit, const RegExpMatch& match, int32_t distance_class,
+                   int32_t page_width, const std::vector<const RegExpMatch*>& page_matches) {
+  switch (distance_class) {
+    case eKeywordDistanceThirdOfPage:
+      return DistBelow(hit, match, page_width / 3);
+    case eKeywordDistanceTwelfthOfPage:
+      return DistBelow(hit, match, page_width / 12) && !InBetween(hit, match, page_matches);
+    default:
+      return true;
+  }
+}
+
 }  // namespace
+
+HitPlace PlaceOf(const SearchHit& hit) {
+  return HitPlace{hit.left, hit.top, hit.width, hit.height, hit.page, hit.line};
+}
+
+bool IsLeftOf(const SearchHit& hit, const RegExpMatch& match) { return LeftOf(hit, match); }
+bool IsRightOf(const SearchHit& hit, const RegExpMatch& match) { return RightOf(hit, match); }
+bool IsAbove(const SearchHit& hit, const RegExpMatch& match) { return Above(hit, match); }
+bool IsBelow(const SearchHit& hit, const RegExpMatch& match) { return Below(hit, match); }
+bool IsSameLineGeometric(const SearchHit& hit, const RegExpMatch& match) {
+  return SameLineGeometric(hit, match);
+}
+
+bool RelationHolds(int32_t relation, const SearchHit& hit, const RegExpMatch& match) {
+  return Holds(relation, hit, match);
+}
+bool RelationHolds(int32_t relation, const HitPlace& hit, const RegExpMatch& match) {
+  return Holds(relation, hit, match);
+}
 
 float Dist(const SearchHit& hit, const RegExpMatch& match) {
   return static_cast<float>(std::sqrt(static_cast<double>(SquaredDist(hit, match))));
@@ -161,30 +226,18 @@ float Dist(const SearchHit& hit, const RegExpMatch& match) {
 
 bool MatchInBetween(const SearchHit& hit, const RegExpMatch& match,
                     const std::vector<const RegExpMatch*>& page_matches) {
-  if (hit.page != match.page || IsLeftOf(hit, match) || IsRightOf(hit, match)) return false;
-  const int32_t low = std::min(hit.line, match.line);
-  const int32_t high = std::max(hit.line, match.line);
-  // No line lies strictly between neighbouring lines.
-  if (int64_t{high} - low < 2) return false;
-  for (const RegExpMatch* other : page_matches) {
-    if (other->line <= low || other->line >= high || other->page != hit.page) continue;
-    if (IsLeftOf(hit, *other) || IsRightOf(hit, *other)) continue;
-    return true;
-  }
-  return false;
+  return InBetween(hit, match, page_matches);
 }
 
 bool CheckDistance(const SearchHit& hit, const RegExpMatch& match, int32_t distance_class,
-                   int32_t page_width, int32_t page_height,
+                   int32_t page_width, int32_t /*page_height*/,
                    const std::vector<const RegExpMatch*>& page_matches) {
-  switch (distance_class) {
-    case eKeywordDistanceThirdOfPage:
-      return DistBelow(hit, match, page_width / 3);
-    case eKeywordDistanceTwelfthOfPage:
-      return DistBelow(hit, match, page_width / 12) && !MatchInBetween(hit, match, page_matches);
-    default:
-      return true;
-  }
+  return DistanceHolds(hit, match, distance_class, page_width, page_matches);
+}
+bool CheckDistance(const HitPlace& hit, const RegExpMatch& match, int32_t distance_class,
+                   int32_t page_width, int32_t /*page_height*/,
+                   const std::vector<const RegExpMatch*>& page_matches) {
+  return DistanceHolds(hit, match, distance_class, page_width, page_matches);
 }
 
 bool CheckRegions(const RegExpMatch& match, LocatorRegions* regions, XDocument* document) {

@@ -54,6 +54,19 @@ struct KeywordTraits {
 // The keywords of the locator, in list order.
 std::vector<KeywordTraits> ReadKeywords(const RegExpLocator& locator);
 
+// What the relation and distance tests read of a hit: its rectangle, page
+// and line. The scorer keeps these apart from the hits, so that testing
+// every hit of a page against every match reads a small table.
+struct HitPlace {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t page = 0;
+  int32_t line = 0;
+};
+HitPlace PlaceOf(const SearchHit& hit);
+
 // Where a hit H lies relative to a match M (right = left + width, bottom =
 // top + height). Left and right compare coordinates; above and below compare
 // text-line indexes (below uses the match's last line when the match was
@@ -65,6 +78,7 @@ bool IsBelow(const SearchHit& hit, const RegExpMatch& match);
 bool IsSameLineGeometric(const SearchHit& hit, const RegExpMatch& match);
 // Whether at least one set bit of `relation` holds for the hit.
 bool RelationHolds(int32_t relation, const SearchHit& hit, const RegExpMatch& match);
+bool RelationHolds(int32_t relation, const HitPlace& hit, const RegExpMatch& match);
 
 // The gap between the rectangles of hit and match: the vertical gap alone
 // when they overlap horizontally, else the straight distance of both gaps.
@@ -80,6 +94,9 @@ bool MatchInBetween(const SearchHit& hit, const RegExpMatch& match,
 // class 2, below a twelfth and no match in between; any other class, true.
 // The page height is not used.
 bool CheckDistance(const SearchHit& hit, const RegExpMatch& match, int32_t distance_class,
+                   int32_t page_width, int32_t page_height,
+                   const std::vector<const RegExpMatch*>& page_matches);
+bool CheckDistance(const HitPlace& hit, const RegExpMatch& match, int32_t distance_class,
                    int32_t page_width, int32_t page_height,
                    const std::vector<const RegExpMatch*>& page_matches);
 
