@@ -301,7 +301,9 @@ constexpr int64_t kMostBands = 8;
 constexpr int64_t kDirectPages = 4096;
 constexpr int64_t kDirectBands = 1024;
 
-int64_t BandOf(int64_t y) { return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight); }
+int64_t BandOf(int64_t y) {
+  return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight);
+}
 
 // The bands [first, last] a rectangle covers; false when it has no surface
 // or covers too many to be listed in each.
