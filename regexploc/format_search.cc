@@ -166,12 +166,19 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     if (keyword.weight > 0.0) ++m_PositiveKeywords;
   }
   if (keywords.empty()) return;
+  const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
   for (size_t i = 0; i < hits->size(); ++i) {
     const SearchHit& hit = (*hits)[i];
     const KeywordTraits* keyword = KeywordOf(keywords, hit.keyword_index);
     if (keyword == nullptr) continue;  // counts for no match
+    int64_t limit = -1;
+    if (hit.page >= 0 && hit.page < page_count) {
+      const int32_t width = document->GetPage(static_cast<unsigned>(hit.page))->GetWidth();
+      if (keyword->distance == eKeywordDistanceThirdOfPage) limit = width / 3;
+      if (keyword->distance == eKeywordDistanceTwelfthOfPage) limit = width / 12;
+    }
     m_HitsByPage[hit.page].push_back(PageHit{PlaceOf(hit), keyword->relation, keyword->distance,
-                                             hit.factor, keyword->weight, i});
+                                             limit, hit.factor, keyword->weight, i});
   }
   for (const RegExpMatch& match : matches) m_MatchesByPage[match.page].push_back(&match);
 }
@@ -189,6 +196,9 @@ void MatchScorer::Score(RegExpMatch* match) {
     const XDocPage* page = m_Document->GetPage(static_cast<unsigned>(match->page));
     const std::vector<const RegExpMatch*>& page_matches = m_MatchesByPage[match->page];
     for (const PageHit& facts : page_hits->second) {
+      // A hit farther above or below than its class allows fails the
+      // distance test whatever its relation: the cheap test first.
+      if (facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) continue;
       if (!RelationHolds(facts.relation, facts.place, *match)) continue;
       if (!CheckDistance(facts.place, *match, facts.distance, page->GetWidth(), page->GetHeight(),
                          page_matches)) {

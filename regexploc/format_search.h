@@ -60,6 +60,9 @@ class MatchScorer {
     HitPlace place;
     int32_t relation;
     int32_t distance;
+    // The distance class's limit on the hit's page (a third or a twelfth
+    // of its width), or -1 for a class without one.
+    int64_t limit;
     double factor;
     double weight;
     size_t index;  // in the hit list

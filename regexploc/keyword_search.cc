@@ -136,13 +136,19 @@ bool Holds(int32_t relation, const Hit& hit, const RegExpMatch& match) {
   return (relation & holding) != 0;
 }
 
+// The vertical part of Dist's gap (Dist is never below it).
+template <typename Hit>
+int64_t VerticalGapOf(const Hit& hit, const RegExpMatch& match) {
+  return std::min(std::llabs(int64_t{hit.top} - Bottom(match)),
+                  std::llabs(int64_t{match.top} - Bottom(hit)));
+}
+
 // The squared gap of Dist.
 template <typename Hit>
 int64_t SquaredDist(const Hit& hit, const RegExpMatch& match) {
   // Whole numbers of 64 bits: the squares of page coordinates do not fit
   // 32 bits.
-  const int64_t dy = std::min(std::llabs(int64_t{hit.top} - Bottom(match)),
-                              std::llabs(int64_t{match.top} - Bottom(hit)));
+  const int64_t dy = VerticalGapOf(hit, match);
   const bool overlap_horizontally =
       InRange(hit.left, match.left, Right(match)) || InRange(match.left, hit.left, Right(hit));
   int64_t sum = dy * dy;
@@ -200,6 +206,10 @@ bool DistanceHolds(const Hit& hit, const RegExpMatch& match, int32_t distance_cl
 }
 
 }  // namespace
+
+int64_t VerticalGap(const HitPlace& hit, const RegExpMatch& match) {
+  return VerticalGapOf(hit, match);
+}
 
 HitPlace PlaceOf(const SearchHit& hit) {
   return HitPlace{hit.left, hit.top, hit.width, hit.height, hit.page, hit.line};

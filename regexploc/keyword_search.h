@@ -99,6 +99,10 @@ bool CheckDistance(const SearchHit& hit, const RegExpMatch& match, int32_t dista
 bool CheckDistance(const HitPlace& hit, const RegExpMatch& match, int32_t distance_class,
                    int32_t page_width, int32_t page_height,
                    const std::vector<const RegExpMatch*>& page_matches);
+// The vertical part of the gap Dist measures: the smaller of |hit top -
+// match bottom| and |match top - hit bottom|. Dist is never below it, so a
+// hit this far from a match fails every distance class with a limit.
+int64_t VerticalGap(const HitPlace& hit, const RegExpMatch& match);
 
 // Whether the match lies in the locator's regions (90 % of its surface in
 // one region of its page). False when the document has no page or the

@@ -243,6 +243,31 @@ TEST_F(ScoringTest, ScoresWithAndWithoutKeywords) {
   }
 }
 
+TEST_F(ScoringTest, DistanceClassesAtTheirVerticalLimits) {
+  // A hit straight above the match (overlapping it horizontally), so the
+  // gap Dist measures is the vertical one: a third of the 2400 px page is
+  // 800, a twelfth 200; the last class has no limit.
+  auto above = [](int32_t gap) {
+    SearchHit hit = LeftHit(0, 1.0);
+    hit.left = 1000;
+    hit.top = 1000 - gap - 40;
+    hit.line = 10;
+    return hit;
+  };
+  struct Row {
+    int32_t distance_class;
+    int32_t gap;
+    size_t counted;
+  };
+  const Row rows[] = {{1, 799, 1}, {1, 800, 0}, {1, 801, 0}, {1, 5000, 0},
+                      {2, 199, 1}, {2, 200, 0}, {2, 201, 0}, {0, 3000, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "class " << row.distance_class << ", gap " << row.gap);
+    Score({above(row.gap)}, {Keyword(1.0, row.distance_class, kRelationAbove)}, 10000);
+    EXPECT_EQ(m_Counted, row.counted);
+  }
+}
+
 TEST_F(ScoringTest, TheCountedHitRecordsItsAddend) {
   std::vector<SearchHit> hits{LeftHit(0, 0.8)};
   std::vector<RegExpMatch> matches{m_Match};
