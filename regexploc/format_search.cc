@@ -760,7 +760,7 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
     for (unsigned i = 0; i < document->GetPageCount(); ++i) document->GetPage(i)->SetLongTag(1);
   }
 
-  KeywordSearch search(locator, document);
+  KeywordSearch search(locator);
   std::vector<RegExpMatch> matches;
   std::vector<Held<XDocFieldAlternative>> held_sources;
   if (source == nullptr) {

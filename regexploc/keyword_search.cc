@@ -1222,9 +1222,8 @@ struct KeywordSearch::RunCache {
   }
 };
 
-KeywordSearch::KeywordSearch(RegExpLocator& locator, XDocument* document)
+KeywordSearch::KeywordSearch(RegExpLocator& locator)
     : m_Locator(locator),
-      m_Document(document),
       m_Keywords(ReadKeywords(locator)),
       m_Cache(std::make_unique<RunCache>()) {}
 

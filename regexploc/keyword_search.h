@@ -198,7 +198,7 @@ void RemoveContainedHits(std::vector<SearchHit>* hits);
 // the start of every run) so that each dictionary is searched once per run.
 class KeywordSearch {
  public:
-  KeywordSearch(RegExpLocator& locator, XDocument* document);
+  explicit KeywordSearch(RegExpLocator& locator);
   ~KeywordSearch();
   KeywordSearch(const KeywordSearch&) = delete;
   KeywordSearch& operator=(const KeywordSearch&) = delete;
@@ -261,7 +261,6 @@ class KeywordSearch {
   int32_t KeywordPartCount(int32_t keyword_index) const;
 
   RegExpLocator& m_Locator;
-  XDocument* m_Document;
   std::vector<KeywordTraits> m_Keywords;
   // The word texts and their splits, shared by the searches of the run (the
   // document does not change during a run).

@@ -694,7 +694,7 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
       locator->GetKeyword(locator->KeywordCount() - 1)->SetSearchExact(exact);
       locator->GetKeyword(locator->KeywordCount() - 1)->SetWholePhrase(row.whole_phrase);
     }
-    KeywordSearch search(*locator, document.get());
+    KeywordSearch search(*locator);
     std::vector<SearchHit> hits;
     std::vector<SearchHit> expected;
     for (const bool exact : {true, false}) {
@@ -758,7 +758,7 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
     locator->GetKeyword(0)->SetDictionary(L"Parts");
     locator->GetKeyword(0)->SetWholePhrase(row.whole_phrase);
 
-    KeywordSearch search(*locator, document.get());
+    KeywordSearch search(*locator);
     search.SearchDictionary(eSearchTypeKeyword, 0, L"Parts", document.get(), row.exact);
     const DictionaryResult* result = search.FindDictResult(L"Parts");
     ASSERT_NE(result, nullptr);

@@ -224,7 +224,7 @@ TEST(PatternMatchingTest, TheLinesAreSearchedAsOneExpressionAtATimeWould) {
         ReferenceMatches(*locator, document.get(), texts, &expected_tags);
     ASSERT_FALSE(expected.empty());
 
-    KeywordSearch search(*locator, document.get());
+    KeywordSearch search(*locator);
     PatternMatching matching(*locator, search, texts);
     std::vector<RegExpMatch> matches;
     matching.GetRegExpMatches(document.get(), &matches, nullptr);
@@ -255,7 +255,7 @@ TEST(PatternMatchingTest, AnExpressionThatDoesNotCompileStopsTheSearchInItsTurn)
   locator->AddRegExp(L"ipsum");
   ASSERT_TRUE(locator->GetRegExp(1)->ValidateSyntax());
   const LineTexts texts(document.get(), locator->GetTabMarker(), {});
-  KeywordSearch search(*locator, document.get());
+  KeywordSearch search(*locator);
   PatternMatching matching(*locator, search, texts);
   std::vector<RegExpMatch> matches;
   try {

@@ -204,7 +204,7 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
     const std::vector<ModuleHit>& hits = module_results[m].hits;
     for (size_t h = 0; h < hits.size(); ++h) {
       merged.push_back(MergedHit{hits[h].score, static_cast<uint32_t>(m), hits[h].record_index,
-                              static_cast<uint32_t>(h)});
+                                 static_cast<uint32_t>(h)});
     }
   }
   if (m_Modules.size() > 1) {

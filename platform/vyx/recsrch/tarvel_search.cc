@@ -15,9 +15,8 @@
 //    `count`; the matched fields of those records are then gathered from
 //    every candidate's postings up to the last record taken, or, when the
 //    candidates are many for the records taken, from the records' own field
-//    texts. Any other query collects the postings of all
-//    candidates. Both orders are the same: score descending, then record
-//    index.
+//    texts. Any other query collects the postings of all candidates. Both
+//    orders are the same: score descending, then record index.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
