@@ -208,7 +208,7 @@ void MatchScorer::Score(RegExpMatch* match) {
       const double addend = quality * facts.factor * facts.weight;
       if (KeywordAlredayUsed(*match, hit, addend)) continue;
       hit.used_addend = addend;
-      match->keyword_hits.push_back(hit);
+      match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
       match->score += Clamp(addend);
       counted = true;
     }

@@ -261,8 +261,8 @@ bool CheckRegions(const RegExpMatch& match, LocatorRegions* regions, XDocument* 
 }
 
 bool KeywordAlredayUsed(const RegExpMatch& match, const SearchHit& hit, double addend) {
-  for (const SearchHit& used : match.keyword_hits) {
-    if ((used.keyword_index == hit.keyword_index || used.text == hit.text) &&
+  for (const UsedKeywordHit& used : match.keyword_hits) {
+    if ((used.hit->keyword_index == hit.keyword_index || used.hit->text == hit.text) &&
         used.used_addend >= addend) {
       return true;
     }

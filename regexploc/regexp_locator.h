@@ -57,6 +57,13 @@ struct SearchHit {
   std::vector<uint8_t> fields; // record field numbers (from 1) in matching order
 };
 
+// A hit that counted for a match: the hit of the run's hit list (which
+// outlives the scoring that reads it) and the addend it gave this match.
+struct UsedKeywordHit {
+  const SearchHit* hit = nullptr;
+  double used_addend = 0.0;
+};
+
 // One candidate result of the search.
 struct RegExpMatch {
   int32_t first_word = 0;  // index within the match's text line
@@ -71,7 +78,7 @@ struct RegExpMatch {
   int32_t last_line = 0;  // largest line, only for a match built from sub-fields
   double score = 0.0;     // keyword score, finally in [-1, 1]
   double quality = 0.0;   // 0 to 10000
-  std::vector<SearchHit> keyword_hits;
+  std::vector<UsedKeywordHit> keyword_hits;
   int32_t pattern_index = 0;  // the expression that found it (pattern test only)
   // Set only for a match built from a source locator's sub-fields; not owned.
   XDocFieldAlternative* source_alternative = nullptr;

@@ -191,7 +191,7 @@ TEST(KeywordSearchTest, KeywordAlreadyUsedOnlyByAnEqualOrStrongerAddend) {
   used.keyword_index = 3;
   used.text = L"total";
   used.used_addend = 0.5;
-  match.keyword_hits.push_back(used);
+  match.keyword_hits.push_back(UsedKeywordHit{&used, 0.5});
   SearchHit same_keyword = used;
   same_keyword.text = L"sum";
   SearchHit same_text = used;
