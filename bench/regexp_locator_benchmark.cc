@@ -207,6 +207,48 @@ void ClearField(Vyx::XDocField* field) {
   field->ClearKeywords();
 }
 
+// A 32-bit FNV-1a digest of what a run wrote: every alternative (text,
+// confidence, quality tag, rectangle, page, word count) in field order and
+// the keyword string. Two builds that give the same digest wrote the same
+// result; a counter shows it beside the time.
+class Digest {
+ public:
+  void Add(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) m_Value = (m_Value ^ bytes[i]) * 16777619u;
+  }
+  template <typename T>
+  void AddValue(T value) {
+    Add(&value, sizeof value);
+  }
+  void AddText(const std::wstring& text) {
+    Add(text.data(), text.size() * sizeof(wchar_t));
+    AddValue(text.size());
+  }
+  uint32_t Value() const { return m_Value; }
+
+ private:
+  uint32_t m_Value = 2166136261u;
+};
+
+double ResultDigest(Vyx::XDocField* field, const Vyx::RegExpLocator& locator) {
+  Digest digest;
+  for (unsigned i = 0; i < field->GetAlternativeCount(); ++i) {
+    const Vyx::XDocFieldAlternative* alternative = field->GetAlternative(i);
+    digest.AddText(alternative->GetText());
+    digest.AddValue(alternative->GetConfidence());
+    digest.AddValue(alternative->GetLongTag());
+    digest.AddValue(alternative->GetLeft());
+    digest.AddValue(alternative->GetTop());
+    digest.AddValue(alternative->GetWidth());
+    digest.AddValue(alternative->GetHeight());
+    digest.AddValue(alternative->GetPageNr());
+    digest.AddValue(alternative->GetWordCount());
+  }
+  digest.AddText(locator.GetKeywordString());
+  return digest.Value();
+}
+
 void BM_Locate(benchmark::State& state, bench::InvoiceKeywords keywords) {
   const int32_t pages = static_cast<int32_t>(state.range(0));
   Vyx::XDocument* document = Document(pages);
@@ -219,6 +261,7 @@ void BM_Locate(benchmark::State& state, bench::InvoiceKeywords keywords) {
   locator->Locate(document, &definition);
   const double alternatives = field->GetAlternativeCount();
   const double keyword_hits = field->GetKeywordCount();
+  const double digest = ResultDigest(field, *locator);
   ClearField(field);
   for (auto _ : state) {
     locator->Locate(document, &definition);
@@ -229,6 +272,7 @@ void BM_Locate(benchmark::State& state, bench::InvoiceKeywords keywords) {
   SetPageCounters(state, pages);
   state.counters["alternatives"] = alternatives;
   state.counters["keyword_hits"] = keyword_hits;
+  state.counters["digest"] = digest;
   // Every word on an active page is one query of each keyword store.
   state.counters["words"] = document->GetWordCount();
 }
