@@ -1145,13 +1145,37 @@ struct KeywordSearch::RunCache {
   std::wstring record;
   std::vector<size_t> lengths;
   std::vector<bool> active_line;
-  std::vector<std::pair<const XDocWord*, int32_t>> word_queries;
+  // The words that make a query with results, in document order.
+  struct WordQuery {
+    const XDocWord* word;
+    int32_t query;
+    int32_t index;  // on the document
+    int32_t line;
+  };
+  std::vector<WordQuery> word_queries;
+  // The results that go into the merge: (word query, result).
+  std::vector<std::pair<uint32_t, uint32_t>> passed;
+  // Per record id below kFlatRecords: the stamp of the last time it was
+  // seen (among a query's results, or near a word).
+  std::vector<uint32_t> seen;
+  uint32_t stamp = 0;
+  // The records of the hits passed in, sorted.
+  std::vector<int32_t> imported_records;
   std::vector<uint8_t> field_types;
   std::vector<ItemQueryType> item_types;
   std::vector<ResItem> items;
   std::vector<ResMapItem> map;
   std::vector<std::wstring> query;
   std::wstring key;
+
+  // A stamp not in `seen` yet.
+  uint32_t NextStamp() {
+    if (++stamp == 0) {
+      std::fill(seen.begin(), seen.end(), 0);
+      stamp = 1;
+    }
+    return stamp;
+  }
 
   // The words' lines and texts, read once per run: the searches then
   // touch only these tables, not the words.
@@ -1331,13 +1355,11 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
 
   // The store does not change during the run and the same query always gets
   // the same answer, so each distinct query is asked once per search and its
-  // results, with their addends, serve every word that makes it.
+  // results serve every word that makes it.
   cache.result_begin.clear();
   cache.result_end.clear();
   cache.results.clear();
   const std::vector<float> weights;
-  const std::vector<std::wstring>* entries =
-      dictionary_store && dictionary != nullptr ? &DictionaryEntries(dictionary) : nullptr;
   const auto ask = [&](int32_t query_id) {
     cache.LoadQuery(splits, query_id);
     const std::vector<std::wstring>& query = cache.query;
@@ -1349,47 +1371,64 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
                            dictionary_store ? kDictionaryStoreValue : kKeywordStoreValue,
                            QueryTypeRecord, kMaxResults, kResultThreshold, cache.items, cache.map,
                            SearchResultItemsAndMap);
-    cache.result_begin[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
+    const uint32_t begin = static_cast<uint32_t>(cache.results.size());
+    cache.result_begin[static_cast<size_t>(query_id)] = begin;
     const size_t result_count = std::min(cache.items.size(), cache.map.size());
-    if (entries != nullptr) {
-      // The records of a large dictionary lie anywhere in memory: their
-      // shape slots and entries are fetched for all results at once, so
-      // that the misses overlap.
-      for (size_t k = 0; k < result_count; ++k) {
-        const uint32_t id = cache.map[k].GetRecID();
-        if (id < cache.shape_index.size()) __builtin_prefetch(&cache.shape_index[id]);
-        if (id < entries->size()) __builtin_prefetch(&(*entries)[id]);
-      }
-      for (size_t k = 0; k < result_count; ++k) {
-        const uint32_t id = cache.map[k].GetRecID();
-        const bool measured = id < cache.shape_index.size() && cache.shape_index[id] != 0;
-        if (id < entries->size() && !measured) __builtin_prefetch((*entries)[id].data());
-      }
-    }
+    const uint32_t stamp = cache.NextStamp();
     for (size_t k = 0; k < result_count; ++k) {
-      const int32_t record_id = static_cast<int32_t>(cache.map[k].GetRecID());
       const std::vector<_FandQ>& matched = cache.map[k].GetFQVector();
       if (matched.empty()) continue;
-      const uint8_t field = matched.front().first;
-      const RecordShape& shape = shape_of(record_id);
-      // A field outside the record has no share: the result is ignored.
-      if (field < 1 || field > shape.count || shape.total == 0) continue;
-      const double fields = static_cast<double>(shape.count);
-      const double share = static_cast<double>(cache.lengths[shape.offset + field - 1u]) /
-                           static_cast<double>(shape.total);
-      const double score = cache.items[k].GetScore();
-      const double addend = score * share * fields;
-      const double new_factor =
-          exact && std::fabs(score * fields - 1.0) >= kExactTolerance ? kRejectedFactor : addend;
-      cache.results.push_back(QueryResult{record_id, field, addend, new_factor});
+      QueryResult result;
+      result.record_id = static_cast<int32_t>(cache.map[k].GetRecID());
+      result.field = matched.front().first;
+      result.score = cache.items[k].GetScore();
+      // A record met twice among the results of one query is merged in
+      // full (both results), as is one beyond the marked range.
+      const uint32_t id = static_cast<uint32_t>(result.record_id);
+      if (id >= RunCache::kFlatRecords) {
+        result.always_merged = true;
+      } else {
+        if (id >= cache.seen.size()) cache.seen.resize(id + 1, 0);
+        if (cache.seen[id] == stamp) {
+          result.always_merged = true;
+          for (uint32_t other = begin; other < cache.results.size(); ++other) {
+            if (cache.results[other].record_id == result.record_id) {
+              cache.results[other].always_merged = true;
+            }
+          }
+        }
+        cache.seen[id] = stamp;
+      }
+      cache.results.push_back(result);
     }
     cache.result_end[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
   };
+  // The addend and new factor of a result, measured once; false when the
+  // result is ignored (a field outside the record has no share).
+  const auto measured = [&](QueryResult* result) {
+    if (result->measured == 0) {
+      const RecordShape& shape = shape_of(result->record_id);
+      const uint8_t field = result->field;
+      if (field < 1 || field > shape.count || shape.total == 0) {
+        result->measured = 2;
+      } else {
+        const double fields = static_cast<double>(shape.count);
+        const double share = static_cast<double>(cache.lengths[shape.offset + field - 1u]) /
+                             static_cast<double>(shape.total);
+        const double score = result->score;
+        result->addend = score * share * fields;
+        result->new_factor = exact && std::fabs(score * fields - 1.0) >= kExactTolerance
+                                 ? kRejectedFactor
+                                 : result->addend;
+        result->measured = 1;
+      }
+    }
+    return result->measured == 1;
+  };
 
   // First every word's query (asking the store for those not asked yet),
-  // then the merge, with room for all results made at once.
+  // then the merge.
   cache.word_queries.clear();
-  size_t result_total = 0;
   for (unsigned w = 0; w < word_count; ++w) {
     const int32_t line = cache.line_of_word[w];
     if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) continue;
@@ -1402,21 +1441,13 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       cache.result_end.resize(splits.queries.size(), kNotAsked);
     }
     if (cache.result_begin[static_cast<size_t>(query_id)] == kNotAsked) ask(query_id);
-    const uint32_t count = cache.result_end[static_cast<size_t>(query_id)] -
-                           cache.result_begin[static_cast<size_t>(query_id)];
-    if (count == 0) continue;
-    result_total += count;
-    cache.word_queries.emplace_back(cache.words[w], query_id);
-  }
-  HitMerger merger(hits, document);
-  merger.Reserve(result_total);
-  for (const auto& [word, query_id] : cache.word_queries) {
-    const uint32_t end = cache.result_end[static_cast<size_t>(query_id)];
-    for (uint32_t k = cache.result_begin[static_cast<size_t>(query_id)]; k < end; ++k) {
-      const QueryResult& result = cache.results[k];
-      merger.AddResult(*word, result.record_id, dictionary_store ? keyword_index : result.record_id,
-                       result.field, result.addend, result.new_factor);
+    if (cache.result_end[static_cast<size_t>(query_id)] ==
+        cache.result_begin[static_cast<size_t>(query_id)]) {
+      continue;
     }
+    const XDocWord* word = cache.words[w];
+    cache.word_queries.push_back(
+        RunCache::WordQuery{word, query_id, word->GetIndexOnDocument(), line});
   }
 
   // Rejected hits go, and in a keyword search the hits that miss part of a
@@ -1457,6 +1488,92 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     }
     return span != expected;
   };
+
+  // Results that cannot change the written list are left out of the merge.
+  // A result of word w for record r is isolated when no other word within
+  // two words of w on its line has a result for r, r stands once among w's
+  // results and no hit of the list passed in has r. Such a result never
+  // extends a hit (a hit of r within reach of w would hold a word of r
+  // within two words of w: the words of a hit lie at most two apart, as a
+  // word joins a hit only within that distance), is never extended, and
+  // never meets another hit of its span and record: it ends as the one-word
+  // hit {w} with its own factor, and touches no other hit while merging.
+  // After the merge, such a hit the clean-up drops is gone anyway; of those
+  // it keeps, only the first can outlive contained-hit removal: each later
+  // one holds just the words of that first one, which comes before it in
+  // the list and so is still there when the later one is looked at. And the
+  // later ones contain no hit the first one does not: a hit without words
+  // (which the list passed in might hold) is the only other case, so then
+  // every result is merged. Hence per word the first isolated result that
+  // the clean-up keeps is merged, and the other isolated results are not.
+  bool prune = true;
+  cache.imported_records.clear();
+  for (const SearchHit& hit : *hits) {
+    if (hit.words.empty()) prune = false;
+    cache.imported_records.push_back(hit.record_id);
+  }
+  std::sort(cache.imported_records.begin(), cache.imported_records.end());
+  const auto imported = [&](int32_t record_id) {
+    return std::binary_search(cache.imported_records.begin(), cache.imported_records.end(),
+                              record_id);
+  };
+  const std::vector<RunCache::WordQuery>& queries = cache.word_queries;
+  for (size_t i = 1; i < queries.size(); ++i) {
+    // (The reasoning above takes each word once, in document order.)
+    if (queries[i].index <= queries[i - 1].index) prune = false;
+  }
+  cache.passed.clear();
+  for (size_t i = 0; i < queries.size(); ++i) {
+    const RunCache::WordQuery& entry = queries[i];
+    const uint32_t begin = cache.result_begin[static_cast<size_t>(entry.query)];
+    const uint32_t end = cache.result_end[static_cast<size_t>(entry.query)];
+    const uint32_t stamp = cache.NextStamp();
+    if (prune) {
+      // The records of the words within reach of this one.
+      constexpr size_t kReach = kMaxExtendDistance;
+      const size_t from = i >= kReach ? i - kReach : 0;
+      const size_t to = std::min(queries.size(), i + kReach + 1);
+      for (size_t j = from; j < to; ++j) {
+        const RunCache::WordQuery& other = queries[j];
+        if (j == i || other.line != entry.line ||
+            std::llabs(int64_t{other.index} - entry.index) > kMaxExtendDistance) {
+          continue;
+        }
+        const uint32_t other_end = cache.result_end[static_cast<size_t>(other.query)];
+        for (uint32_t k = cache.result_begin[static_cast<size_t>(other.query)]; k < other_end;
+             ++k) {
+          const uint32_t id = static_cast<uint32_t>(cache.results[k].record_id);
+          if (id < cache.seen.size()) cache.seen[id] = stamp;
+        }
+      }
+    }
+    bool isolated_kept = false;
+    for (uint32_t k = begin; k < end; ++k) {
+      QueryResult& result = cache.results[k];
+      if (!measured(&result)) continue;
+      const int32_t record_id = result.record_id;
+      const bool isolated = prune && !result.always_merged &&
+                            cache.seen[static_cast<uint32_t>(record_id)] != stamp &&
+                            !imported(record_id);
+      if (isolated) {
+        if (isolated_kept) continue;
+        const HitFacts facts{entry.index, entry.index, record_id,
+                             dictionary_store ? keyword_index : record_id, result.new_factor};
+        if (drop(facts)) continue;
+        isolated_kept = true;
+      }
+      cache.passed.emplace_back(static_cast<uint32_t>(i), k);
+    }
+  }
+
+  HitMerger merger(hits, document);
+  merger.Reserve(cache.passed.size());
+  for (const auto& [i, k] : cache.passed) {
+    const QueryResult& result = cache.results[k];
+    merger.AddResult(*queries[i].word, result.record_id,
+                     dictionary_store ? keyword_index : result.record_id, result.field,
+                     result.addend, result.new_factor);
+  }
   merger.Finish(drop, true);
 }
 

@@ -245,11 +245,20 @@ class KeywordSearch {
  private:
   struct RunCache;
   // What a store answers a query (kept per distinct query of one search).
+  // The addend and new factor are measured from the record's shape when a
+  // word first needs them.
   struct QueryResult {
-    int32_t record_id;
-    uint8_t field;
-    double addend;
-    double new_factor;
+    int32_t record_id = 0;
+    float score = 0.0f;
+    uint8_t field = 0;
+    // 0: not measured yet; 1: measured; 2: a field outside the record
+    // (the result is ignored).
+    uint8_t measured = 0;
+    // The record also stands elsewhere among the query's results, or its id
+    // is out of the range the search marks: always merged.
+    bool always_merged = false;
+    double addend = 0.0;
+    double new_factor = 0.0;
   };
   // The field lengths of a record text split by the search's filter.
   struct RecordShape {
