@@ -1550,13 +1550,14 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     bool isolated_kept = false;
     for (uint32_t k = begin; k < end; ++k) {
       QueryResult& result = cache.results[k];
-      if (!measured(&result)) continue;
       const int32_t record_id = result.record_id;
       const bool isolated = prune && !result.always_merged &&
                             cache.seen[static_cast<uint32_t>(record_id)] != stamp &&
                             !imported(record_id);
+      // (An isolated result after the one kept is not even measured.)
+      if (isolated && isolated_kept) continue;
+      if (!measured(&result)) continue;
       if (isolated) {
-        if (isolated_kept) continue;
         const HitFacts facts{entry.index, entry.index, record_id,
                              dictionary_store ? keyword_index : record_id, result.new_factor};
         if (drop(facts)) continue;

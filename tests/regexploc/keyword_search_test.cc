@@ -770,6 +770,74 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
   }
 }
 
+TEST(KeywordSearchTest, DictionarySearchAgreesWhereRecordsRecurNearAWord) {
+  // Most results of a large dictionary belong to records that no other word
+  // near the word shares; the search merges only what can change the hits.
+  // These lines put the words of one entry one, two and three words apart,
+  // next to each other across a line break, repeated on a line, in the
+  // reverse order, and inside a longer hit of another entry, so that the
+  // hits that are extended, replaced, rejected and contained all differ
+  // from the plain merge if a result is left out that should not be.
+  const std::vector<std::wstring> lines = {
+      L"hex bolt M8x40 hex nut",
+      L"bolt hex bolt x hex y z bolt",
+      L"nut washer",
+      L"hex",
+      L"bolt bolt bolt hex hex",
+      L"washer x y nut x bolt",
+      L"galvanised hex bolt M8x40 galvanised",
+      L"nut",
+      L"M8x40 hex galvanised bolt washer nut hex",
+  };
+  const wchar_t* const entries[] = {
+      L"hex bolt",       L"hex nut",     L"bolt",           L"galvanised hex bolt M8x40",
+      L"washer nut",     L"nut washer",  L"hex bolt M8x40", L"bolt hex",
+      L"M8x40",          L"hex x nut",   L"galvanised",     L"hex hex",
+      L"washer",         L"nut bolt",    L"zinc hex bolt",  L"bolt M8x40 nut",
+      L"hexagon",        L"nuts",        L"bolts",          L"washers"};
+  struct Row {
+    const char* name;
+    bool exact;
+    bool whole_phrase;
+  };
+  const Row rows[] = {
+      {"fuzzy", false, false},
+      {"whole phrases", false, true},
+      {"exact", true, false},
+      {"exact whole phrases", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DocumentBuilder builder;
+    for (const std::wstring& line : lines) builder.Line(line);
+    Ref<XDocument> document = builder.Build();
+    for (unsigned i = 0; i < document->GetPageCount(); ++i) document->GetPage(i)->SetLongTag(1);
+    Ref<Project> project(Project::Create());
+    Ref<Dictionary> dictionary(Dictionary::Create());
+    dictionary->SetName(L"Parts");
+    dictionary->SetDelimiterChars(L" ");
+    dictionary->SetIgnoreCase(true);
+    for (const wchar_t* entry : entries) dictionary->AddEntry(entry);
+    project->AddDictionary(dictionary.get());
+    Ref<RegExpLocator> locator(RegExpLocator::Create());
+    locator->SetProject(project.get());
+    locator->AddKeyword(L"part");
+    locator->GetKeyword(0)->SetDictionary(L"Parts");
+    locator->GetKeyword(0)->SetWholePhrase(row.whole_phrase);
+
+    KeywordSearch search(*locator);
+    search.SearchDictionary(eSearchTypeKeyword, 0, L"Parts", document.get(), row.exact);
+    const DictionaryResult* result = search.FindDictResult(L"Parts");
+    ASSERT_NE(result, nullptr);
+    std::vector<SearchHit> expected;
+    Ref<RecordFilter> filter(DictionaryFilter(dictionary.get()));
+    PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(), DictionaryStore(dictionary.get()),
+                document.get(), filter.get(), row.exact, &expected);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(DescribeFully(result->hits), DescribeFully(expected));
+  }
+}
+
 TEST(KeywordSearchTest, DictionaryRecordTextIsTheEntryOrThrows) {
   Ref<Dictionary> dictionary(Dictionary::Create());
   dictionary->AddEntry(L"hex bolt");
