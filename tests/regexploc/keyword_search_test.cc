@@ -688,7 +688,10 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
     locator->SetKeywordReplaceChars(L":.");
     const std::pair<const wchar_t*, bool> keywords[] = {
         {L"invoice no", false}, {L"Total", true},   {L"amount due", false},
-        {L"date", true},        {L"order no", false}, {L"::", true}};
+        {L"date", true},        {L"order no", false}, {L"::", true},
+        // One field in the store, two parts as a phrase: a whole-phrase
+        // hit of it goes, and one of the keyword after it stays.
+        {L"sum :", false},      {L"sum", false}};
     for (const auto& [text, exact] : keywords) {
       locator->AddKeyword(text);
       locator->GetKeyword(locator->KeywordCount() - 1)->SetSearchExact(exact);
