@@ -838,6 +838,16 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWhereRecordsRecurNearAWord) {
                 document.get(), filter.get(), row.exact, &expected);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(DescribeFully(result->hits), DescribeFully(expected));
+
+    // The same search again into those hits: now every record of a result
+    // may already have hits in the list, which take part in the merge.
+    std::vector<SearchHit> again = result->hits;
+    search.PerformSearch(eSearchTypeKeyword, 0, dictionary.get(),
+                         DictionaryStore(dictionary.get()), true, document.get(), &again,
+                         filter.get(), row.exact);
+    PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(), DictionaryStore(dictionary.get()),
+                document.get(), filter.get(), row.exact, &expected);
+    EXPECT_EQ(DescribeFully(again), DescribeFully(expected));
   }
 }
 
