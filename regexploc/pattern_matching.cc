@@ -387,12 +387,14 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   size_t total = matches->size();
   for (const LineSearch& search : searches) total += search.found.size();
   if (total > matches->capacity()) matches->reserve(std::max(total, 2 * matches->capacity()));
+  // The matches share one buffer of their texts.
+  const auto shared_texts = std::make_shared<const std::wstring>(std::move(texts));
   for (const LineSearch& search : searches) {
     for (const FoundMatch& found : search.found) {
       RegExpMatch& match = matches->emplace_back();
       match.first_word = found.first_word;
       match.last_word = found.last_word;
-      match.text.assign(texts, found.text_start, found.text_length);
+      match.text = MatchText(shared_texts, found.text_start, found.text_length);
       match.left = found.left;
       match.top = found.top;
       match.width = found.width;
@@ -483,21 +485,23 @@ void PatternMatching::GetRegExpMatchesWithDict(std::vector<RegExpMatch>* matches
     match.last_word = end;
     match.line = hit.line;
     match.page = line->GetPageIndex();
+    std::wstring text;
     std::wstring plain_text;
     for (int32_t k = start; k <= end; ++k) {
       if (k > start) {
-        match.text += L' ';
+        text += L' ';
         plain_text += L' ';
       }
       const std::wstring& word_text = line->GetWord(static_cast<unsigned>(k))->GetText();
       if (replace_values && first <= k && k <= last) {
         // The entry's replace value stands once for all of the hit's words.
-        if (k == first) match.text += DictionaryReplaceValue(dictionary, hit.record_id);
+        if (k == first) text += DictionaryReplaceValue(dictionary, hit.record_id);
       } else {
-        match.text += word_text;
+        text += word_text;
       }
       plain_text += word_text;
     }
+    match.text = std::move(text);
     CalcMatchCoords(line, &match);
 
     const int32_t parts = 2 - (left_match.empty() ? 1 : 0) - (right_match.empty() ? 1 : 0);
