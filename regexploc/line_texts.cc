@@ -236,31 +236,54 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) con
   std::wstring& text = joined->text;
   std::vector<int32_t>& indexes = joined->indexes;
   std::vector<uint8_t>& separator = joined->separator;
+  std::vector<JoinedWord>& words = joined->words;
   if (joined->starts.empty()) joined->starts.push_back(text.size());
-  if (joined->word_starts.empty()) joined->word_starts.push_back(joined->words.size());
-  const size_t line_start = text.size();
-  // As AppendWords with blanks kept; the buffers keep their capacity from
-  // block to block.
+  if (joined->word_starts.empty()) joined->word_starts.push_back(words.size());
+  // As AppendWords with blanks kept. The words' places and lengths first,
+  // then every buffer grows once and is written in place; the buffers keep
+  // their capacity from block to block.
   const int32_t count = WordCount(line);
-  const XDocWord* previous = nullptr;
+  const size_t first_word = words.size();
+  const size_t line_start = text.size();
+  size_t length = 0;
   for (int32_t k = 0; k < count; ++k) {
     const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
-    if (previous != nullptr) {
-      const bool near = WordGap(*previous, *word) < m_DictDistance;
-      text.push_back(near ? L' ' : m_TabMarker);
-      indexes.push_back(k);
-      separator.push_back(near ? 1 : 0);
+    const size_t size = word->GetText().size();
+    words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
+                               word->GetBottom(), 0, size});
+    length += size + (k > 0 ? 1 : 0);
+  }
+  Grow(&text, length);
+  Grow(&indexes, length);
+  Grow(&separator, length);
+  text.resize(line_start + length);
+  indexes.resize(line_start + length);
+  separator.resize(line_start + length);
+  wchar_t* out = text.data() + line_start;
+  int32_t* positions = indexes.data() + line_start;
+  uint8_t* separators = separator.data() + line_start;
+  for (int32_t k = 0; k < count; ++k) {
+    JoinedWord& word = words[first_word + static_cast<size_t>(k)];
+    if (k > 0) {
+      const JoinedWord& previous = words[first_word + static_cast<size_t>(k) - 1];
+      // WordGap of the two words.
+      const int32_t gap = previous.left >= word.left ? previous.left - word.right
+                                                     : word.left - previous.right;
+      const bool near = gap < m_DictDistance;
+      *out++ = near ? L' ' : m_TabMarker;
+      *positions++ = k;
+      *separators++ = near ? 1 : 0;
     }
-    const std::wstring& word_text = word->GetText();
-    joined->words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
-                                       word->GetBottom(), text.size(), word_text.size()});
-    text.append(word_text);
-    indexes.resize(indexes.size() + word_text.size(), k);
-    separator.resize(separator.size() + word_text.size(), 0);
-    previous = word;
+    word.at = static_cast<size_t>(out - text.data());
+    std::copy_n(line->GetWord(static_cast<unsigned>(k))->GetText().data(), word.length, out);
+    std::fill_n(positions, word.length, k);
+    std::fill_n(separators, word.length, uint8_t{0});
+    out += word.length;
+    positions += word.length;
+    separators += word.length;
   }
   joined->starts.push_back(text.size());
-  joined->word_starts.push_back(joined->words.size());
+  joined->word_starts.push_back(words.size());
   if (lower) {
     AppendLowerCase(std::wstring_view(text).substr(line_start), &joined->lower);
   }

@@ -271,44 +271,64 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
 
   LineTexts::JoinedLine joined;
   std::vector<int32_t> own_indexes;
-  std::vector<BlockLine> block;
-  block.reserve(kBlockLines);
   std::wstring texts;  // the texts of the matches, one after the other
   const bool ocr_errors = m_LineTexts.HasOcrErrors();
   // The lines, looked up once: every expression tags some of them.
   const unsigned line_count = document->GetTextLineCount();
   std::vector<XDocTextLine*> lines(line_count);
   for (unsigned i = 0; i < line_count; ++i) lines[i] = document->GetTextLine(i);
-  for (unsigned next = 0; next < line_count && !searches.empty();) {
-    block.clear();
-    for (; next < line_count && block.size() < kBlockLines; ++next) {
-      XDocTextLine* line = lines[next];
+  // The lines of the searched pages, taken block by block.
+  std::vector<BlockLine> searched;
+  if (!searches.empty()) {
+    for (unsigned i = 0; i < line_count; ++i) {
+      XDocTextLine* line = lines[i];
       const int32_t page = line->GetPageIndex();
       if (page < 0 || page >= static_cast<int32_t>(page_count) ||
           !page_active[static_cast<unsigned>(page)]) {
         continue;
       }
-      block.push_back(BlockLine{next, line, page});
+      searched.push_back(BlockLine{i, line, page});
     }
-    // The block's words and their texts lie anywhere in the heap: ask for
-    // all of them at once, so that the joining below finds them at hand
-    // instead of waiting for each in turn.
-    for (const BlockLine& entry : block) {
-      for (unsigned k = 0; k < entry.line->GetWordCount(); ++k) {
-        __builtin_prefetch(entry.line->GetWord(k));
+  }
+  // The words and their texts lie anywhere in the heap: each block asks for
+  // the words of the block after the next and for the texts of the next
+  // one (whose words were asked for a block before), so that they arrive
+  // while the block before them is searched.
+  const auto block_range = [&searched](size_t block_index) {
+    const size_t from = std::min(block_index * kBlockLines, searched.size());
+    return std::make_pair(from, std::min(from + kBlockLines, searched.size()));
+  };
+  const auto prefetch_words = [&searched, &block_range](size_t block_index) {
+    const auto [from, to] = block_range(block_index);
+    for (size_t l = from; l < to; ++l) {
+      XDocTextLine* line = searched[l].line;
+      for (unsigned k = 0; k < line->GetWordCount(); ++k) __builtin_prefetch(line->GetWord(k));
+    }
+  };
+  const auto prefetch_texts = [&searched, &block_range](size_t block_index) {
+    const auto [from, to] = block_range(block_index);
+    for (size_t l = from; l < to; ++l) {
+      XDocTextLine* line = searched[l].line;
+      for (unsigned k = 0; k < line->GetWordCount(); ++k) {
+        __builtin_prefetch(line->GetWord(k)->GetText().data());
       }
     }
-    for (const BlockLine& entry : block) {
-      for (unsigned k = 0; k < entry.line->GetWordCount(); ++k) {
-        __builtin_prefetch(entry.line->GetWord(k)->GetText().data());
-      }
-    }
+  };
+  prefetch_words(0);
+  prefetch_words(1);
+  prefetch_texts(0);
+  for (size_t block_index = 0; block_index * kBlockLines < searched.size(); ++block_index) {
+    prefetch_words(block_index + 2);
+    prefetch_texts(block_index + 1);
+    const auto [block_from, block_to] = block_range(block_index);
+    const BlockLine* block = searched.data() + block_from;
+    const size_t block_size = block_to - block_from;
     // The block's lines joined once (also the words' places and lengths
     // that the matches' measures read), then the texts of every set of
     // options taken from them.
     joined.Clear();
-    for (const BlockLine& entry : block) {
-      m_LineTexts.JoinLine(entry.line, lower_joined && !ocr_errors, &joined);
+    for (size_t b = 0; b < block_size; ++b) {
+      m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined);
     }
     const size_t joined_size = joined.text.size();
     for (LineVariant& variant : variants) {
@@ -318,10 +338,10 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         variant.lower.clear();
         variant.indexes.clear();
         variant.starts.clear();
-        for (const BlockLine& entry : block) {
+        for (size_t b = 0; b < block_size; ++b) {
           variant.starts.push_back(variant.text.size());
           const std::wstring own = m_LineTexts.GetLineText(
-              entry.line, variant.ignore_blanks, *variant.ignore_characters, &own_indexes);
+              block[b].line, variant.ignore_blanks, *variant.ignore_characters, &own_indexes);
           variant.text.insert(variant.text.end(), own.begin(), own.end());
           variant.indexes.insert(variant.indexes.end(), own_indexes.begin(), own_indexes.end());
           if (variant.lowered) {
@@ -344,7 +364,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         wchar_t* text = Room(&variant.text, joined_size);
         wchar_t* lower = variant.lowered ? Room(&variant.lower, joined_size) : nullptr;
         int32_t* indexes = Room(&variant.indexes, joined_size);
-        size_t* starts = Room(&variant.starts, block.size() + 1);
+        size_t* starts = Room(&variant.starts, block_size + 1);
         m_LineTexts.TextFromJoined(joined, variant.ignore_blanks, *variant.ignore_characters, text,
                                    indexes, lower, starts);
         variant.block_text = text;
@@ -356,7 +376,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
 
     for (LineSearch& search : searches) {
       const LineVariant& variant = variants[search.variant];
-      for (size_t b = 0; b < block.size(); ++b) {
+      for (size_t b = 0; b < block_size; ++b) {
         const unsigned i = block[b].index;
         const size_t begin = variant.block_starts[b];
         const size_t size = variant.block_starts[b + 1] - begin;
