@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/collection.h"
@@ -323,6 +324,8 @@ class XDocFieldAlternative : public XmlSaxCallback {
   void SetErrorMessage(const std::wstring& message) { m_ErrorMessage = message; }
   const std::wstring& GetText() const { return m_Text; }
   void SetText(const std::wstring& text) { m_Text = text; }
+  // Takes the characters of `text` without copying them.
+  void SetText(std::wstring&& text) { m_Text = std::move(text); }
   XDocKeywordState GetKeywordState() const { return m_KeywordState; }
   void SetKeywordState(XDocKeywordState value) { m_KeywordState = value; }
   const std::wstring& GetWinningKBName() const { return m_WinningKBName; }
@@ -351,6 +354,8 @@ class XDocFieldAlternative : public XmlSaxCallback {
   // Borrowed words; an index outside the list throws OutOfBoundsException 8.
   XDocWord* GetWord(unsigned index) const;
   void AddWord(XDocWord* word);
+  // Makes room for `count` words in all, so that adding them allocates once.
+  void ReserveWords(size_t count) { m_Words.reserve(count); }
   XDocKeyword* GetKeyword(unsigned index) const;
   // Takes a reference of its own on the keyword.
   void AddKeyword(XDocKeyword* keyword);

@@ -636,6 +636,7 @@ void InitAlternativeFromMatch(XDocFieldAlternative* alternative, const RegExpMat
     XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(match.line));
     const int32_t first = std::max(match.first_word, 0);
     const int32_t last = std::min(match.last_word, static_cast<int32_t>(line->GetWordCount()) - 1);
+    if (first <= last) alternative->ReserveWords(static_cast<size_t>(last - first + 1));
     for (int32_t k = first; k <= last; ++k) {
       alternative->AddWord(line->GetWord(static_cast<unsigned>(k)));
     }
@@ -643,7 +644,7 @@ void InitAlternativeFromMatch(XDocFieldAlternative* alternative, const RegExpMat
   // Set once, whether or not the range held words.
   alternative->SetConfidence(match.score);
   alternative->SetLongTag(QualityTag(match.quality));
-  alternative->SetText(match.text);
+  alternative->SetText(match.text.str());
   // Words do not move an alternative's rectangle: it is the match's, so that
   // the admission rule and a locator that re-uses these results see it.
   alternative->SetLeft(match.left);

@@ -94,12 +94,46 @@ class IgnoreSet {
     if (code < 0x80) return (m_Ascii[code >> 6] >> (code & 63) & 1) != 0;
     return m_Wide && m_Characters.find(c) != std::wstring::npos;
   }
+  // 1 when the character is in the set, else 0.
+  uint8_t Flag(wchar_t c) const { return Contains(c) ? 1 : 0; }
 
  private:
   const std::wstring& m_Characters;
   uint64_t m_Ascii[2] = {0, 0};
   bool m_Wide = false;  // the list holds characters beyond ASCII
 };
+
+// The kept characters of the lines of `joined` from `from` to `to`: every
+// character is written and the write position moves on only for the kept
+// ones, so the common path has no branch. A character is dropped when it
+// is a separator blank and `drop_separators` is 1, or, with `Ignores`, when
+// it is in `ignored`.
+template <bool Lower, bool Ignores>
+size_t KeepCharacters(const LineTexts::JoinedLine& joined, uint8_t drop_separators,
+                      const IgnoreSet& ignored, wchar_t* out, int32_t* positions,
+                      wchar_t* out_lower, size_t* line_starts) {
+  const wchar_t* from = joined.text.data();
+  const wchar_t* from_lower = joined.lower.data();
+  const int32_t* from_indexes = joined.indexes.data();
+  const uint8_t* separator = joined.separator.data();
+  const size_t lines = joined.starts.empty() ? 0 : joined.starts.size() - 1;
+  size_t kept = 0;
+  for (size_t line = 0; line < lines; ++line) {
+    line_starts[line] = kept;
+    const size_t end = joined.starts[line + 1];
+    for (size_t i = joined.starts[line]; i < end; ++i) {
+      const wchar_t c = from[i];
+      out[kept] = c;
+      if constexpr (Lower) out_lower[kept] = from_lower[i];
+      positions[kept] = from_indexes[i];
+      uint8_t drop = separator[i] & drop_separators;
+      if constexpr (Ignores) drop |= ignored.Flag(c);
+      kept += drop ^ 1u;
+    }
+  }
+  line_starts[lines] = kept;
+  return kept;
+}
 
 }  // namespace
 
@@ -188,86 +222,88 @@ std::wstring LineTexts::GetLineText(XDocTextLine* line, bool ignore_blanks,
   return text;
 }
 
+void LineTexts::JoinedLine::Clear() {
+  text.clear();
+  lower.clear();
+  indexes.clear();
+  separator.clear();
+  starts.clear();
+  words.clear();
+  word_starts.clear();
+}
+
 void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) const {
   std::wstring& text = joined->text;
   std::vector<int32_t>& indexes = joined->indexes;
   std::vector<uint8_t>& separator = joined->separator;
-  text.clear();
-  indexes.clear();
-  separator.clear();
-  // As AppendWords with blanks kept; the buffers keep their capacity from
-  // line to line.
+  std::vector<JoinedWord>& words = joined->words;
+  if (joined->starts.empty()) joined->starts.push_back(text.size());
+  if (joined->word_starts.empty()) joined->word_starts.push_back(words.size());
+  // As AppendWords with blanks kept. The words' places and lengths first,
+  // then every buffer grows once and is written in place; the buffers keep
+  // their capacity from block to block.
   const int32_t count = WordCount(line);
-  const XDocWord* previous = nullptr;
+  const size_t first_word = words.size();
+  const size_t line_start = text.size();
+  size_t length = 0;
   for (int32_t k = 0; k < count; ++k) {
     const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
-    if (previous != nullptr) {
-      const bool near = WordGap(*previous, *word) < m_DictDistance;
-      text.push_back(near ? L' ' : m_TabMarker);
-      indexes.push_back(k);
-      separator.push_back(near ? 1 : 0);
-    }
-    const std::wstring& word_text = word->GetText();
-    text.append(word_text);
-    indexes.resize(indexes.size() + word_text.size(), k);
-    separator.resize(separator.size() + word_text.size(), 0);
-    previous = word;
+    const size_t size = word->GetText().size();
+    words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
+                               word->GetBottom(), 0, size});
+    length += size + (k > 0 ? 1 : 0);
   }
-  joined->lower.clear();
-  if (lower) AppendLowerCase(text, &joined->lower);
+  Grow(&text, length);
+  Grow(&indexes, length);
+  Grow(&separator, length);
+  text.resize(line_start + length);
+  indexes.resize(line_start + length);
+  separator.resize(line_start + length);
+  wchar_t* out = text.data() + line_start;
+  int32_t* positions = indexes.data() + line_start;
+  uint8_t* separators = separator.data() + line_start;
+  for (int32_t k = 0; k < count; ++k) {
+    JoinedWord& word = words[first_word + static_cast<size_t>(k)];
+    if (k > 0) {
+      const JoinedWord& previous = words[first_word + static_cast<size_t>(k) - 1];
+      // WordGap of the two words.
+      const int32_t gap = previous.left >= word.left ? previous.left - word.right
+                                                     : word.left - previous.right;
+      const bool near = gap < m_DictDistance;
+      *out++ = near ? L' ' : m_TabMarker;
+      *positions++ = k;
+      *separators++ = near ? 1 : 0;
+    }
+    word.at = static_cast<size_t>(out - text.data());
+    std::copy_n(line->GetWord(static_cast<unsigned>(k))->GetText().data(), word.length, out);
+    std::fill_n(positions, word.length, k);
+    std::fill_n(separators, word.length, uint8_t{0});
+    out += word.length;
+    positions += word.length;
+    separators += word.length;
+  }
+  joined->starts.push_back(text.size());
+  joined->word_starts.push_back(words.size());
+  if (lower) {
+    AppendLowerCase(std::wstring_view(text).substr(line_start), &joined->lower);
+  }
 }
 
-void LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
-                               const std::wstring& ignore_characters, std::wstring* text,
-                               std::vector<int32_t>* indexes, std::wstring* lower) const {
-  const size_t size = joined.text.size();
-  if (!ignore_blanks && ignore_characters.empty()) {
-    // Nothing to leave out: the joined line as it stands.
-    text->append(joined.text);
-    indexes->insert(indexes->end(), joined.indexes.begin(), joined.indexes.end());
-    if (lower != nullptr) lower->append(joined.lower);
-    return;
-  }
-  const size_t text_base = text->size();
-  const size_t index_base = indexes->size();
-  const size_t lower_base = lower != nullptr ? lower->size() : 0;
-  text->resize(text_base + size);
-  indexes->resize(index_base + size);
-  if (lower != nullptr) lower->resize(lower_base + size);
+size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
+                                 const std::wstring& ignore_characters, wchar_t* text,
+                                 int32_t* indexes, wchar_t* lower, size_t* line_starts) const {
   const IgnoreSet ignored(ignore_characters);
-  const bool ignores = !ignore_characters.empty();
-  const wchar_t* from = joined.text.data();
-  const int32_t* from_indexes = joined.indexes.data();
-  const uint8_t* separator = joined.separator.data();
-  wchar_t* out = text->data() + text_base;
-  int32_t* positions = indexes->data() + index_base;
-  // Every character is written and the write position moves on only for
-  // the kept ones: no branch on the common path.
   const uint8_t drop_separators = ignore_blanks ? 1 : 0;
-  size_t kept = 0;
-  if (lower == nullptr) {
-    for (size_t i = 0; i < size; ++i) {
-      const wchar_t c = from[i];
-      out[kept] = c;
-      positions[kept] = from_indexes[i];
-      const bool drop = (separator[i] & drop_separators) != 0 || (ignores && ignored.Contains(c));
-      kept += drop ? 0 : 1;
-    }
-  } else {
-    const wchar_t* from_lower = joined.lower.data();
-    wchar_t* out_lower = lower->data() + lower_base;
-    for (size_t i = 0; i < size; ++i) {
-      const wchar_t c = from[i];
-      out[kept] = c;
-      out_lower[kept] = from_lower[i];
-      positions[kept] = from_indexes[i];
-      const bool drop = (separator[i] & drop_separators) != 0 || (ignores && ignored.Contains(c));
-      kept += drop ? 0 : 1;
-    }
+  if (ignore_characters.empty()) {
+    return lower != nullptr ? KeepCharacters<true, false>(joined, drop_separators, ignored, text,
+                                                          indexes, lower, line_starts)
+                            : KeepCharacters<false, false>(joined, drop_separators, ignored, text,
+                                                           indexes, lower, line_starts);
   }
-  text->resize(text_base + kept);
-  indexes->resize(index_base + kept);
-  if (lower != nullptr) lower->resize(lower_base + kept);
+  return lower != nullptr ? KeepCharacters<true, true>(joined, drop_separators, ignored, text,
+                                                       indexes, lower, line_starts)
+                          : KeepCharacters<false, true>(joined, drop_separators, ignored, text,
+                                                        indexes, lower, line_starts);
 }
 
 void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,
@@ -314,7 +350,7 @@ void RemoveIgnoreChars(std::wstring* text, std::vector<int32_t>* indexes,
   indexes->resize(kept);
 }
 
-void AppendLowerCase(const std::wstring& text, std::wstring* lower) {
+void AppendLowerCase(std::wstring_view text, std::wstring* lower) {
   const size_t at = lower->size();
   lower->resize(at + text.size());
   wchar_t* out = lower->data() + at;
@@ -339,6 +375,20 @@ int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,
     for (wchar_t c : WordText(line, k)) {
       if (ignored.Contains(c)) ++removed;
     }
+  }
+  return removed;
+}
+
+int32_t CountIgnoreCharsOfJoined(const LineTexts::JoinedLine& joined, size_t line, int32_t first,
+                                 int32_t last, const std::wstring& ignore_characters) {
+  if (ignore_characters.empty()) return 0;
+  const IgnoreSet ignored(ignore_characters);
+  const size_t base = joined.word_starts[line];
+  int32_t removed = 0;
+  for (int32_t k = first; k <= last; ++k) {
+    const LineTexts::JoinedWord& word = joined.words[base + static_cast<size_t>(k)];
+    const wchar_t* characters = joined.text.data() + word.at;
+    for (size_t i = 0; i < word.length; ++i) removed += ignored.Flag(characters[i]);
   }
   return removed;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,26 +56,44 @@ class LineTexts {
                            const std::wstring& ignore_characters,
                            std::vector<int32_t>* indexes) const;
 
-  // A line's words joined once for several sets of options: joined as
-  // GetLineText joins them when blanks are kept, with the separator blanks
-  // marked and, when asked for, the text lower-cased as VyxStrToLower does.
-  // Reused from line to line, it keeps its buffers.
+  // Lines' words joined once for several sets of options, one line after
+  // the other: each joined as GetLineText joins it when blanks are kept,
+  // with the separator blanks marked and, when asked for, the text
+  // lower-cased as VyxStrToLower does; and the place and length of every
+  // word, so that a match's measures need not read the words again. Reused
+  // from block to block (Clear), it keeps its buffers.
+  struct JoinedWord {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    size_t at;      // where its characters begin in `text`
+    size_t length;  // how many there are
+  };
   struct JoinedLine {
     std::wstring text;
     std::wstring lower;              // filled only when asked for
     std::vector<int32_t> indexes;    // one per character, as in GetLineText
     std::vector<uint8_t> separator;  // 1 for a blank between two words
+    std::vector<size_t> starts;      // where each line begins in `text`, and its end
+    std::vector<JoinedWord> words;   // the words of every line
+    std::vector<size_t> word_starts; // where each line's words begin, and their end
+    void Clear();
   };
+  // Appends the line to `joined`.
   void JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) const;
-  // Appends to `text` and `indexes` what GetLineText returns for the
-  // options, taken from the joined line without reading the words again,
-  // and to `lower` its lower-cased form when `lower` is given (then the
-  // joined line must hold its lower-cased text). What the buffers hold
-  // already stays. Only without OCR-error pairs: they are applied to the
-  // finished text (see HasOcrErrors).
-  void TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
-                      const std::wstring& ignore_characters, std::wstring* text,
-                      std::vector<int32_t>* indexes, std::wstring* lower) const;
+  // Writes for the options what GetLineText returns for each line of
+  // `joined`, the lines one after the other, taken from the joined lines
+  // without reading the words again: the characters to `text`, their
+  // indexes to `indexes` and, when `lower` is given, their lower-cased form
+  // to `lower` (then the lines must have been joined with it). Each needs
+  // room for joined.text.size() entries; the text of line j begins at
+  // line_starts[j], which needs room for one entry per line and one more
+  // (the end). Returns the characters written. Only without OCR-error
+  // pairs: they are applied to the finished text (see HasOcrErrors).
+  size_t TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
+                        const std::wstring& ignore_characters, wchar_t* text, int32_t* indexes,
+                        wchar_t* lower, size_t* line_starts) const;
   bool HasOcrErrors() const { return !m_OcrErrors.empty(); }
 
   // The texts before and after a hit on its line: `left` holds the words
@@ -117,13 +136,18 @@ void RemoveIgnoreChars(std::wstring* text, std::vector<int32_t>* indexes,
 
 // Appends `text` lower-cased to `lower`, character by character as
 // VyxStrToLower lower-cases it.
-void AppendLowerCase(const std::wstring& text, std::wstring* lower);
+void AppendLowerCase(std::wstring_view text, std::wstring* lower);
 
 // How many characters of the words `first` to `last` of the line occur in
 // `ignore_characters`; 0 when first > last. Positions outside the line are
 // left out.
 int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,
                          const std::wstring& ignore_characters);
+
+// CountIgnoreChars for the words `first` to `last` (first <= last) of `line`
+// of the joined lines, without reading the words again.
+int32_t CountIgnoreCharsOfJoined(const LineTexts::JoinedLine& joined, size_t line, int32_t first,
+                                 int32_t last, const std::wstring& ignore_characters);
 
 // Length of the words `first` to `last` of the line joined by single blanks;
 // 0 when first > last. Positions outside the line are left out.

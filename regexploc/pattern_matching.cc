@@ -181,16 +181,34 @@ struct LineSearch {
 };
 
 // One set of line-text options and the texts of the current block's lines
-// for it, one after the other.
+// for it, one after the other. The buffers only grow: each block writes
+// over what the one before left.
 struct LineVariant {
   bool ignore_blanks;
   const std::wstring* ignore_characters;
   bool lowered = false;  // a caseless expression searches it
-  std::wstring text;
-  std::wstring lower;
+  std::vector<wchar_t> text;
+  std::vector<wchar_t> lower;
   std::vector<int32_t> indexes;
   std::vector<size_t> starts;  // per line of the block, and one more at the end
+  // The current block's texts: in the buffers above, or, for options that
+  // keep every character, the joined lines themselves.
+  const wchar_t* block_text = nullptr;
+  const wchar_t* block_lower = nullptr;
+  const int32_t* block_indexes = nullptr;
+  const size_t* block_starts = nullptr;
+
+  // Keeps every character of the joined lines.
+  bool Plain() const { return !ignore_blanks && ignore_characters->empty(); }
 };
+
+// Makes a buffer at least `size` long; it never shrinks, so that a block
+// writes over the one before without clearing it.
+template <typename T>
+T* Room(std::vector<T>* buffer, size_t size) {
+  if (buffer->size() < size) buffer->resize(std::max(size, 2 * buffer->size()));
+  return buffer->data();
+}
 
 // A line of the current block.
 struct BlockLine {
@@ -253,74 +271,122 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
 
   LineTexts::JoinedLine joined;
   std::vector<int32_t> own_indexes;
-  std::vector<BlockLine> block;
-  block.reserve(kBlockLines);
-  std::vector<const XDocWord*> block_words;
   std::wstring texts;  // the texts of the matches, one after the other
+  const bool ocr_errors = m_LineTexts.HasOcrErrors();
   // The lines, looked up once: every expression tags some of them.
   const unsigned line_count = document->GetTextLineCount();
   std::vector<XDocTextLine*> lines(line_count);
   for (unsigned i = 0; i < line_count; ++i) lines[i] = document->GetTextLine(i);
-  for (unsigned next = 0; next < line_count && !searches.empty();) {
-    // The texts of the block's lines, for every set of options.
-    block.clear();
-    for (LineVariant& variant : variants) {
-      variant.text.clear();
-      variant.lower.clear();
-      variant.indexes.clear();
-      variant.starts.clear();
-    }
-    for (; next < line_count && block.size() < kBlockLines; ++next) {
-      XDocTextLine* line = lines[next];
+  // The lines of the searched pages, taken block by block.
+  std::vector<BlockLine> searched;
+  if (!searches.empty()) {
+    for (unsigned i = 0; i < line_count; ++i) {
+      XDocTextLine* line = lines[i];
       const int32_t page = line->GetPageIndex();
       if (page < 0 || page >= static_cast<int32_t>(page_count) ||
           !page_active[static_cast<unsigned>(page)]) {
         continue;
       }
-      block.push_back(BlockLine{next, line, page});
+      searched.push_back(BlockLine{i, line, page});
     }
-    // The block's words and their texts lie anywhere in the heap: ask for
-    // all of them at once, so that the joining below finds them at hand
-    // instead of waiting for each in turn.
-    block_words.clear();
-    for (const BlockLine& entry : block) {
-      for (unsigned k = 0; k < entry.line->GetWordCount(); ++k) {
-        const XDocWord* word = entry.line->GetWord(k);
-        __builtin_prefetch(word);
-        block_words.push_back(word);
+  }
+  // The words and their texts lie anywhere in the heap: each block asks for
+  // the words of the block after the next and for the texts of the next
+  // one (whose words were asked for a block before), so that they arrive
+  // while the block before them is searched.
+  const auto block_range = [&searched](size_t block_index) {
+    const size_t from = std::min(block_index * kBlockLines, searched.size());
+    return std::make_pair(from, std::min(from + kBlockLines, searched.size()));
+  };
+  const auto prefetch_words = [&searched, &block_range](size_t block_index) {
+    const auto [from, to] = block_range(block_index);
+    for (size_t l = from; l < to; ++l) {
+      XDocTextLine* line = searched[l].line;
+      for (unsigned k = 0; k < line->GetWordCount(); ++k) __builtin_prefetch(line->GetWord(k));
+    }
+  };
+  const auto prefetch_texts = [&searched, &block_range](size_t block_index) {
+    const auto [from, to] = block_range(block_index);
+    for (size_t l = from; l < to; ++l) {
+      XDocTextLine* line = searched[l].line;
+      for (unsigned k = 0; k < line->GetWordCount(); ++k) {
+        __builtin_prefetch(line->GetWord(k)->GetText().data());
       }
     }
-    for (const XDocWord* word : block_words) __builtin_prefetch(word->GetText().data());
-    for (const BlockLine& entry : block) {
-      XDocTextLine* line = entry.line;
-      if (!m_LineTexts.HasOcrErrors()) m_LineTexts.JoinLine(line, lower_joined, &joined);
-      for (LineVariant& variant : variants) {
-        variant.starts.push_back(variant.text.size());
-        if (!m_LineTexts.HasOcrErrors()) {
-          m_LineTexts.TextFromJoined(joined, variant.ignore_blanks, *variant.ignore_characters,
-                                     &variant.text, &variant.indexes,
-                                     variant.lowered ? &variant.lower : nullptr);
-          continue;
+  };
+  prefetch_words(0);
+  prefetch_words(1);
+  prefetch_texts(0);
+  for (size_t block_index = 0; block_index * kBlockLines < searched.size(); ++block_index) {
+    prefetch_words(block_index + 2);
+    prefetch_texts(block_index + 1);
+    const auto [block_from, block_to] = block_range(block_index);
+    const BlockLine* block = searched.data() + block_from;
+    const size_t block_size = block_to - block_from;
+    // The block's lines joined once (also the words' places and lengths
+    // that the matches' measures read), then the texts of every set of
+    // options taken from them.
+    joined.Clear();
+    for (size_t b = 0; b < block_size; ++b) {
+      m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined);
+    }
+    const size_t joined_size = joined.text.size();
+    for (LineVariant& variant : variants) {
+      if (ocr_errors) {
+        // The pairs apply to the finished text of each line.
+        variant.text.clear();
+        variant.lower.clear();
+        variant.indexes.clear();
+        variant.starts.clear();
+        for (size_t b = 0; b < block_size; ++b) {
+          variant.starts.push_back(variant.text.size());
+          const std::wstring own = m_LineTexts.GetLineText(
+              block[b].line, variant.ignore_blanks, *variant.ignore_characters, &own_indexes);
+          variant.text.insert(variant.text.end(), own.begin(), own.end());
+          variant.indexes.insert(variant.indexes.end(), own_indexes.begin(), own_indexes.end());
+          if (variant.lowered) {
+            std::wstring lowered;
+            AppendLowerCase(own, &lowered);
+            variant.lower.insert(variant.lower.end(), lowered.begin(), lowered.end());
+          }
         }
-        const std::wstring own = m_LineTexts.GetLineText(line, variant.ignore_blanks,
-                                                         *variant.ignore_characters, &own_indexes);
-        variant.text.append(own);
-        variant.indexes.insert(variant.indexes.end(), own_indexes.begin(), own_indexes.end());
-        if (variant.lowered) AppendLowerCase(own, &variant.lower);
+        variant.starts.push_back(variant.text.size());
+        variant.block_text = variant.text.data();
+        variant.block_lower = variant.lower.data();
+        variant.block_indexes = variant.indexes.data();
+        variant.block_starts = variant.starts.data();
+      } else if (variant.Plain()) {
+        variant.block_text = joined.text.data();
+        variant.block_lower = joined.lower.data();
+        variant.block_indexes = joined.indexes.data();
+        variant.block_starts = joined.starts.data();
+      } else {
+        wchar_t* text = Room(&variant.text, joined_size);
+        wchar_t* lower = variant.lowered ? Room(&variant.lower, joined_size) : nullptr;
+        int32_t* indexes = Room(&variant.indexes, joined_size);
+        size_t* starts = Room(&variant.starts, block_size + 1);
+        m_LineTexts.TextFromJoined(joined, variant.ignore_blanks, *variant.ignore_characters, text,
+                                   indexes, lower, starts);
+        variant.block_text = text;
+        variant.block_lower = lower;
+        variant.block_indexes = indexes;
+        variant.block_starts = starts;
       }
     }
-    for (LineVariant& variant : variants) variant.starts.push_back(variant.text.size());
 
     for (LineSearch& search : searches) {
       const LineVariant& variant = variants[search.variant];
-      for (size_t b = 0; b < block.size(); ++b) {
+      for (size_t b = 0; b < block_size; ++b) {
         const unsigned i = block[b].index;
-        XDocTextLine* line = block[b].line;
-        const size_t begin = variant.starts[b];
-        const size_t size = variant.starts[b + 1] - begin;
-        const wchar_t* original = variant.text.data() + begin;
-        const int32_t* indexes = variant.indexes.data() + begin;
-        const wchar_t* subject = search.ignore_case ? variant.lower.data() + begin : original;
+        const size_t begin = variant.block_starts[b];
+        const size_t size = variant.block_starts[b + 1] - begin;
+        const wchar_t* original = variant.block_text + begin;
+        const int32_t* indexes = variant.block_indexes + begin;
+        const wchar_t* subject = search.ignore_case ? variant.block_lower + begin : original;
+        // The line's words, as the joining found them.
+        const LineTexts::JoinedWord* words = joined.words.data() + joined.word_starts[b];
+        const int32_t word_count =
+            static_cast<int32_t>(joined.word_starts[b + 1] - joined.word_starts[b]);
         Regex::Cursor cursor;
         int32_t start = 0;
         int32_t length = 0;
@@ -343,23 +409,39 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
           texts.append(original + start, match.text_length);
           std::replace(texts.begin() + static_cast<std::ptrdiff_t>(match.text_start), texts.end(),
                        m_TabMarker, L' ');
-          RegExpMatch place;
-          place.first_word = match.first_word;
-          place.last_word = match.last_word;
-          CalcMatchCoords(line, &place);
-          match.left = place.left;
-          match.top = place.top;
-          match.width = place.width;
-          match.height = place.height;
+          // The bounding box of its words (as CalcMatchCoords), and their
+          // length joined by single blanks (as GetWordLengthFromLine).
+          match.left = match.top = match.width = match.height = 0;
+          int32_t words_length = 0;
+          if (match.first_word >= 0 && match.first_word <= match.last_word &&
+              match.last_word < word_count) {
+            const LineTexts::JoinedWord& first = words[match.first_word];
+            int32_t left = first.left;
+            int32_t top = first.top;
+            int32_t right = first.right;
+            int32_t bottom = first.bottom;
+            size_t characters = first.length;
+            for (int32_t k = match.first_word + 1; k <= match.last_word; ++k) {
+              const LineTexts::JoinedWord& word = words[k];
+              left = std::min(left, word.left);
+              top = std::min(top, word.top);
+              right = std::max(right, word.right);
+              bottom = std::max(bottom, word.bottom);
+              characters += word.length + 1;
+            }
+            match.left = left;
+            match.top = top;
+            match.width = right - left;
+            match.height = bottom - top;
+            words_length = static_cast<int32_t>(characters);
+          }
           double ratio = 1.0;
           if (search.whole_word) {
-            const int32_t words_length =
-                GetWordLengthFromLine(line, match.first_word, match.last_word);
             if (words_length == 0) {
               ratio = 0.0;
             } else {
-              const int32_t ignored = CountIgnoreChars(line, match.first_word, match.last_word,
-                                                       *variant.ignore_characters);
+              const int32_t ignored = CountIgnoreCharsOfJoined(
+                  joined, b, match.first_word, match.last_word, *variant.ignore_characters);
               double matched = static_cast<double>(match.text_length) + ignored;
               if (variant.ignore_blanks) matched += match.last_word - match.first_word;
               ratio = matched / words_length;
@@ -387,12 +469,14 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   size_t total = matches->size();
   for (const LineSearch& search : searches) total += search.found.size();
   if (total > matches->capacity()) matches->reserve(std::max(total, 2 * matches->capacity()));
+  // The matches share one buffer of their texts.
+  const auto shared_texts = std::make_shared<const std::wstring>(std::move(texts));
   for (const LineSearch& search : searches) {
     for (const FoundMatch& found : search.found) {
       RegExpMatch& match = matches->emplace_back();
       match.first_word = found.first_word;
       match.last_word = found.last_word;
-      match.text.assign(texts, found.text_start, found.text_length);
+      match.text = MatchText(shared_texts, found.text_start, found.text_length);
       match.left = found.left;
       match.top = found.top;
       match.width = found.width;
@@ -483,21 +567,23 @@ void PatternMatching::GetRegExpMatchesWithDict(std::vector<RegExpMatch>* matches
     match.last_word = end;
     match.line = hit.line;
     match.page = line->GetPageIndex();
+    std::wstring text;
     std::wstring plain_text;
     for (int32_t k = start; k <= end; ++k) {
       if (k > start) {
-        match.text += L' ';
+        text += L' ';
         plain_text += L' ';
       }
       const std::wstring& word_text = line->GetWord(static_cast<unsigned>(k))->GetText();
       if (replace_values && first <= k && k <= last) {
         // The entry's replace value stands once for all of the hit's words.
-        if (k == first) match.text += DictionaryReplaceValue(dictionary, hit.record_id);
+        if (k == first) text += DictionaryReplaceValue(dictionary, hit.record_id);
       } else {
-        match.text += word_text;
+        text += word_text;
       }
       plain_text += word_text;
     }
+    match.text = std::move(text);
     CalcMatchCoords(line, &match);
 
     const int32_t parts = 2 - (left_match.empty() ? 1 : 0) - (right_match.empty() ? 1 : 0);

@@ -15,8 +15,11 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/extraction_method.h"
@@ -64,11 +67,56 @@ struct UsedKeywordHit {
   double used_addend = 0.0;
 };
 
+// The text of a match. The matches of one line search share one buffer of
+// all their texts (a stretch of it each, no allocation of its own); a text
+// set from a string holds its own characters. Reads like a string: size,
+// characters, comparison; writing through begin/end first makes a shared
+// text its own.
+class MatchText {
+ public:
+  MatchText() = default;
+  // Implicit, so that a string or a literal is assigned as to a string.
+  MatchText(std::wstring text) : m_Own(std::move(text)) {}
+  MatchText(const wchar_t* text) : m_Own(text) {}
+  // `length` characters of `buffer` from `start`, which must lie inside it.
+  MatchText(std::shared_ptr<const std::wstring> buffer, size_t start, size_t length)
+      : m_Buffer(std::move(buffer)), m_Start(start), m_Length(length) {}
+
+  size_t size() const { return m_Buffer ? m_Length : m_Own.size(); }
+  bool empty() const { return size() == 0; }
+  const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : m_Own.data(); }
+  std::wstring_view view() const { return std::wstring_view(data(), size()); }
+  operator std::wstring_view() const { return view(); }
+  // A string of its own with the characters.
+  std::wstring str() const { return std::wstring(view()); }
+
+  const wchar_t* begin() const { return data(); }
+  const wchar_t* end() const { return data() + size(); }
+  wchar_t* begin() { return Own().data(); }
+  wchar_t* end() { return Own().data() + Own().size(); }
+
+  friend bool operator==(const MatchText& a, std::wstring_view b) { return a.view() == b; }
+
+ private:
+  std::wstring& Own() {
+    if (m_Buffer) {
+      m_Own.assign(data(), m_Length);
+      m_Buffer.reset();
+    }
+    return m_Own;
+  }
+
+  std::shared_ptr<const std::wstring> m_Buffer;  // null when the text is its own
+  size_t m_Start = 0;
+  size_t m_Length = 0;
+  std::wstring m_Own;
+};
+
 // One candidate result of the search.
 struct RegExpMatch {
   int32_t first_word = 0;  // index within the match's text line
   int32_t last_word = 0;
-  std::wstring text;
+  MatchText text;
   int32_t left = 0;
   int32_t top = 0;
   int32_t width = 0;

@@ -129,10 +129,11 @@ TEST(LineTextsTest, OcrPairThatEmptiesTheLastCharacterLeavesLaterPairsNothingToR
   EXPECT_EQ(indexes, std::vector<int32_t>{0});
 }
 
-// A line joined once gives, for every blank and ignore option, the text and
-// indexes GetLineText builds, appended after what the buffers hold; the
-// lower-cased text is VyxStrToLower's.
-TEST(LineTextsTest, TextsFromAJoinedLineAreTheLineTexts) {
+// Lines joined once give, for every blank and ignore option, the text and
+// indexes GetLineText builds for each line, one after the other; the
+// lower-cased text is VyxStrToLower's; the words' places and lengths, and
+// the ignored characters counted from them, are those read from the words.
+TEST(LineTextsTest, TextsFromJoinedLinesAreTheLineTexts) {
   struct Row {
     const char* name;
     std::vector<std::pair<unsigned, std::wstring>> word_texts;  // set after building
@@ -152,8 +153,25 @@ TEST(LineTextsTest, TextsFromAJoinedLineAreTheLineTexts) {
     XDocTextLine* line = document->GetTextLine(0);
     for (const auto& [position, text] : row.word_texts) line->GetWord(position)->SetText(text);
     LineTexts texts(document.get(), kTab, {});
+    // The line twice: each is taken from its own stretch of the joined
+    // text.
     LineTexts::JoinedLine joined;
     texts.JoinLine(line, true, &joined);
+    texts.JoinLine(line, true, &joined);
+    ASSERT_EQ(joined.starts.size(), 3u);
+    ASSERT_EQ(joined.word_starts, (std::vector<size_t>{0, 4, 8}));
+    for (size_t at : {size_t{0}, size_t{1}}) {
+      for (unsigned k = 0; k < 4; ++k) {
+        SCOPED_TRACE(std::string(row.name) + ", word " + std::to_string(k));
+        const XDocWord* word = line->GetWord(k);
+        const LineTexts::JoinedWord& facts = joined.words[joined.word_starts[at] + k];
+        EXPECT_EQ(facts.left, word->GetLeft());
+        EXPECT_EQ(facts.top, word->GetTop());
+        EXPECT_EQ(facts.right, word->GetRight());
+        EXPECT_EQ(facts.bottom, word->GetBottom());
+        EXPECT_EQ(joined.text.substr(facts.at, facts.length), word->GetText());
+      }
+    }
     for (const bool ignore_blanks : {false, true}) {
       for (const std::wstring& ignore : ignores) {
         SCOPED_TRACE(std::string(row.name) + (ignore_blanks ? ", blanks ignored" : "") +
@@ -161,14 +179,34 @@ TEST(LineTextsTest, TextsFromAJoinedLineAreTheLineTexts) {
         std::vector<int32_t> expected_indexes;
         const std::wstring expected = texts.GetLineText(line, ignore_blanks, ignore,
                                                         &expected_indexes);
-        std::wstring text = L"ab";
-        std::wstring lower = L"cd";
-        std::vector<int32_t> indexes{7, 8};
-        texts.TextFromJoined(joined, ignore_blanks, ignore, &text, &indexes, &lower);
-        EXPECT_EQ(text, L"ab" + expected);
-        EXPECT_EQ(lower, L"cd" + VyxStrToLower(expected));
-        expected_indexes.insert(expected_indexes.begin(), {7, 8});
-        EXPECT_EQ(indexes, expected_indexes);
+        for (const bool with_lower : {true, false}) {
+          const size_t room = joined.text.size();
+          std::vector<wchar_t> text(room, L'#');
+          std::vector<wchar_t> lower(room, L'#');
+          std::vector<int32_t> indexes(room, -7);
+          std::vector<size_t> starts(3, 99);
+          const size_t written =
+              texts.TextFromJoined(joined, ignore_blanks, ignore, text.data(), indexes.data(),
+                                   with_lower ? lower.data() : nullptr, starts.data());
+          EXPECT_EQ(starts, (std::vector<size_t>{0, expected.size(), 2 * expected.size()}));
+          ASSERT_EQ(written, 2 * expected.size());
+          for (size_t at : {size_t{0}, expected.size()}) {
+            EXPECT_EQ(std::wstring(text.data() + at, expected.size()), expected);
+            EXPECT_EQ(std::vector<int32_t>(indexes.data() + at,
+                                           indexes.data() + at + expected.size()),
+                      expected_indexes);
+            if (with_lower) {
+              EXPECT_EQ(std::wstring(lower.data() + at, expected.size()),
+                        VyxStrToLower(expected));
+            }
+          }
+        }
+        for (int32_t first = 0; first < 4; ++first) {
+          for (int32_t last = first; last < 4; ++last) {
+            EXPECT_EQ(CountIgnoreCharsOfJoined(joined, 1, first, last, ignore),
+                      CountIgnoreChars(line, first, last, ignore));
+          }
+        }
       }
     }
   }

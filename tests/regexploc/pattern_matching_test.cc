@@ -199,6 +199,11 @@ TEST(PatternMatchingTest, TheLinesAreSearchedAsOneExpressionAtATimeWould) {
       {L"page \\d+ of \\d+", true, true, false, L"", true},
       {L"(?:eur|usd) ?\\d", false, true, true, L".", true},
       {L"PO-\\d+", false, false, true, L"-", true},
+      // Ignore characters beyond ASCII, the blank (blanks kept) and the tab
+      // marker, with the quality of whole words.
+      {L"\\d+ ?\\d|stra", true, true, false, L" \u00DF", true},
+      {L"\\w+\\d", true, false, false, L"\u00B1,", true},
+      {L"O-\\d+", true, false, true, L"P", true},  // a word's first character ignored
   };
   for (const bool ocr_errors : {false, true}) {
     SCOPED_TRACE(ocr_errors ? "with OCR-error pairs" : "without OCR-error pairs");

@@ -2,6 +2,8 @@
 // locator, the definition lists, and the factory registered by name.
 #include "regexploc/regexp_locator.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "framework/exceptions.h"
@@ -163,6 +165,40 @@ TEST(RegExpLocatorTest, SettersReplaceTheValues) {
   EXPECT_TRUE(locator->GetUseOCRErrors());
   EXPECT_EQ(locator->GetKeywordReplaceChars(), L"#");
   EXPECT_EQ(locator->GetKeywordString(), L"hit");
+}
+
+// Matches of one search share a buffer of their texts: each reads its own
+// stretch, and writing into one (as the pattern test does when it shows
+// the tab marker as a blank) changes neither the buffer nor the others.
+TEST(MatchTextTest, SharedStretchesReadAloneAndWriteApart) {
+  const auto buffer = std::make_shared<const std::wstring>(L"No 4711\u00B1Sum 12.50");
+  RegExpMatch first;
+  first.text = MatchText(buffer, 0, 7);
+  RegExpMatch second;
+  second.text = MatchText(buffer, 8, 9);
+  RegExpMatch copy = second;
+  EXPECT_EQ(first.text, L"No 4711");
+  EXPECT_EQ(first.text.size(), 7u);
+  EXPECT_EQ(second.text, L"Sum 12.50");
+  EXPECT_TRUE(MatchText(buffer, 3, 0).empty());
+
+  std::replace(copy.text.begin(), copy.text.end(), L' ', L'_');
+  EXPECT_EQ(copy.text, L"Sum_12.50");
+  EXPECT_EQ(second.text, L"Sum 12.50");
+  EXPECT_EQ(*buffer, L"No 4711\u00B1Sum 12.50");
+
+  std::wstring joined = L"[";
+  joined += first.text;
+  EXPECT_EQ(joined, L"[No 4711");
+  EXPECT_EQ(first.text.str(), L"No 4711");
+
+  // A text set from a string holds its own characters.
+  RegExpMatch own;
+  own.text = std::wstring(L"abc");
+  std::replace(own.text.begin(), own.text.end(), L'b', L'x');
+  EXPECT_EQ(own.text, L"axc");
+  own.text = L"";
+  EXPECT_TRUE(own.text.empty());
 }
 
 TEST(RegExpLocFactoryTest, RegistersByNameAndCreatesLocators) {
