@@ -209,8 +209,10 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     int64_t limit = -1;
     if (keyword->distance == eKeywordDistanceThirdOfPage) limit = page.width / 3;
     if (keyword->distance == eKeywordDistanceTwelfthOfPage) limit = page.width / 12;
+    const bool fits =
+        Fits32(int64_t{hit.top} + hit.height) && Fits32(int64_t{hit.left} + hit.width);
     page.hits.push_back(PageHit{PlaceOf(hit), keyword->relation, keyword->distance, limit,
-                                hit.factor, keyword->weight, i});
+                                hit.factor, keyword->weight, i, fits});
   }
   for (const RegExpMatch& match : matches) {
     if (match.page < 0 || match.page >= page_count) continue;
@@ -227,8 +229,7 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
       if (relation == 0) continue;
       const uint32_t at = static_cast<uint32_t>(position);
       const int64_t height = facts.place.height;
-      if (!Fits32(int64_t{facts.place.top} + height) ||
-          !Fits32(int64_t{facts.place.left} + facts.place.width)) {
+      if (!facts.fits) {
         page.loose.push_back(at);
         continue;
       }
@@ -255,12 +256,33 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
   m_Marks.assign((most_hits + 63) / 64, 0);
 }
 
-bool MatchScorer::MarkReachable(const PageIndex& page, const RegExpMatch& match) {
-  const int64_t top = match.top;
-  const int64_t bottom = top + match.height;
-  if (!Fits32(bottom) || !Fits32(int64_t{match.left} + match.width)) return false;
-  const int64_t line = match.line;
-  const int64_t below_line = match.source_alternative != nullptr ? match.last_line : match.line;
+// Up to this many hits on a page, the reach test of each costs less than
+// the index.
+constexpr size_t kFewHits = 32;
+
+bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
+  // What the relation needs of the lines and the geometric line test, and
+  // the vertical limit, on edges that fit 32 bits (so they are the tests'
+  // own).
+  const int64_t top = facts.place.top;
+  const int64_t bottom = top + facts.place.height;
+  const int64_t line = facts.place.line;
+  const bool same_line = (facts.relation & kSameLineRelations) != 0 &&
+                         ((top <= reach.top && reach.top <= bottom) ||
+                          (reach.top <= top && top <= reach.bottom));
+  const bool above = (facts.relation & kAboveRelations) != 0 && line < reach.line;
+  const bool below = (facts.relation & kBelowRelations) != 0 && line > reach.below_line;
+  if (!(same_line || above || below)) return false;
+  if (facts.limit < 0) return true;
+  const int64_t gap = std::min(std::abs(top - reach.bottom), std::abs(reach.top - bottom));
+  return gap <= facts.limit;
+}
+
+void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) {
+  const int64_t top = reach.top;
+  const int64_t bottom = reach.bottom;
+  const int64_t line = reach.line;
+  const int64_t below_line = reach.below_line;
   std::fill_n(m_Marks.begin(), (page.hits.size() + 63) / 64, uint64_t{0});
   const auto mark = [this](const std::vector<Keyed>& table, std::pair<size_t, size_t> range) {
     for (size_t k = range.first; k < range.second; ++k) {
@@ -307,14 +329,13 @@ bool MatchScorer::MarkReachable(const PageIndex& page, const RegExpMatch& match)
   for (const uint32_t position : page.loose) {
     m_Marks[position / 64] |= uint64_t{1} << (position % 64);
   }
-  return true;
 }
 
 void MatchScorer::Count(const PageIndex& page, const PageHit& facts, double quality,
-                        RegExpMatch* match, bool* counted) {
+                        bool check_gap, RegExpMatch* match, bool* counted) {
   // A hit farther above or below than its class allows fails the distance
   // test whatever its relation: the cheap test first.
-  if (facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) return;
+  if (check_gap && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) return;
   if (!RelationHolds(facts.relation, facts.place, *match)) return;
   // The page height is not read by the distance test.
   if (!CheckDistance(facts.place, *match, facts.distance, page.width, 0, page.matches)) return;
@@ -335,19 +356,37 @@ void MatchScorer::Score(RegExpMatch* match) {
   bool counted = !has_keywords;
   if (has_keywords && match->page >= 0 && static_cast<size_t>(match->page) < m_Pages.size()) {
     const PageIndex& page = m_Pages[static_cast<size_t>(match->page)];
+    const int64_t bottom = int64_t{match->top} + match->height;
+    const MatchReach reach{match->top, bottom, match->line,
+                           match->source_alternative != nullptr ? match->last_line : match->line};
     if (page.hits.empty()) {
       // Nothing to count.
-    } else if (MarkReachable(page, *match)) {
+    } else if (!Fits32(bottom) || !Fits32(int64_t{match->left} + match->width)) {
+      // Edges beyond 32 bits: every hit through the full tests.
+      for (const PageHit& facts : page.hits) Count(page, facts, quality, true, match, &counted);
+    } else if (page.hits.size() <= kFewHits) {
+      for (const PageHit& facts : page.hits) {
+        if (!facts.fits) {
+          Count(page, facts, quality, true, match, &counted);
+        } else if (Reaches(facts, reach)) {
+          Count(page, facts, quality, false, match, &counted);
+        }
+      }
+    } else {
+      MarkReachable(page, reach);
       // The marked hits in list order: the counting depends on it.
       const size_t words = (page.hits.size() + 63) / 64;
       for (size_t word = 0; word < words; ++word) {
         for (uint64_t bits = m_Marks[word]; bits != 0; bits &= bits - 1) {
-          const size_t position = word * 64 + static_cast<size_t>(std::countr_zero(bits));
-          Count(page, page.hits[position], quality, match, &counted);
+          const PageHit& facts =
+              page.hits[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
+          if (!facts.fits) {
+            Count(page, facts, quality, true, match, &counted);
+          } else if (Reaches(facts, reach)) {
+            Count(page, facts, quality, false, match, &counted);
+          }
         }
       }
-    } else {
-      for (const PageHit& facts : page.hits) Count(page, facts, quality, match, &counted);
     }
   }
   if (counted) {

@@ -67,6 +67,15 @@ class MatchScorer {
     double factor;
     double weight;
     size_t index;  // in the hit list
+    // Its edges fit 32 bits, so the quick reach test below applies.
+    bool fits;
+  };
+  // The match's edges and lines as the reach test reads them.
+  struct MatchReach {
+    int64_t top;
+    int64_t bottom;
+    int64_t line;
+    int64_t below_line;  // the last line for a match of sub-fields
   };
   // A hit's top or line beside its position in the page's table.
   struct Keyed {
@@ -96,12 +105,16 @@ class MatchScorer {
     std::vector<const RegExpMatch*> matches;
   };
 
+  // The relation's line tests and the vertical limit, before the full
+  // tests: false when the hit cannot count for the match.
+  static bool Reaches(const PageHit& facts, const MatchReach& reach);
   // Marks in m_Marks the positions of the page's hits that can count for
-  // the match; false when every hit must be visited.
-  bool MarkReachable(const PageIndex& page, const RegExpMatch& match);
-  // The full relation and distance tests and the counting of one hit.
-  void Count(const PageIndex& page, const PageHit& facts, double quality, RegExpMatch* match,
-             bool* counted);
+  // the match.
+  void MarkReachable(const PageIndex& page, const MatchReach& reach);
+  // The relation and distance tests and the counting of one hit; the
+  // vertical limit only when `check_gap` (else the reach test passed).
+  void Count(const PageIndex& page, const PageHit& facts, double quality, bool check_gap,
+             RegExpMatch* match, bool* counted);
 
   std::vector<SearchHit>* m_Hits;
   const std::vector<KeywordTraits>& m_Keywords;

@@ -360,7 +360,7 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
   // Whether a hit of each class was seen counted and not counted: the pages
   // must exercise both sides of every limit.
   bool seen[3][2] = {};
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     std::vector<KeywordTraits> keywords;
     const size_t keyword_count = 1 + random() % 6;
@@ -382,10 +382,13 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
       match.quality = 2000.0 * static_cast<double>(1 + random() % 5);
       if (random() % 4 == 0) {
         match.source_alternative = source.get();
-        match.last_line = match.line + static_cast<int32_t>(random() % 3);
+        // Of sub-fields: the last line usually below the first, but not
+        // always (sub-fields without words leave it before the first).
+        match.last_line = match.line + static_cast<int32_t>(random() % 5) - 1;
       }
     }
-    std::vector<SearchHit> hits(random() % 40);
+    // Pages of a few hits and of many (which the scorer indexes).
+    std::vector<SearchHit> hits(round % 2 == 0 ? random() % 40 : 40 + random() % 120);
     for (SearchHit& hit : hits) {
       const RegExpMatch& near = matches[random() % matches.size()];
       const int32_t limits[] = {800, 200, 0};
