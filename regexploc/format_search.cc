@@ -13,6 +13,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -260,22 +261,22 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
 // the index.
 constexpr size_t kFewHits = 32;
 
-bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
-  // What the relation needs of the lines and the geometric line test, and
-  // the vertical limit, on edges that fit 32 bits (so they are the tests'
+inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
+  // The vertical limit, then what the relation needs of the lines and the
+  // geometric line test, on edges that fit 32 bits (so they are the tests'
   // own).
   const int64_t top = facts.place.top;
   const int64_t bottom = top + facts.place.height;
+  if (facts.limit >= 0 &&
+      std::min(std::abs(top - reach.bottom), std::abs(reach.top - bottom)) > facts.limit) {
+    return false;
+  }
   const int64_t line = facts.place.line;
-  const bool same_line = (facts.relation & kSameLineRelations) != 0 &&
-                         ((top <= reach.top && reach.top <= bottom) ||
-                          (reach.top <= top && top <= reach.bottom));
-  const bool above = (facts.relation & kAboveRelations) != 0 && line < reach.line;
-  const bool below = (facts.relation & kBelowRelations) != 0 && line > reach.below_line;
-  if (!(same_line || above || below)) return false;
-  if (facts.limit < 0) return true;
-  const int64_t gap = std::min(std::abs(top - reach.bottom), std::abs(reach.top - bottom));
-  return gap <= facts.limit;
+  return ((facts.relation & kAboveRelations) != 0 && line < reach.line) ||
+         ((facts.relation & kSameLineRelations) != 0 &&
+          ((top <= reach.top && reach.top <= bottom) ||
+           (reach.top <= top && top <= reach.bottom))) ||
+         ((facts.relation & kBelowRelations) != 0 && line > reach.below_line);
 }
 
 void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) {
@@ -486,6 +487,8 @@ constexpr int64_t kMostBands = 8;
 // has about 740 bands), the others through a map.
 constexpr int64_t kDirectPages = 4096;
 constexpr int64_t kDirectBands = 1024;
+// Room made in a band's list with its first rectangle.
+constexpr size_t kBandRoom = 8;
 
 int64_t BandOf(int64_t y) {
   return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight);
@@ -545,7 +548,13 @@ void FieldAdmission::PushSlot(XDocFieldAlternative* alternative) {
     page.loose.push_back(slot);
     return;
   }
-  for (int64_t band = first; band <= last; ++band) SlotsOfBand(page, band, true)->push_back(slot);
+  for (int64_t band = first; band <= last; ++band) {
+    std::vector<size_t>& in_band = *SlotsOfBand(page, band, true);
+    // A band holds a few rectangles: room for them at once, not by doubling
+    // from one.
+    if (in_band.capacity() == 0) in_band.reserve(kBandRoom);
+    in_band.push_back(slot);
+  }
 }
 
 const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
@@ -554,32 +563,39 @@ const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
   PageSlots* found = SlotsOfPage(page_nr, false);
   if (found == nullptr) return m_Visit;
   PageSlots& page = *found;
-  const auto live = [this](std::vector<size_t>& slots) {
-    // Drop the slots deleted since the last visit; the order stays.
+  // Drops the slots deleted since the last visit; the order stays.
+  const auto live = [this](std::vector<size_t>& slots) -> std::vector<size_t>& {
     slots.erase(std::remove_if(slots.begin(), slots.end(),
                                [this](size_t slot) { return m_Slots[slot] == nullptr; }),
                 slots.end());
-    m_Visit.insert(m_Visit.end(), slots.begin(), slots.end());
+    return slots;
   };
   int64_t first = 0;
   int64_t last = 0;
   if (!BandsOf(candidate.top, candidate.width, candidate.height, &first, &last)) {
     // A candidate without surface or covering many bands: every slot.
-    live(page.all);
-  } else {
-    live(page.loose);
-    size_t lists = page.loose.empty() ? 0 : 1;
-    for (int64_t band = first; band <= last; ++band) {
-      std::vector<size_t>* in_band = SlotsOfBand(page, band, false);
-      if (in_band == nullptr) continue;
-      live(*in_band);
-      ++lists;
-    }
-    // Each list is in slot order already: only several need merging.
-    if (lists > 1) {
-      std::sort(m_Visit.begin(), m_Visit.end());
-      m_Visit.erase(std::unique(m_Visit.begin(), m_Visit.end()), m_Visit.end());
-    }
+    return live(page.all);
+  }
+  // The lists to visit (the loose slots and each band's), each in slot
+  // order already. One is visited as it stands; several are merged without
+  // the slots listed in more than one band twice.
+  std::vector<size_t>* lists[kMostBands + 1];
+  size_t list_count = 0;
+  if (!page.loose.empty()) lists[list_count++] = &page.loose;
+  for (int64_t band = first; band <= last; ++band) {
+    std::vector<size_t>* in_band = SlotsOfBand(page, band, false);
+    if (in_band != nullptr && !in_band->empty()) lists[list_count++] = in_band;
+  }
+  if (list_count == 0) return m_Visit;
+  if (list_count == 1) return live(*lists[0]);
+  const std::vector<size_t>& first_list = live(*lists[0]);
+  m_Visit.assign(first_list.begin(), first_list.end());
+  for (size_t k = 1; k < list_count; ++k) {
+    const std::vector<size_t>& next = live(*lists[k]);
+    m_Merged.clear();
+    std::set_union(m_Visit.begin(), m_Visit.end(), next.begin(), next.end(),
+                   std::back_inserter(m_Merged));
+    m_Visit.swap(m_Merged);
   }
   return m_Visit;
 }

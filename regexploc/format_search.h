@@ -213,7 +213,8 @@ class FieldAdmission {
   // Pages 0 to kDirectPages - 1 by index, any other in the map.
   std::vector<PageSlots> m_DirectPages;
   std::unordered_map<int32_t, PageSlots> m_OtherPages;
-  std::vector<size_t> m_Visit;  // reused by SlotsToVisit
+  std::vector<size_t> m_Visit;   // reused by SlotsToVisit
+  std::vector<size_t> m_Merged;  // the same
 };
 
 // The keyword-hit text: per hit its text, then U+00A5 and factor x 100 with
