@@ -260,6 +260,8 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
 // Up to this many hits on a page, the reach test of each costs less than
 // the index.
 constexpr size_t kFewHits = 32;
+// Room made in a match's list of counted hits with its first one.
+constexpr size_t kCountedRoom = 4;
 
 inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
   // The vertical limit, then what the relation needs of the lines and the
@@ -344,6 +346,8 @@ void MatchScorer::Count(const PageIndex& page, const PageHit& facts, double qual
   const double addend = quality * facts.factor * facts.weight;
   if (KeywordAlredayUsed(*match, hit, addend)) return;
   hit.used_addend = addend;
+  // Room for a few counted hits at once, not by doubling from one.
+  if (match->keyword_hits.capacity() == 0) match->keyword_hits.reserve(kCountedRoom);
   match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
   match->score += Clamp(addend);
   *counted = true;
