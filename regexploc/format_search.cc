@@ -4,9 +4,10 @@
 // Costs: the pipeline must stay linear in the number of pages. The steps that
 // compare everything with everything in their plain form are therefore
 // grouped: pruning compares only hits that start at the same word, scoring
-// only the hits and matches of the match's page, admission only the field's
-// alternatives of the new one's page (with a Fenwick tree that turns a
-// deleted alternative's slot into its position in the field).
+// only the hits of the match's page within its reach (found through the
+// page's hits sorted by top and by line), admission only the field's
+// alternatives of the new one's page and bands (with a Fenwick tree that
+// turns a deleted alternative's slot into its position in the field).
 #include "regexploc/format_search.h"
 
 #include <algorithm>
@@ -167,6 +168,11 @@ constexpr int32_t kSameLineRelations = kRelationLeft | kRelationRight;
 constexpr int32_t kAboveRelations = kRelationAbove | kRelationLeftAbove | kRelationRightAbove;
 constexpr int32_t kBelowRelations = kRelationBelow | kRelationLeftBelow | kRelationRightBelow;
 constexpr int32_t kAnyRelation = kSameLineRelations | kAboveRelations | kBelowRelations;
+// Up to this many hits on a page, the reach test of each costs less than
+// the index.
+constexpr size_t kFewHits = 32;
+// Room made in a match's list of counted hits with its first one.
+constexpr size_t kCountedRoom = 4;
 
 bool Fits32(int64_t value) {
   return value >= std::numeric_limits<int32_t>::min() &&
@@ -256,12 +262,6 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
   }
   m_Marks.assign((most_hits + 63) / 64, 0);
 }
-
-// Up to this many hits on a page, the reach test of each costs less than
-// the index.
-constexpr size_t kFewHits = 32;
-// Room made in a match's list of counted hits with its first one.
-constexpr size_t kCountedRoom = 4;
 
 inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
   // The vertical limit, then what the relation needs of the lines and the

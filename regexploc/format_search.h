@@ -185,7 +185,9 @@ class FieldAdmission {
   void FenwickAdd(size_t slot, int32_t delta);
   void Rebuild();
   void PushSlot(XDocFieldAlternative* alternative);
-  // The slots of the page that the candidate may overlap, last first.
+  // The slots of the page that the candidate may overlap, in slot order (the
+  // rule visits them from the last): one of the page's own lists, or
+  // m_Visit when several are merged. Valid until the next slot is pushed.
   const std::vector<size_t>& SlotsToVisit(int32_t page, const SlotFacts& candidate);
 
   XDocField* m_Field;
