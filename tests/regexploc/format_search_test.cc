@@ -335,12 +335,13 @@ std::string CountedHits(const RegExpMatch& match, const std::vector<SearchHit>& 
 
 // Pages of matches with hits around them: at and beside the vertical limits
 // of the classes (a third of 2400 px is 800, a twelfth 200) from either
-// edge of a match (also of no or negative height), on its line (the geometric test) and one pixel beside
-// it, left and right of it and overlapping it, with line indexes above, on
-// and below the match's; several hits of a keyword and equal texts of
-// different keywords; every relation bit, unions of them and the classes
-// 0, 1, 2 and one without a limit. The indexed scoring must count the same
-// hits with the same addends in the same order as the plain visit.
+// edge of a match (also of no or negative height), on its line (the
+// geometric test) and one pixel beside it, left and right of it and
+// overlapping it, with line indexes above, on and below the match's;
+// several hits of a keyword and equal texts of different keywords; every
+// relation bit, unions of them, and the classes 0, 1 and 2 and an unknown
+// one (no limit). The indexed scoring must count the same hits with the
+// same addends in the same order as the plain visit.
 TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
   Ref<XDocument> document =
       DocumentBuilder().Page(2400, 3300, 300).Line(L"x").Page().Line(L"y").Build();
