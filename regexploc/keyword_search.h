@@ -11,6 +11,7 @@
 #define REGEXPLOC_KEYWORD_SEARCH_H_
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -147,25 +148,35 @@ bool SameLineGeometric(const Hit& hit, const RegExpMatch& match) {
   return InRange(match.top, hit.top, Bottom(hit)) || InRange(hit.top, match.top, Bottom(match));
 }
 
+// The relation bits that hold for each combination of places: bit 0 left
+// of the match, 1 right of it, 2 above, 3 below, 4 on its line (geometric).
+constexpr std::array<int32_t, 32> HoldingRelations() {
+  std::array<int32_t, 32> table{};
+  for (size_t place = 0; place < table.size(); ++place) {
+    const int32_t left = (place & 1) != 0 ? 1 : 0;
+    const int32_t right = (place & 2) != 0 ? 1 : 0;
+    const int32_t above = (place & 4) != 0 ? 1 : 0;
+    const int32_t below = (place & 8) != 0 ? 1 : 0;
+    const int32_t same_line = (place & 16) != 0 ? 1 : 0;
+    const int32_t beside = 1 - (left | right);
+    table[place] = (kRelationLeft * (left & same_line)) | (kRelationRight * (right & same_line)) |
+                   (kRelationAbove * (beside & above)) | (kRelationBelow * (beside & below)) |
+                   (kRelationLeftAbove * (left & above)) | (kRelationLeftBelow * (left & below)) |
+                   (kRelationRightAbove * (right & above)) |
+                   (kRelationRightBelow * (right & below));
+  }
+  return table;
+}
+inline constexpr std::array<int32_t, 32> kHoldingRelations = HoldingRelations();
+
 template <typename Hit>
 bool Holds(int32_t relation, const Hit& hit, const RegExpMatch& match) {
-  // Every relation that holds as one bit, without branches: the scorer asks
-  // this for every hit of a page and every match on it.
-  const int32_t left = LeftOf(hit, match) ? 1 : 0;
-  const int32_t right = RightOf(hit, match) ? 1 : 0;
-  const int32_t above = Above(hit, match) ? 1 : 0;
-  const int32_t below = Below(hit, match) ? 1 : 0;
-  const int32_t same_line = SameLineGeometric(hit, match) ? 1 : 0;
-  const int32_t beside = 1 - (left | right);
-  const int32_t holding = (kRelationLeft * (left & same_line)) |
-                          (kRelationRight * (right & same_line)) |
-                          (kRelationAbove * (beside & above)) |
-                          (kRelationBelow * (beside & below)) |
-                          (kRelationLeftAbove * (left & above)) |
-                          (kRelationLeftBelow * (left & below)) |
-                          (kRelationRightAbove * (right & above)) |
-                          (kRelationRightBelow * (right & below));
-  return (relation & holding) != 0;
+  // The five places as one index into the table, without branches: the
+  // scorer asks this for many hits of a page and every match on it.
+  const size_t place = (LeftOf(hit, match) ? 1u : 0u) | (RightOf(hit, match) ? 2u : 0u) |
+                       (Above(hit, match) ? 4u : 0u) | (Below(hit, match) ? 8u : 0u) |
+                       (SameLineGeometric(hit, match) ? 16u : 0u);
+  return (relation & kHoldingRelations[place]) != 0;
 }
 
 // The vertical part of Dist's gap (Dist is never below it).
