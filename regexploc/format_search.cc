@@ -196,7 +196,7 @@ std::pair<size_t, size_t> KeysWithin(const Table& table, int64_t low, int64_t hi
 
 MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
                          const std::vector<RegExpMatch>& matches, XDocument* document)
-    : m_Hits(hits), m_Keywords(keywords), m_Document(document) {
+    : m_Hits(hits), m_Keywords(keywords) {
   for (const KeywordTraits& keyword : keywords) {
     if (keyword.weight > 0.0) ++m_PositiveKeywords;
   }

@@ -118,9 +118,8 @@ class MatchScorer {
 
   std::vector<SearchHit>* m_Hits;
   const std::vector<KeywordTraits>& m_Keywords;
-  XDocument* m_Document;
   int32_t m_PositiveKeywords = 0;
-  // By page number; pages without a hit have no table.
+  // By page number (a page without hits has an empty table).
   std::vector<PageIndex> m_Pages;
   // One bit per hit of the page being scored.
   std::vector<uint64_t> m_Marks;
