@@ -173,6 +173,9 @@ constexpr int32_t kAnyRelation = kSameLineRelations | kAboveRelations | kBelowRe
 constexpr size_t kFewHits = 32;
 // Room made in a match's list of counted hits with its first one.
 constexpr size_t kCountedRoom = 4;
+// Up to this many hits found by the relation, the index does not look for
+// a narrower set by the vertical limit.
+constexpr size_t kFewMarks = 4;
 
 bool Fits32(int64_t value) {
   return value >= std::numeric_limits<int32_t>::min() &&
@@ -311,7 +314,8 @@ void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) 
     }
     const size_t by_relation = (same_line.second - same_line.first) +
                                (above.second - above.first) + (below.second - below.first);
-    if (group.limit >= 0 && by_relation > 0) {
+    // A few hits are marked sooner than the window is searched.
+    if (group.limit >= 0 && by_relation > kFewMarks) {
       // The vertical gap (the smaller of |hit top - match bottom| and
       // |match top - hit bottom|) within the limit puts the hit's top
       // within the limit of the match's bottom, or of its top less the

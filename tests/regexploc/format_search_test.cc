@@ -361,10 +361,12 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
   // Whether a hit of each class was seen counted and not counted: the pages
   // must exercise both sides of every limit.
   bool seen[3][2] = {};
-  for (int round = 0; round < 1000; ++round) {
+  for (int round = 0; round < 2000; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     std::vector<KeywordTraits> keywords;
-    const size_t keyword_count = 1 + random() % 6;
+    // Pages of many hits have fewer keywords, so that each keyword's hits
+    // are many.
+    const size_t keyword_count = 1 + random() % (round % 2 == 0 ? 6 : 3);
     for (size_t k = 0; k < keyword_count; ++k) {
       keywords.push_back(Keyword(pick(weights), pick(classes), pick(relations)));
     }
@@ -451,6 +453,73 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
     SCOPED_TRACE(testing::Message() << "class " << distance);
     EXPECT_TRUE(seen[distance][0]);
     EXPECT_TRUE(seen[distance][1]);
+  }
+}
+
+// A page of many hits of one keyword (so the scorer looks for them through
+// its index), all far below the match but one, which lies at the vertical
+// limit of class 1 (800 px on this page) or one pixel beyond it, measured
+// from either edge, with heights that are ordinary, tall or negative (the
+// other hits' heights set the tallest and the lowest of the page).
+TEST(ScoringIndexTest, AHitAtTheVerticalLimitAmongMany) {
+  Ref<XDocument> document = DocumentBuilder().Page(2400, 3300, 300).Line(L"x").Build();
+  // The match: 1000..1200 x 1500..1540 on line 30.
+  RegExpMatch match;
+  match.left = 1000;
+  match.top = 1500;
+  match.width = 200;
+  match.height = 40;
+  match.line = 30;
+  match.quality = 10000;
+  struct Row {
+    const char* name;
+    int32_t top;
+    int32_t height;
+    int32_t line;
+    int32_t other_heights[2];
+    size_t counted;
+  };
+  const Row rows[] = {
+      {"below: its top 799 below the match's bottom", 2339, 40, 40, {40, 300}, 1},
+      {"below: its top 800 below the match's bottom", 2340, 40, 40, {40, 300}, 0},
+      {"above, the tallest: its bottom 799 above the match's top", 401, 300, 20, {40, 300}, 1},
+      {"above, the tallest: its bottom 800 above the match's top", 400, 300, 20, {40, 300}, 0},
+      {"above, negative heights: its top 799 above the match's bottom", 741, -60, 20,
+       {-60, -60}, 1},
+      {"above, negative heights: its top 800 above the match's bottom", 740, -60, 20,
+       {-60, -60}, 0},
+      {"below, negative height: its bottom 799 below the match's top", 2359, -60, 40,
+       {-60, 40}, 1},
+      {"below, negative height: its bottom 800 below the match's top", 2360, -60, 40,
+       {-60, 40}, 0},
+  };
+  const std::vector<KeywordTraits> keywords{Keyword(1.0, 1, kRelationAll)};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<SearchHit> hits(41);
+    for (size_t h = 0; h < hits.size(); ++h) {
+      SearchHit& hit = hits[h];
+      hit.keyword_index = 0;
+      hit.factor = 1.0;
+      hit.text = L"a";
+      hit.left = 1050;
+      hit.width = 100;
+      hit.top = 3200;
+      hit.height = row.other_heights[h % 2];
+      hit.line = 60;
+    }
+    SearchHit& near = hits[20];
+    near.top = row.top;
+    near.height = row.height;
+    near.line = row.line;
+    std::vector<SearchHit> plain_hits = hits;
+    std::vector<RegExpMatch> indexed{match};
+    std::vector<RegExpMatch> plain{match};
+    MatchScorer scorer(&hits, keywords, indexed, document.get());
+    scorer.Score(&indexed[0]);
+    ReferenceScore(&plain_hits, keywords, plain, document.get(), &plain[0]);
+    EXPECT_EQ(CountedHits(indexed[0], hits), CountedHits(plain[0], plain_hits));
+    EXPECT_EQ(indexed[0].keyword_hits.size(), row.counted);
   }
 }
 
