@@ -4,14 +4,17 @@
 // Costs: the pipeline must stay linear in the number of pages. The steps that
 // compare everything with everything in their plain form are therefore
 // grouped: pruning compares only hits that start at the same word, scoring
-// only the hits and matches of the match's page, admission only the field's
-// alternatives of the new one's page (with a Fenwick tree that turns a
-// deleted alternative's slot into its position in the field).
+// only the hits of the match's page within its reach (found through the
+// page's hits sorted by top and by line), admission only the field's
+// alternatives of the new one's page and bands (with a Fenwick tree that
+// turns a deleted alternative's slot into its position in the field).
 #include "regexploc/format_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -159,28 +162,199 @@ void PruneKeywordHits(std::vector<SearchHit>* hits, const std::vector<KeywordTra
 
 // --- Scoring ---
 
+namespace {
+
+constexpr int32_t kSameLineRelations = kRelationLeft | kRelationRight;
+constexpr int32_t kAboveRelations = kRelationAbove | kRelationLeftAbove | kRelationRightAbove;
+constexpr int32_t kBelowRelations = kRelationBelow | kRelationLeftBelow | kRelationRightBelow;
+constexpr int32_t kAnyRelation = kSameLineRelations | kAboveRelations | kBelowRelations;
+// Up to this many hits on a page, the reach test of each costs less than
+// the index.
+constexpr size_t kFewHits = 32;
+// Room made in a match's list of counted hits with its first one.
+constexpr size_t kCountedRoom = 4;
+// Up to this many hits found by the relation, the index does not look for
+// a narrower set by the vertical limit.
+constexpr size_t kFewMarks = 4;
+
+bool Fits32(int64_t value) {
+  return value >= std::numeric_limits<int32_t>::min() &&
+         value <= std::numeric_limits<int32_t>::max();
+}
+
+// The range [first, last) of a sorted table whose keys lie in [low, high].
+template <typename Table>
+std::pair<size_t, size_t> KeysWithin(const Table& table, int64_t low, int64_t high) {
+  if (low > high) return {0, 0};
+  const auto first =
+      std::lower_bound(table.begin(), table.end(), low,
+                       [](const auto& entry, int64_t key) { return entry.key < key; });
+  const auto last =
+      std::upper_bound(first, table.end(), high,
+                       [](int64_t key, const auto& entry) { return key < entry.key; });
+  return {static_cast<size_t>(first - table.begin()), static_cast<size_t>(last - table.begin())};
+}
+
+}  // namespace
+
 MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
                          const std::vector<RegExpMatch>& matches, XDocument* document)
-    : m_Hits(hits), m_Keywords(keywords), m_Document(document) {
+    : m_Hits(hits), m_Keywords(keywords) {
   for (const KeywordTraits& keyword : keywords) {
     if (keyword.weight > 0.0) ++m_PositiveKeywords;
   }
   if (keywords.empty()) return;
   const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
+  m_Pages.resize(static_cast<size_t>(std::max(page_count, 0)));
   for (size_t i = 0; i < hits->size(); ++i) {
     const SearchHit& hit = (*hits)[i];
     const KeywordTraits* keyword = KeywordOf(keywords, hit.keyword_index);
-    if (keyword == nullptr) continue;  // counts for no match
-    int64_t limit = -1;
-    if (hit.page >= 0 && hit.page < page_count) {
-      const int32_t width = document->GetPage(static_cast<unsigned>(hit.page))->GetWidth();
-      if (keyword->distance == eKeywordDistanceThirdOfPage) limit = width / 3;
-      if (keyword->distance == eKeywordDistanceTwelfthOfPage) limit = width / 12;
+    // A hit without a keyword, or on no page of the document (where no match
+    // is scored), counts for no match.
+    if (keyword == nullptr || hit.page < 0 || hit.page >= page_count) continue;
+    PageIndex& page = m_Pages[static_cast<size_t>(hit.page)];
+    if (page.hits.empty()) {
+      page.width = document->GetPage(static_cast<unsigned>(hit.page))->GetWidth();
     }
-    m_HitsByPage[hit.page].push_back(PageHit{PlaceOf(hit), keyword->relation, keyword->distance,
-                                             limit, hit.factor, keyword->weight, i});
+    int64_t limit = -1;
+    if (keyword->distance == eKeywordDistanceThirdOfPage) limit = page.width / 3;
+    if (keyword->distance == eKeywordDistanceTwelfthOfPage) limit = page.width / 12;
+    const bool fits =
+        Fits32(int64_t{hit.top} + hit.height) && Fits32(int64_t{hit.left} + hit.width);
+    page.hits.push_back(PageHit{PlaceOf(hit), keyword->relation, keyword->distance, limit,
+                                hit.factor, keyword->weight, i, fits});
   }
-  for (const RegExpMatch& match : matches) m_MatchesByPage[match.page].push_back(&match);
+  for (const RegExpMatch& match : matches) {
+    if (match.page < 0 || match.page >= page_count) continue;
+    PageIndex& page = m_Pages[static_cast<size_t>(match.page)];
+    if (!page.hits.empty()) page.matches.push_back(&match);
+  }
+  size_t most_hits = 0;
+  for (PageIndex& page : m_Pages) {
+    most_hits = std::max(most_hits, page.hits.size());
+    for (size_t position = 0; position < page.hits.size(); ++position) {
+      const PageHit& facts = page.hits[position];
+      const int32_t relation = facts.relation & kAnyRelation;
+      // No relation bit that can hold: the hit never counts.
+      if (relation == 0) continue;
+      const uint32_t at = static_cast<uint32_t>(position);
+      const int64_t height = facts.place.height;
+      if (!facts.fits) {
+        page.loose.push_back(at);
+        continue;
+      }
+      auto group = std::find_if(page.groups.begin(), page.groups.end(), [&](const HitGroup& g) {
+        return g.relation == relation && g.limit == facts.limit;
+      });
+      if (group == page.groups.end()) {
+        page.groups.push_back(HitGroup{relation, facts.limit, height, height, {}, {}});
+        group = page.groups.end() - 1;
+      }
+      group->min_height = std::min(group->min_height, height);
+      group->max_height = std::max(group->max_height, height);
+      group->by_top.push_back(Keyed{facts.place.top, at});
+      if ((relation & (kAboveRelations | kBelowRelations)) != 0) {
+        group->by_line.push_back(Keyed{facts.place.line, at});
+      }
+    }
+    const auto by_key = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+    for (HitGroup& group : page.groups) {
+      std::stable_sort(group.by_top.begin(), group.by_top.end(), by_key);
+      std::stable_sort(group.by_line.begin(), group.by_line.end(), by_key);
+    }
+  }
+  m_Marks.assign((most_hits + 63) / 64, 0);
+}
+
+inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
+  // The vertical limit, then what the relation needs of the lines and the
+  // geometric line test, on edges that fit 32 bits (so they are the tests'
+  // own).
+  const int64_t top = facts.place.top;
+  const int64_t bottom = top + facts.place.height;
+  if (facts.limit >= 0 &&
+      std::min(std::abs(top - reach.bottom), std::abs(reach.top - bottom)) > facts.limit) {
+    return false;
+  }
+  const int64_t line = facts.place.line;
+  return ((facts.relation & kAboveRelations) != 0 && line < reach.line) ||
+         ((facts.relation & kSameLineRelations) != 0 &&
+          ((top <= reach.top && reach.top <= bottom) ||
+           (reach.top <= top && top <= reach.bottom))) ||
+         ((facts.relation & kBelowRelations) != 0 && line > reach.below_line);
+}
+
+void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) {
+  const int64_t top = reach.top;
+  const int64_t bottom = reach.bottom;
+  const int64_t line = reach.line;
+  const int64_t below_line = reach.below_line;
+  std::fill_n(m_Marks.begin(), (page.hits.size() + 63) / 64, uint64_t{0});
+  const auto mark = [this](const std::vector<Keyed>& table, std::pair<size_t, size_t> range) {
+    for (size_t k = range.first; k < range.second; ++k) {
+      const uint32_t position = table[k].position;
+      m_Marks[position / 64] |= uint64_t{1} << (position % 64);
+    }
+  };
+  for (const HitGroup& group : page.groups) {
+    // The hits the relation can hold for: on the match's line (geometric
+    // test), above its line, below its line.
+    std::pair<size_t, size_t> same_line{0, 0};
+    std::pair<size_t, size_t> above{0, 0};
+    std::pair<size_t, size_t> below{0, 0};
+    if ((group.relation & kSameLineRelations) != 0) {
+      same_line = KeysWithin(group.by_top, top - std::max<int64_t>(group.max_height, 0),
+                             std::max(top, bottom));
+    }
+    if ((group.relation & kAboveRelations) != 0) {
+      above = KeysWithin(group.by_line, std::numeric_limits<int64_t>::min(), line - 1);
+    }
+    if ((group.relation & kBelowRelations) != 0) {
+      below = KeysWithin(group.by_line, below_line + 1, std::numeric_limits<int64_t>::max());
+    }
+    const size_t by_relation = (same_line.second - same_line.first) +
+                               (above.second - above.first) + (below.second - below.first);
+    // A few hits are marked sooner than the window is searched.
+    if (group.limit >= 0 && by_relation > kFewMarks) {
+      // The vertical gap (the smaller of |hit top - match bottom| and
+      // |match top - hit bottom|) within the limit puts the hit's top
+      // within the limit of the match's bottom, or of its top less the
+      // hit's height.
+      const int64_t limit = group.limit;
+      const std::pair<size_t, size_t> near =
+          KeysWithin(group.by_top, std::min(bottom - limit, top - limit - group.max_height),
+                     std::max(bottom + limit, top + limit - group.min_height));
+      if (near.second - near.first <= by_relation) {
+        mark(group.by_top, near);
+        continue;
+      }
+    }
+    mark(group.by_top, same_line);
+    mark(group.by_line, above);
+    mark(group.by_line, below);
+  }
+  for (const uint32_t position : page.loose) {
+    m_Marks[position / 64] |= uint64_t{1} << (position % 64);
+  }
+}
+
+void MatchScorer::Count(const PageIndex& page, const PageHit& facts, double quality,
+                        bool check_gap, RegExpMatch* match, bool* counted) {
+  // A hit farther above or below than its class allows fails the distance
+  // test whatever its relation: the cheap test first.
+  if (check_gap && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) return;
+  if (!RelationHolds(facts.relation, facts.place, *match)) return;
+  // The page height is not read by the distance test.
+  if (!CheckDistance(facts.place, *match, facts.distance, page.width, 0, page.matches)) return;
+  SearchHit& hit = (*m_Hits)[facts.index];
+  const double addend = quality * facts.factor * facts.weight;
+  if (KeywordAlredayUsed(*match, hit, addend)) return;
+  hit.used_addend = addend;
+  // Room for a few counted hits at once, not by doubling from one.
+  if (match->keyword_hits.capacity() == 0) match->keyword_hits.reserve(kCountedRoom);
+  match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
+  match->score += Clamp(addend);
+  *counted = true;
 }
 
 void MatchScorer::Score(RegExpMatch* match) {
@@ -189,28 +363,39 @@ void MatchScorer::Score(RegExpMatch* match) {
   const bool has_keywords = !m_Keywords.empty();
   match->score = 0.0;
   bool counted = !has_keywords;
-  const int32_t page_count = static_cast<int32_t>(m_Document->GetPageCount());
-  auto page_hits = m_HitsByPage.find(match->page);
-  if (has_keywords && page_hits != m_HitsByPage.end() && match->page >= 0 &&
-      match->page < page_count) {
-    const XDocPage* page = m_Document->GetPage(static_cast<unsigned>(match->page));
-    const std::vector<const RegExpMatch*>& page_matches = m_MatchesByPage[match->page];
-    for (const PageHit& facts : page_hits->second) {
-      // A hit farther above or below than its class allows fails the
-      // distance test whatever its relation: the cheap test first.
-      if (facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) continue;
-      if (!RelationHolds(facts.relation, facts.place, *match)) continue;
-      if (!CheckDistance(facts.place, *match, facts.distance, page->GetWidth(), page->GetHeight(),
-                         page_matches)) {
-        continue;
+  if (has_keywords && match->page >= 0 && static_cast<size_t>(match->page) < m_Pages.size()) {
+    const PageIndex& page = m_Pages[static_cast<size_t>(match->page)];
+    const int64_t bottom = int64_t{match->top} + match->height;
+    const MatchReach reach{match->top, bottom, match->line,
+                           match->source_alternative != nullptr ? match->last_line : match->line};
+    if (page.hits.empty()) {
+      // Nothing to count.
+    } else if (!Fits32(bottom) || !Fits32(int64_t{match->left} + match->width)) {
+      // Edges beyond 32 bits: every hit through the full tests.
+      for (const PageHit& facts : page.hits) Count(page, facts, quality, true, match, &counted);
+    } else if (page.hits.size() <= kFewHits) {
+      for (const PageHit& facts : page.hits) {
+        if (!facts.fits) {
+          Count(page, facts, quality, true, match, &counted);
+        } else if (Reaches(facts, reach)) {
+          Count(page, facts, quality, false, match, &counted);
+        }
       }
-      SearchHit& hit = (*m_Hits)[facts.index];
-      const double addend = quality * facts.factor * facts.weight;
-      if (KeywordAlredayUsed(*match, hit, addend)) continue;
-      hit.used_addend = addend;
-      match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
-      match->score += Clamp(addend);
-      counted = true;
+    } else {
+      MarkReachable(page, reach);
+      // The marked hits in list order: the counting depends on it.
+      const size_t words = (page.hits.size() + 63) / 64;
+      for (size_t word = 0; word < words; ++word) {
+        for (uint64_t bits = m_Marks[word]; bits != 0; bits &= bits - 1) {
+          const PageHit& facts =
+              page.hits[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
+          if (!facts.fits) {
+            Count(page, facts, quality, true, match, &counted);
+          } else if (Reaches(facts, reach)) {
+            Count(page, facts, quality, false, match, &counted);
+          }
+        }
+      }
     }
   }
   if (counted) {
@@ -310,6 +495,8 @@ constexpr int64_t kMostBands = 8;
 // has about 740 bands), the others through a map.
 constexpr int64_t kDirectPages = 4096;
 constexpr int64_t kDirectBands = 1024;
+// Room made in a band's list with its first rectangle.
+constexpr size_t kBandRoom = 8;
 
 int64_t BandOf(int64_t y) {
   return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight);
@@ -369,7 +556,13 @@ void FieldAdmission::PushSlot(XDocFieldAlternative* alternative) {
     page.loose.push_back(slot);
     return;
   }
-  for (int64_t band = first; band <= last; ++band) SlotsOfBand(page, band, true)->push_back(slot);
+  for (int64_t band = first; band <= last; ++band) {
+    std::vector<size_t>& in_band = *SlotsOfBand(page, band, true);
+    // A band holds a few rectangles: room for them at once, not by doubling
+    // from one.
+    if (in_band.capacity() == 0) in_band.reserve(kBandRoom);
+    in_band.push_back(slot);
+  }
 }
 
 const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
@@ -378,32 +571,39 @@ const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
   PageSlots* found = SlotsOfPage(page_nr, false);
   if (found == nullptr) return m_Visit;
   PageSlots& page = *found;
-  const auto live = [this](std::vector<size_t>& slots) {
-    // Drop the slots deleted since the last visit; the order stays.
+  // Drops the slots deleted since the last visit; the order stays.
+  const auto live = [this](std::vector<size_t>& slots) -> std::vector<size_t>& {
     slots.erase(std::remove_if(slots.begin(), slots.end(),
                                [this](size_t slot) { return m_Slots[slot] == nullptr; }),
                 slots.end());
-    m_Visit.insert(m_Visit.end(), slots.begin(), slots.end());
+    return slots;
   };
   int64_t first = 0;
   int64_t last = 0;
   if (!BandsOf(candidate.top, candidate.width, candidate.height, &first, &last)) {
     // A candidate without surface or covering many bands: every slot.
-    live(page.all);
-  } else {
-    live(page.loose);
-    size_t lists = page.loose.empty() ? 0 : 1;
-    for (int64_t band = first; band <= last; ++band) {
-      std::vector<size_t>* in_band = SlotsOfBand(page, band, false);
-      if (in_band == nullptr) continue;
-      live(*in_band);
-      ++lists;
-    }
-    // Each list is in slot order already: only several need merging.
-    if (lists > 1) {
-      std::sort(m_Visit.begin(), m_Visit.end());
-      m_Visit.erase(std::unique(m_Visit.begin(), m_Visit.end()), m_Visit.end());
-    }
+    return live(page.all);
+  }
+  // The lists to visit (the loose slots and each band's), each in slot
+  // order already. One is visited as it stands; several are merged without
+  // the slots listed in more than one band twice.
+  std::vector<size_t>* lists[kMostBands + 1];
+  size_t list_count = 0;
+  if (!page.loose.empty()) lists[list_count++] = &page.loose;
+  for (int64_t band = first; band <= last; ++band) {
+    std::vector<size_t>* in_band = SlotsOfBand(page, band, false);
+    if (in_band != nullptr && !in_band->empty()) lists[list_count++] = in_band;
+  }
+  if (list_count == 0) return m_Visit;
+  if (list_count == 1) return live(*lists[0]);
+  const std::vector<size_t>& first_list = live(*lists[0]);
+  m_Visit.assign(first_list.begin(), first_list.end());
+  for (size_t k = 1; k < list_count; ++k) {
+    const std::vector<size_t>& next = live(*lists[k]);
+    m_Merged.clear();
+    std::set_union(m_Visit.begin(), m_Visit.end(), next.begin(), next.end(),
+                   std::back_inserter(m_Merged));
+    m_Visit.swap(m_Merged);
   }
   return m_Visit;
 }

@@ -33,7 +33,9 @@ class XDocument;
 void PruneKeywordHits(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords);
 
 // Scores matches against a keyword-hit list. Hits and matches are grouped by
-// page once, so scoring one match looks only at its own page.
+// page once, and each page's hits are indexed by position, so scoring one
+// match visits only the hits of its page that can count for it, in list
+// order.
 class MatchScorer {
  public:
   // `hits` receive the addend they gave (used addend); `matches` is the whole
@@ -54,8 +56,7 @@ class MatchScorer {
 
  private:
   // What the tests read of a hit with a keyword, kept apart from the hit:
-  // every match of a page is tested against every hit of the page, and a
-  // small table stays in the caches where the hits would not.
+  // a small table stays in the caches where the hits would not.
   struct PageHit {
     HitPlace place;
     int32_t relation;
@@ -66,15 +67,62 @@ class MatchScorer {
     double factor;
     double weight;
     size_t index;  // in the hit list
+    // Its edges fit 32 bits, so the quick reach test below applies.
+    bool fits;
   };
+  // The match's edges and lines as the reach test reads them.
+  struct MatchReach {
+    int64_t top;
+    int64_t bottom;
+    int64_t line;
+    int64_t below_line;  // the last line for a match of sub-fields
+  };
+  // A hit's top or line beside its position in the page's table.
+  struct Keyed {
+    int64_t key;
+    uint32_t position;
+  };
+  // The hits of a page whose keywords share the relation and the limit,
+  // sorted by top and by line. A hit can count for a match only on the
+  // match's line (the geometric test: its top within its own height above
+  // the match's top, or within the match), above the match's line, or
+  // below it, as its relation asks, and for a class with a limit only with
+  // its top within the limit of the match's top or bottom edges.
+  struct HitGroup {
+    int32_t relation;  // the relation bits that can hold
+    int64_t limit;     // as in PageHit
+    int64_t min_height;
+    int64_t max_height;
+    std::vector<Keyed> by_top;
+    std::vector<Keyed> by_line;  // only for a relation above or below
+  };
+  struct PageIndex {
+    int32_t width = 0;
+    std::vector<PageHit> hits;  // in list order
+    std::vector<HitGroup> groups;
+    // Hits whose edges do not fit 32 bits: visited for every match.
+    std::vector<uint32_t> loose;
+    std::vector<const RegExpMatch*> matches;
+  };
+
+  // The relation's line tests and the vertical limit, before the full
+  // tests: false when the hit cannot count for the match.
+  static bool Reaches(const PageHit& facts, const MatchReach& reach);
+  // Marks in m_Marks the positions of the page's hits that can count for
+  // the match.
+  void MarkReachable(const PageIndex& page, const MatchReach& reach);
+  // The relation and distance tests and the counting of one hit; the
+  // vertical limit only when `check_gap` (else the reach test passed).
+  void Count(const PageIndex& page, const PageHit& facts, double quality, bool check_gap,
+             RegExpMatch* match, bool* counted);
 
   std::vector<SearchHit>* m_Hits;
   const std::vector<KeywordTraits>& m_Keywords;
-  XDocument* m_Document;
   int32_t m_PositiveKeywords = 0;
-  // Per page, its hits in list order.
-  std::unordered_map<int32_t, std::vector<PageHit>> m_HitsByPage;
-  std::unordered_map<int32_t, std::vector<const RegExpMatch*>> m_MatchesByPage;
+  // By page number (a page without hits has an empty table).
+  std::vector<PageIndex> m_Pages;
+  // One bit per hit of the page being scored.
+  std::vector<uint64_t> m_Marks;
 };
 
 // |right - left| x |bottom - top| (64 bits: page areas overflow 32).
@@ -136,7 +184,9 @@ class FieldAdmission {
   void FenwickAdd(size_t slot, int32_t delta);
   void Rebuild();
   void PushSlot(XDocFieldAlternative* alternative);
-  // The slots of the page that the candidate may overlap, last first.
+  // The slots of the page that the candidate may overlap, in slot order (the
+  // rule visits them from the last): one of the page's own lists, or
+  // m_Visit when several are merged. Valid until the next slot is pushed.
   const std::vector<size_t>& SlotsToVisit(int32_t page, const SlotFacts& candidate);
 
   XDocField* m_Field;
@@ -164,7 +214,8 @@ class FieldAdmission {
   // Pages 0 to kDirectPages - 1 by index, any other in the map.
   std::vector<PageSlots> m_DirectPages;
   std::unordered_map<int32_t, PageSlots> m_OtherPages;
-  std::vector<size_t> m_Visit;  // reused by SlotsToVisit
+  std::vector<size_t> m_Visit;   // reused by SlotsToVisit
+  std::vector<size_t> m_Merged;  // the same
 };
 
 // The keyword-hit text: per hit its text, then U+00A5 and factor x 100 with

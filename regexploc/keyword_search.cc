@@ -68,8 +68,6 @@ int32_t Bottom(const Box& box) {
   return box.top + box.height;
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) { return low <= value && value <= high; }
-
 }  // namespace
 
 std::vector<KeywordTraits> ReadKeywords(const RegExpLocator& locator) {
@@ -90,164 +88,45 @@ std::vector<KeywordTraits> ReadKeywords(const RegExpLocator& locator) {
   return keywords;
 }
 
-namespace {
-
-// The tests below for both kinds of hit: the hits themselves, and the
-// scorer's table of their places.
-template <typename Hit>
-bool LeftOf(const Hit& hit, const RegExpMatch& match) {
-  return Right(hit) <= match.left;
-}
-template <typename Hit>
-bool RightOf(const Hit& hit, const RegExpMatch& match) {
-  return hit.left >= Right(match);
-}
-template <typename Hit>
-bool Above(const Hit& hit, const RegExpMatch& match) {
-  return hit.line < match.line;
-}
-template <typename Hit>
-bool Below(const Hit& hit, const RegExpMatch& match) {
-  return hit.line > (match.source_alternative != nullptr ? match.last_line : match.line);
-}
-template <typename Hit>
-bool SameLineGeometric(const Hit& hit, const RegExpMatch& match) {
-  return InRange(match.top, hit.top, Bottom(hit)) || InRange(hit.top, match.top, Bottom(match));
-}
-
-template <typename Hit>
-bool Holds(int32_t relation, const Hit& hit, const RegExpMatch& match) {
-  // Every relation that holds as one bit, without branches: the scorer asks
-  // this for every hit of a page and every match on it.
-  const int32_t left = LeftOf(hit, match) ? 1 : 0;
-  const int32_t right = RightOf(hit, match) ? 1 : 0;
-  const int32_t above = Above(hit, match) ? 1 : 0;
-  const int32_t below = Below(hit, match) ? 1 : 0;
-  const int32_t same_line = SameLineGeometric(hit, match) ? 1 : 0;
-  const int32_t beside = 1 - (left | right);
-  const int32_t holding = (kRelationLeft * (left & same_line)) |
-                          (kRelationRight * (right & same_line)) |
-                          (kRelationAbove * (beside & above)) |
-                          (kRelationBelow * (beside & below)) |
-                          (kRelationLeftAbove * (left & above)) |
-                          (kRelationLeftBelow * (left & below)) |
-                          (kRelationRightAbove * (right & above)) |
-                          (kRelationRightBelow * (right & below));
-  return (relation & holding) != 0;
-}
-
-// The vertical part of Dist's gap (Dist is never below it).
-template <typename Hit>
-int64_t VerticalGapOf(const Hit& hit, const RegExpMatch& match) {
-  return std::min(std::llabs(int64_t{hit.top} - Bottom(match)),
-                  std::llabs(int64_t{match.top} - Bottom(hit)));
-}
-
-// The squared gap of Dist.
-template <typename Hit>
-int64_t SquaredDist(const Hit& hit, const RegExpMatch& match) {
-  // Whole numbers of 64 bits: the squares of page coordinates do not fit
-  // 32 bits.
-  const int64_t dy = VerticalGapOf(hit, match);
-  const bool overlap_horizontally =
-      InRange(hit.left, match.left, Right(match)) || InRange(match.left, hit.left, Right(hit));
-  int64_t sum = dy * dy;
-  if (!overlap_horizontally) {
-    const int64_t dx = std::min(std::llabs(int64_t{hit.left} - Right(match)),
-                                std::llabs(int64_t{match.left} - Right(hit)));
-    sum += dx * dx;
-  }
-  return sum;
-}
-
-// Dist(hit, match) < limit. Rounding the root to float keeps its order, so
-// a gap whose square lies below (limit - 1)^2 is below the limit and one
-// whose square reaches (limit + 1)^2 is not; only the gaps between need the
-// root.
-template <typename Hit>
-bool DistBelow(const Hit& hit, const RegExpMatch& match, int32_t limit) {
-  const int64_t sum = SquaredDist(hit, match);
-  if (limit >= 1 && limit < (1 << 24)) {
-    const int64_t below = int64_t{limit} - 1;
-    const int64_t above = int64_t{limit} + 1;
-    if (sum < below * below) return true;
-    if (sum >= above * above) return false;
-  }
-  return static_cast<float>(std::sqrt(static_cast<double>(sum))) < static_cast<float>(limit);
-}
-
-template <typename Hit>
-bool InBetween(const Hit& hit, const RegExpMatch& match,
-               const std::vector<const RegExpMatch*>& page_matches) {
-  if (hit.page != match.page || LeftOf(hit, match) || RightOf(hit, match)) return false;
-  const int32_t low = std::min(hit.line, match.line);
-  const int32_t high = std::max(hit.line, match.line);
-  // No line lies strictly between neighbouring lines.
-  if (int64_t{high} - low < 2) return false;
-  for (const RegExpMatch* other : page_matches) {
-    if (other->line <= low || other->line >= high || other->page != hit.page) continue;
-    if (LeftOf(hit, *other) || RightOf(hit, *other)) continue;
-    return true;
-  }
-  return false;
-}
-
-template <typename Hit>
-bool DistanceHolds(const Hit& hit, const RegExpMatch& match, int32_t distance_class,
-                   int32_t page_width, const std::vector<const RegExpMatch*>& page_matches) {
-  switch (distance_class) {
-    case eKeywordDistanceThirdOfPage:
-      return DistBelow(hit, match, page_width / 3);
-    case eKeywordDistanceTwelfthOfPage:
-      return DistBelow(hit, match, page_width / 12) && !InBetween(hit, match, page_matches);
-    default:
-      return true;
-  }
-}
-
-}  // namespace
-
-int64_t VerticalGap(const HitPlace& hit, const RegExpMatch& match) {
-  return VerticalGapOf(hit, match);
-}
-
 HitPlace PlaceOf(const SearchHit& hit) {
   return HitPlace{hit.left, hit.top, hit.width, hit.height, hit.page, hit.line};
 }
 
-bool IsLeftOf(const SearchHit& hit, const RegExpMatch& match) { return LeftOf(hit, match); }
-bool IsRightOf(const SearchHit& hit, const RegExpMatch& match) { return RightOf(hit, match); }
-bool IsAbove(const SearchHit& hit, const RegExpMatch& match) { return Above(hit, match); }
-bool IsBelow(const SearchHit& hit, const RegExpMatch& match) { return Below(hit, match); }
+namespace relation = keyword_relation_internal;
+
+bool IsLeftOf(const SearchHit& hit, const RegExpMatch& match) {
+  return relation::LeftOf(hit, match);
+}
+bool IsRightOf(const SearchHit& hit, const RegExpMatch& match) {
+  return relation::RightOf(hit, match);
+}
+bool IsAbove(const SearchHit& hit, const RegExpMatch& match) {
+  return relation::Above(hit, match);
+}
+bool IsBelow(const SearchHit& hit, const RegExpMatch& match) {
+  return relation::Below(hit, match);
+}
 bool IsSameLineGeometric(const SearchHit& hit, const RegExpMatch& match) {
-  return SameLineGeometric(hit, match);
+  return relation::SameLineGeometric(hit, match);
 }
 
 bool RelationHolds(int32_t relation, const SearchHit& hit, const RegExpMatch& match) {
-  return Holds(relation, hit, match);
-}
-bool RelationHolds(int32_t relation, const HitPlace& hit, const RegExpMatch& match) {
-  return Holds(relation, hit, match);
+  return relation::Holds(relation, hit, match);
 }
 
 float Dist(const SearchHit& hit, const RegExpMatch& match) {
-  return static_cast<float>(std::sqrt(static_cast<double>(SquaredDist(hit, match))));
+  return static_cast<float>(std::sqrt(static_cast<double>(relation::SquaredDist(hit, match))));
 }
 
 bool MatchInBetween(const SearchHit& hit, const RegExpMatch& match,
                     const std::vector<const RegExpMatch*>& page_matches) {
-  return InBetween(hit, match, page_matches);
+  return relation::InBetween(hit, match, page_matches);
 }
 
 bool CheckDistance(const SearchHit& hit, const RegExpMatch& match, int32_t distance_class,
                    int32_t page_width, int32_t /*page_height*/,
                    const std::vector<const RegExpMatch*>& page_matches) {
-  return DistanceHolds(hit, match, distance_class, page_width, page_matches);
-}
-bool CheckDistance(const HitPlace& hit, const RegExpMatch& match, int32_t distance_class,
-                   int32_t page_width, int32_t /*page_height*/,
-                   const std::vector<const RegExpMatch*>& page_matches) {
-  return DistanceHolds(hit, match, distance_class, page_width, page_matches);
+  return relation::DistanceHolds(hit, match, distance_class, page_width, page_matches);
 }
 
 bool CheckRegions(const RegExpMatch& match, LocatorRegions* regions, XDocument* document) {

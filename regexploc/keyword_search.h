@@ -10,7 +10,11 @@
 #ifndef REGEXPLOC_KEYWORD_SEARCH_H_
 #define REGEXPLOC_KEYWORD_SEARCH_H_
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,7 +82,7 @@ bool IsBelow(const SearchHit& hit, const RegExpMatch& match);
 bool IsSameLineGeometric(const SearchHit& hit, const RegExpMatch& match);
 // Whether at least one set bit of `relation` holds for the hit.
 bool RelationHolds(int32_t relation, const SearchHit& hit, const RegExpMatch& match);
-bool RelationHolds(int32_t relation, const HitPlace& hit, const RegExpMatch& match);
+inline bool RelationHolds(int32_t relation, const HitPlace& hit, const RegExpMatch& match);
 
 // The gap between the rectangles of hit and match: the vertical gap alone
 // when they overlap horizontally, else the straight distance of both gaps.
@@ -96,13 +100,168 @@ bool MatchInBetween(const SearchHit& hit, const RegExpMatch& match,
 bool CheckDistance(const SearchHit& hit, const RegExpMatch& match, int32_t distance_class,
                    int32_t page_width, int32_t page_height,
                    const std::vector<const RegExpMatch*>& page_matches);
-bool CheckDistance(const HitPlace& hit, const RegExpMatch& match, int32_t distance_class,
-                   int32_t page_width, int32_t page_height,
-                   const std::vector<const RegExpMatch*>& page_matches);
+inline bool CheckDistance(const HitPlace& hit, const RegExpMatch& match, int32_t distance_class,
+                          int32_t page_width, int32_t page_height,
+                          const std::vector<const RegExpMatch*>& page_matches);
 // The vertical part of the gap Dist measures: the smaller of |hit top -
 // match bottom| and |match top - hit bottom|. Dist is never below it, so a
 // hit this far from a match fails every distance class with a limit.
-int64_t VerticalGap(const HitPlace& hit, const RegExpMatch& match);
+inline int64_t VerticalGap(const HitPlace& hit, const RegExpMatch& match);
+
+// The relation and distance tests for both kinds of hit (the hits
+// themselves and the scorer's table of their places), inline: the scorer
+// asks them for many hits of a page and every match on it.
+namespace keyword_relation_internal {
+
+// Right and bottom edges of a hit (SearchHit or HitPlace) or a match.
+template <typename Box>
+int32_t Right(const Box& box) {
+  return box.left + box.width;
+}
+template <typename Box>
+int32_t Bottom(const Box& box) {
+  return box.top + box.height;
+}
+
+inline bool InRange(int32_t value, int32_t low, int32_t high) {
+  return low <= value && value <= high;
+}
+
+template <typename Hit>
+bool LeftOf(const Hit& hit, const RegExpMatch& match) {
+  return Right(hit) <= match.left;
+}
+template <typename Hit>
+bool RightOf(const Hit& hit, const RegExpMatch& match) {
+  return hit.left >= Right(match);
+}
+template <typename Hit>
+bool Above(const Hit& hit, const RegExpMatch& match) {
+  return hit.line < match.line;
+}
+template <typename Hit>
+bool Below(const Hit& hit, const RegExpMatch& match) {
+  return hit.line > (match.source_alternative != nullptr ? match.last_line : match.line);
+}
+template <typename Hit>
+bool SameLineGeometric(const Hit& hit, const RegExpMatch& match) {
+  return InRange(match.top, hit.top, Bottom(hit)) || InRange(hit.top, match.top, Bottom(match));
+}
+
+// The relation bits that hold for each combination of places: bit 0 left
+// of the match, 1 right of it, 2 above, 3 below, 4 on its line (geometric).
+constexpr std::array<int32_t, 32> HoldingRelations() {
+  std::array<int32_t, 32> table{};
+  for (size_t place = 0; place < table.size(); ++place) {
+    const int32_t left = (place & 1) != 0 ? 1 : 0;
+    const int32_t right = (place & 2) != 0 ? 1 : 0;
+    const int32_t above = (place & 4) != 0 ? 1 : 0;
+    const int32_t below = (place & 8) != 0 ? 1 : 0;
+    const int32_t same_line = (place & 16) != 0 ? 1 : 0;
+    const int32_t beside = 1 - (left | right);
+    table[place] = (kRelationLeft * (left & same_line)) | (kRelationRight * (right & same_line)) |
+                   (kRelationAbove * (beside & above)) | (kRelationBelow * (beside & below)) |
+                   (kRelationLeftAbove * (left & above)) | (kRelationLeftBelow * (left & below)) |
+                   (kRelationRightAbove * (right & above)) |
+                   (kRelationRightBelow * (right & below));
+  }
+  return table;
+}
+inline constexpr std::array<int32_t, 32> kHoldingRelations = HoldingRelations();
+
+template <typename Hit>
+bool Holds(int32_t relation, const Hit& hit, const RegExpMatch& match) {
+  // The five places as one index into the table, without branches: the
+  // scorer asks this for many hits of a page and every match on it.
+  const size_t place = (LeftOf(hit, match) ? 1u : 0u) | (RightOf(hit, match) ? 2u : 0u) |
+                       (Above(hit, match) ? 4u : 0u) | (Below(hit, match) ? 8u : 0u) |
+                       (SameLineGeometric(hit, match) ? 16u : 0u);
+  return (relation & kHoldingRelations[place]) != 0;
+}
+
+// The vertical part of Dist's gap (Dist is never below it).
+template <typename Hit>
+int64_t VerticalGapOf(const Hit& hit, const RegExpMatch& match) {
+  return std::min(std::llabs(int64_t{hit.top} - Bottom(match)),
+                  std::llabs(int64_t{match.top} - Bottom(hit)));
+}
+
+// The squared gap of Dist.
+template <typename Hit>
+int64_t SquaredDist(const Hit& hit, const RegExpMatch& match) {
+  // Whole numbers of 64 bits: the squares of page coordinates do not fit
+  // 32 bits.
+  const int64_t dy = VerticalGapOf(hit, match);
+  const bool overlap_horizontally =
+      InRange(hit.left, match.left, Right(match)) || InRange(match.left, hit.left, Right(hit));
+  int64_t sum = dy * dy;
+  if (!overlap_horizontally) {
+    const int64_t dx = std::min(std::llabs(int64_t{hit.left} - Right(match)),
+                                std::llabs(int64_t{match.left} - Right(hit)));
+    sum += dx * dx;
+  }
+  return sum;
+}
+
+// Dist(hit, match) < limit. Rounding the root to float keeps its order, so
+// a gap whose square lies below (limit - 1)^2 is below the limit and one
+// whose square reaches (limit + 1)^2 is not; only the gaps between need the
+// root.
+template <typename Hit>
+bool DistBelow(const Hit& hit, const RegExpMatch& match, int32_t limit) {
+  const int64_t sum = SquaredDist(hit, match);
+  if (limit >= 1 && limit < (1 << 24)) {
+    const int64_t below = int64_t{limit} - 1;
+    const int64_t above = int64_t{limit} + 1;
+    if (sum < below * below) return true;
+    if (sum >= above * above) return false;
+  }
+  return static_cast<float>(std::sqrt(static_cast<double>(sum))) < static_cast<float>(limit);
+}
+
+template <typename Hit>
+bool InBetween(const Hit& hit, const RegExpMatch& match,
+               const std::vector<const RegExpMatch*>& page_matches) {
+  if (hit.page != match.page || LeftOf(hit, match) || RightOf(hit, match)) return false;
+  const int32_t low = std::min(hit.line, match.line);
+  const int32_t high = std::max(hit.line, match.line);
+  // No line lies strictly between neighbouring lines.
+  if (int64_t{high} - low < 2) return false;
+  for (const RegExpMatch* other : page_matches) {
+    if (other->line <= low || other->line >= high || other->page != hit.page) continue;
+    if (LeftOf(hit, *other) || RightOf(hit, *other)) continue;
+    return true;
+  }
+  return false;
+}
+
+template <typename Hit>
+bool DistanceHolds(const Hit& hit, const RegExpMatch& match, int32_t distance_class,
+                   int32_t page_width, const std::vector<const RegExpMatch*>& page_matches) {
+  switch (distance_class) {
+    case eKeywordDistanceThirdOfPage:
+      return DistBelow(hit, match, page_width / 3);
+    case eKeywordDistanceTwelfthOfPage:
+      return DistBelow(hit, match, page_width / 12) && !InBetween(hit, match, page_matches);
+    default:
+      return true;
+  }
+}
+
+}  // namespace keyword_relation_internal
+
+inline bool RelationHolds(int32_t relation, const HitPlace& hit, const RegExpMatch& match) {
+  return keyword_relation_internal::Holds(relation, hit, match);
+}
+inline bool CheckDistance(const HitPlace& hit, const RegExpMatch& match, int32_t distance_class,
+                          int32_t page_width, int32_t /*page_height*/,
+                          const std::vector<const RegExpMatch*>& page_matches) {
+  return keyword_relation_internal::DistanceHolds(hit, match, distance_class, page_width,
+                                                  page_matches);
+}
+inline int64_t VerticalGap(const HitPlace& hit, const RegExpMatch& match) {
+  return keyword_relation_internal::VerticalGapOf(hit, match);
+}
 
 // Whether the match lies in the locator's regions (90 % of its surface in
 // one region of its page). False when the document has no page or the

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -278,6 +279,248 @@ TEST_F(ScoringTest, TheCountedHitRecordsItsAddend) {
   ASSERT_EQ(matches[0].keyword_hits.size(), 1u);
   EXPECT_DOUBLE_EQ(matches[0].keyword_hits[0].used_addend, 0.6);
   EXPECT_DOUBLE_EQ(hits[0].used_addend, 0.6);
+}
+
+// The scoring as it reads: every hit of the list, in order, through the
+// relation and distance tests of the hits themselves.
+void ReferenceScore(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
+                    const std::vector<RegExpMatch>& matches, XDocument* document,
+                    RegExpMatch* match) {
+  const double quality = match->quality / 10000.0;
+  const double capped = std::min(quality, 1.0);
+  const auto clamp = [](double value) { return std::min(1.0, std::max(-1.0, value)); };
+  int32_t positive = 0;
+  for (const KeywordTraits& keyword : keywords) positive += keyword.weight > 0.0 ? 1 : 0;
+  match->score = 0.0;
+  bool counted = false;
+  const bool on_a_page =
+      match->page >= 0 && match->page < static_cast<int32_t>(document->GetPageCount());
+  std::vector<const RegExpMatch*> page_matches;
+  for (const RegExpMatch& other : matches) {
+    if (other.page == match->page) page_matches.push_back(&other);
+  }
+  for (SearchHit& hit : *hits) {
+    if (!on_a_page || keywords.empty() || hit.page != match->page || hit.keyword_index < 0 ||
+        hit.keyword_index >= static_cast<int32_t>(keywords.size())) {
+      continue;
+    }
+    const KeywordTraits& keyword = keywords[static_cast<size_t>(hit.keyword_index)];
+    const XDocPage* page = document->GetPage(static_cast<unsigned>(match->page));
+    if (!RelationHolds(keyword.relation, hit, *match) ||
+        !CheckDistance(hit, *match, keyword.distance, page->GetWidth(), page->GetHeight(),
+                       page_matches)) {
+      continue;
+    }
+    const double addend = quality * hit.factor * keyword.weight;
+    if (KeywordAlredayUsed(*match, hit, addend)) continue;
+    hit.used_addend = addend;
+    match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
+    match->score += clamp(addend);
+    counted = true;
+  }
+  if (keywords.empty() || (!counted && positive == 0)) match->score = capped;
+  match->score = clamp(match->score);
+}
+
+// The counted hits of a match as "index:addend" (indexes into `hits`).
+std::string CountedHits(const RegExpMatch& match, const std::vector<SearchHit>& hits) {
+  std::string text;
+  for (const UsedKeywordHit& used : match.keyword_hits) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%td:%.17g ", used.hit - hits.data(), used.used_addend);
+    text += buffer;
+  }
+  return text;
+}
+
+// Pages of matches with hits around them: at and beside the vertical limits
+// of the classes (a third of 2400 px is 800, a twelfth 200) from either
+// edge of a match (also of no or negative height), on its line (the
+// geometric test) and one pixel beside it, left and right of it and
+// overlapping it, with line indexes above, on and below the match's;
+// several hits of a keyword and equal texts of different keywords; every
+// relation bit, unions of them, and the classes 0, 1 and 2 and an unknown
+// one (no limit). The indexed scoring must count the same hits with the
+// same addends in the same order as the plain visit.
+TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
+  Ref<XDocument> document =
+      DocumentBuilder().Page(2400, 3300, 300).Line(L"x").Page().Line(L"y").Build();
+  const int32_t relations[] = {kRelationLeft,      kRelationRight,      kRelationAbove,
+                               kRelationBelow,     kRelationLeftAbove,  kRelationLeftBelow,
+                               kRelationRightAbove, kRelationRightBelow, kRelationDefault,
+                               kRelationLeft | kRelationRight,
+                               kRelationAbove | kRelationLeftAbove,
+                               kRelationBelow | kRelationRight,
+                               kRelationAll, 0, 256};
+  const int32_t classes[] = {0, 1, 2, 7};
+  const double weights[] = {1.0, 0.6, -0.5, 2.0};
+  std::mt19937 random(17);
+  const auto pick = [&random](auto& values) {
+    return values[random() % (sizeof(values) / sizeof(values[0]))];
+  };
+  // Whether a hit of each class was seen counted and not counted: the pages
+  // must exercise both sides of every limit.
+  bool seen[3][2] = {};
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    std::vector<KeywordTraits> keywords;
+    // Pages of many hits have fewer keywords, so that each keyword's hits
+    // are many.
+    const size_t keyword_count = 1 + random() % (round % 2 == 0 ? 6 : 3);
+    for (size_t k = 0; k < keyword_count; ++k) {
+      keywords.push_back(Keyword(pick(weights), pick(classes), pick(relations)));
+    }
+    std::vector<RegExpMatch> matches(1 + random() % 10);
+    Ref<XDocFieldAlternative> source(XDocFieldAlternative::Create());
+    for (RegExpMatch& match : matches) {
+      const int32_t widths[] = {0, 1, 120, 300};
+      const int32_t heights[] = {0, 1, 40, 90, -5};
+      const int32_t pages[] = {0, 0, 0, 1, 3};
+      match.left = static_cast<int32_t>(random() % 2300);
+      match.top = static_cast<int32_t>(random() % 3200);
+      match.width = pick(widths);
+      match.height = pick(heights);
+      match.page = pick(pages);
+      match.line = static_cast<int32_t>(random() % 60);
+      match.quality = 2000.0 * static_cast<double>(1 + random() % 5);
+      if (random() % 4 == 0) {
+        match.source_alternative = source.get();
+        // Of sub-fields: the last line usually below the first, but not
+        // always (sub-fields without words leave it before the first).
+        match.last_line = match.line + static_cast<int32_t>(random() % 5) - 1;
+      }
+    }
+    // Pages of a few hits and of many (which the scorer indexes).
+    std::vector<SearchHit> hits(round % 2 == 0 ? random() % 40 : 40 + random() % 120);
+    for (SearchHit& hit : hits) {
+      const RegExpMatch& near = matches[random() % matches.size()];
+      const int32_t limits[] = {800, 200, 0};
+      const int32_t heights[] = {0, 1, 40, 300, -10, -60};
+      const int32_t widths[] = {1, 60, 200};
+      const wchar_t* texts[] = {L"a", L"b", L"c"};
+      const double factors[] = {0.5, 0.8, 1.0};
+      const int32_t limit = pick(limits);
+      const int32_t offset = static_cast<int32_t>(random() % 3) - 1;
+      hit.height = pick(heights);
+      hit.width = pick(widths);
+      const int32_t top = near.top;
+      const int32_t bottom = near.top + near.height;
+      const int32_t tops[] = {bottom + limit,          bottom - limit,
+                              top - limit - hit.height, top + limit - hit.height,
+                              top - hit.height,        top,
+                              bottom,                  static_cast<int32_t>(random() % 3300)};
+      hit.top = pick(tops) + offset;
+      const int32_t lefts[] = {near.left - hit.width, near.left + near.width, near.left,
+                               near.left + near.width / 2, static_cast<int32_t>(random() % 2400)};
+      hit.left = pick(lefts) + offset;
+      hit.line = random() % 3 == 0 ? static_cast<int32_t>(random() % 60)
+                                   : near.line + static_cast<int32_t>(random() % 7) - 3;
+      const int32_t pages[] = {near.page, near.page, near.page, near.page, 1, 5};
+      hit.page = pick(pages);
+      hit.keyword_index = static_cast<int32_t>(random() % (keyword_count + 1)) - 1 +
+                          (random() % 20 == 0 ? 10 : 0);
+      hit.factor = pick(factors);
+      hit.text = pick(texts);
+    }
+    std::vector<SearchHit> indexed_hits = hits;
+    std::vector<SearchHit> plain_hits = hits;
+    std::vector<RegExpMatch> indexed = matches;
+    std::vector<RegExpMatch> plain = matches;
+    MatchScorer scorer(&indexed_hits, keywords, indexed, document.get());
+    for (size_t m = 0; m < matches.size(); ++m) {
+      SCOPED_TRACE(testing::Message() << "match " << m);
+      scorer.Score(&indexed[m]);
+      ReferenceScore(&plain_hits, keywords, plain, document.get(), &plain[m]);
+      ASSERT_EQ(CountedHits(indexed[m], indexed_hits), CountedHits(plain[m], plain_hits));
+      ASSERT_EQ(indexed[m].score, plain[m].score);
+      for (const UsedKeywordHit& used : plain[m].keyword_hits) {
+        const int32_t distance =
+            keywords[static_cast<size_t>(used.hit->keyword_index)].distance;
+        if (distance < 3) seen[distance][1] = true;
+      }
+    }
+    for (size_t h = 0; h < hits.size(); ++h) {
+      ASSERT_EQ(indexed_hits[h].used_addend, plain_hits[h].used_addend) << "hit " << h;
+      const int32_t keyword = hits[h].keyword_index;
+      if (keyword >= 0 && keyword < static_cast<int32_t>(keyword_count) &&
+          plain_hits[h].used_addend == 0.0) {
+        const int32_t distance = keywords[static_cast<size_t>(keyword)].distance;
+        if (distance < 3) seen[distance][0] = true;
+      }
+    }
+  }
+  for (int distance = 0; distance < 3; ++distance) {
+    SCOPED_TRACE(testing::Message() << "class " << distance);
+    EXPECT_TRUE(seen[distance][0]);
+    EXPECT_TRUE(seen[distance][1]);
+  }
+}
+
+// A page of many hits of one keyword (so the scorer looks for them through
+// its index), all far below the match but one, which lies at the vertical
+// limit of class 1 (800 px on this page) or one pixel beyond it, measured
+// from either edge, with heights that are ordinary, tall or negative (the
+// other hits' heights set the tallest and the lowest of the page).
+TEST(ScoringIndexTest, AHitAtTheVerticalLimitAmongMany) {
+  Ref<XDocument> document = DocumentBuilder().Page(2400, 3300, 300).Line(L"x").Build();
+  // The match: 1000..1200 x 1500..1540 on line 30.
+  RegExpMatch match;
+  match.left = 1000;
+  match.top = 1500;
+  match.width = 200;
+  match.height = 40;
+  match.line = 30;
+  match.quality = 10000;
+  struct Row {
+    const char* name;
+    int32_t top;
+    int32_t height;
+    int32_t line;
+    int32_t other_heights[2];
+    size_t counted;
+  };
+  const Row rows[] = {
+      {"below: its top 799 below the match's bottom", 2339, 40, 40, {40, 300}, 1},
+      {"below: its top 800 below the match's bottom", 2340, 40, 40, {40, 300}, 0},
+      {"above, the tallest: its bottom 799 above the match's top", 401, 300, 20, {40, 300}, 1},
+      {"above, the tallest: its bottom 800 above the match's top", 400, 300, 20, {40, 300}, 0},
+      {"above, negative heights: its top 799 above the match's bottom", 741, -60, 20,
+       {-60, -60}, 1},
+      {"above, negative heights: its top 800 above the match's bottom", 740, -60, 20,
+       {-60, -60}, 0},
+      {"below, negative height: its bottom 799 below the match's top", 2359, -60, 40,
+       {-60, 40}, 1},
+      {"below, negative height: its bottom 800 below the match's top", 2360, -60, 40,
+       {-60, 40}, 0},
+  };
+  const std::vector<KeywordTraits> keywords{Keyword(1.0, 1, kRelationAll)};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<SearchHit> hits(41);
+    for (size_t h = 0; h < hits.size(); ++h) {
+      SearchHit& hit = hits[h];
+      hit.keyword_index = 0;
+      hit.factor = 1.0;
+      hit.text = L"a";
+      hit.left = 1050;
+      hit.width = 100;
+      hit.top = 3200;
+      hit.height = row.other_heights[h % 2];
+      hit.line = 60;
+    }
+    SearchHit& near = hits[20];
+    near.top = row.top;
+    near.height = row.height;
+    near.line = row.line;
+    std::vector<SearchHit> plain_hits = hits;
+    std::vector<RegExpMatch> indexed{match};
+    std::vector<RegExpMatch> plain{match};
+    MatchScorer scorer(&hits, keywords, indexed, document.get());
+    scorer.Score(&indexed[0]);
+    ReferenceScore(&plain_hits, keywords, plain, document.get(), &plain[0]);
+    EXPECT_EQ(CountedHits(indexed[0], hits), CountedHits(plain[0], plain_hits));
+    EXPECT_EQ(indexed[0].keyword_hits.size(), row.counted);
+  }
 }
 
 // --- Admission ---
