@@ -922,7 +922,8 @@ class HorizACE {
   // `length` symbols.
   uint8_t GetAllowedEdits(uint32_t length) const { return m_Active[length > 255 ? 255 : length]; }
   const uint8_t* GetActiveTable() const { return m_Active; }
-  // Number of candidates of the last search.
+  // The candidate texts of the last search that looked for similar texts
+  // (best first when every candidate was scored), and their number.
   uint32_t GetSize() const { return static_cast<uint32_t>(m_Candidates.size()); }
   std::vector<uint32_t>& GetCandidates() { return m_Candidates; }
 

@@ -34,10 +34,6 @@ constexpr Confusion kConfusions[] = {
     {'5', 's', 3}, {'b', 'b', 4}, {'8', 'b', 4}, {'z', 'z', 5}, {'2', 'z', 5},
 };
 
-bool IsAlphaNumSymbol(uint32_t s) {
-  return (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
-}
-
 // Allowed edits of a preset: 0 below `min_length`, then one more edit at
 // each of the lengths in `steps`, never more than `max_edits`.
 void FillPreset(uint8_t* table, uint32_t min_length, const uint32_t* steps, size_t step_count,
@@ -178,7 +174,7 @@ void StrOvrlp::SetScenario(int scenario) {
 void StrOvrlp::InitArrays() {
   for (uint32_t s = 0; s < 256; ++s) {
     m_ClassTable[s] = 0;
-    m_IndelTable[s] = IsAlphaNumSymbol(s) ? 2 : 1;
+    m_IndelTable[s] = recsrch_internal::IsAlphaNumSymbol(s) ? 2 : 1;
   }
   for (const Confusion& c : kConfusions) m_ClassTable[static_cast<uint8_t>(c.symbol)] = c.cls;
 }

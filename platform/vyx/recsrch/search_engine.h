@@ -106,11 +106,12 @@ struct TarvelIndex {
   std::unique_ptr<SearchScratch> scratch;
 };
 
-// The bit-parallel edit test of HorizACE::Within for a pattern of 1 to 64
-// symbols given by its match masks: whether `text` is within `max_edits`
-// edits of the pattern (Myers' algorithm in Hyyrö's form).
-inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
-                        uint32_t max_edits) {
+// The bit-parallel edit distance of HorizACE::Within for a pattern of 1 to
+// 64 symbols given by its match masks (Myers' algorithm in Hyyrö's form):
+// the edits between `text` and the pattern when they are at most
+// `max_edits`, else a number above `max_edits`.
+inline uint32_t EditsWithin(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
+                            uint32_t max_edits) {
   uint64_t pv = m == 64 ? ~0ull : (1ull << m) - 1;
   uint64_t mv = 0;
   const uint64_t high = 1ull << (m - 1);
@@ -128,16 +129,22 @@ inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, 
     pv = mh | ~(xv | ph);
     mv = ph & xv;
     // Each remaining text symbol lowers the distance by one at most.
-    if (score - static_cast<int64_t>(n - 1 - j) > bound) return false;
+    if (score - static_cast<int64_t>(n - 1 - j) > bound) return max_edits + 1;
   }
-  return score <= bound;
+  return score <= bound ? static_cast<uint32_t>(score) : max_edits + 1;
 }
 
-// The same test for two texts of one length at once, in the two halves of
-// one vector register.
-inline void WithinEditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* first,
-                             const uint8_t* second, uint32_t n, uint32_t max_edits,
-                             bool* first_within, bool* second_within) {
+// Whether `text` is within `max_edits` edits of the pattern.
+inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
+                        uint32_t max_edits) {
+  return EditsWithin(masks, m, text, n, max_edits) <= max_edits;
+}
+
+// The edit distances of two texts of one length to the pattern at once, in
+// the two halves of one vector register.
+inline void EditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* first,
+                       const uint8_t* second, uint32_t n, uint32_t* first_edits,
+                       uint32_t* second_edits) {
   typedef uint64_t Bits __attribute__((vector_size(16)));
   typedef int64_t Counts __attribute__((vector_size(16)));
   const uint64_t all = m == 64 ? ~0ull : (1ull << m) - 1;
@@ -145,7 +152,6 @@ inline void WithinEditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* f
   Bits mv = {0, 0};
   const uint32_t top = m - 1;
   Counts score = {static_cast<int64_t>(m), static_cast<int64_t>(m)};
-  const int64_t bound = static_cast<int64_t>(max_edits);
   for (uint32_t j = 0; j < n; ++j) {
     const Bits eq = {masks[first[j]], masks[second[j]]};
     const Bits xv = eq | mv;
@@ -158,8 +164,15 @@ inline void WithinEditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* f
     pv = mh | ~(xv | ph);
     mv = ph & xv;
   }
-  *first_within = score[0] <= bound;
-  *second_within = score[1] <= bound;
+  *first_edits = static_cast<uint32_t>(score[0]);
+  *second_edits = static_cast<uint32_t>(score[1]);
+}
+
+// Letters, digits and the symbols above ASCII: inserting, deleting or
+// replacing one costs a whole edit in the weighted cost (the others, blanks
+// and punctuation, half an edit).
+inline bool IsAlphaNumSymbol(uint32_t s) {
+  return (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
 }
 
 // The set of symbols of a normalised word as bits: letters and digits have
@@ -282,10 +295,40 @@ struct Probe {
   int32_t shift;
 };
 
-// A candidate in the table a search looks the records' fields up in.
+// A candidate in the table a search looks the records' fields up in: its
+// similarity, or below 0 while it is not scored yet (then `form` says where
+// its form is).
 struct CandidateSlot {
   uint32_t text;
   float similarity;
+  uint32_t form;
+};
+
+// The candidates of a single-item search, scored only as far as the search
+// needs them. A candidate's similarity is at most the one of the least
+// weighted cost its edit distance d on the normalised forms allows: at least
+// 1 for a text that is not identical, at least d, and at least 2d - P - 2W,
+// P being the blanks and punctuation of both texts and W their m and w
+// (every step of the weighted cost makes at most as many edits on the
+// normalised forms as it costs half edits, and at most half as many unless
+// it moves punctuation, costing 1 for one edit, or an m or w, written with
+// two symbols there and costing 2 for two edits). A search scores the
+// candidates whose bound can still reach the best one scored, and takes
+// them best first.
+struct LazyCandidates {
+  struct Pending {
+    float bound;  // its similarity is at most this
+    uint32_t text_id;
+    uint32_t form;
+  };
+  // Scored and not taken yet: a heap whose top is the best (similarity,
+  // then text id).
+  std::vector<Candidate> known;
+  // Not scored: a heap whose top has the highest bound.
+  std::vector<Pending> pending;
+  // Taken by the search, group by group.
+  std::vector<Candidate> taken;
+  size_t size() const { return known.size() + pending.size() + taken.size(); }
 };
 
 struct SearchScratch {
@@ -300,6 +343,8 @@ struct SearchScratch {
   std::vector<Entry> ordered;
   std::vector<std::pair<uint32_t, uint32_t>> taken;
   std::vector<CandidateSlot> candidate_table;
+  LazyCandidates lazy;
+  std::vector<Candidate> group;
   std::vector<uint32_t> first;
   std::vector<uint32_t> fill;
 };
@@ -330,6 +375,24 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
                     std::vector<Candidate>& candidates);
 void ScanCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
                     std::vector<Candidate>& candidates);
+
+// The candidates of an item for the single-item search, scored lazily: the
+// identical text (and any text the index could not check in place) scored,
+// the others with their bounds.
+void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_threshold,
+                          LazyCandidates& lazy);
+// The highest similarity a candidate not taken yet can have (0: none left).
+float BestStillPossible(const LazyCandidates& lazy);
+// Moves the next group of equal similarity, in text id order, from `lazy`
+// into `group` (and its taken list), scoring as many candidates as that
+// needs; false when no candidate is left.
+bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
+               std::vector<Candidate>& group);
+// Scores every candidate not scored yet.
+void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy);
+// The similarity of a candidate that passed the edit test, when it is a
+// candidate (above 0 and at least `item_threshold`), else 0.
+float ScoreCandidate(Tarvel& store, uint32_t form, float item_threshold);
 
 }  // namespace Vyx::recsrch_internal
 

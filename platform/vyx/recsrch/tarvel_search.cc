@@ -135,26 +135,26 @@ float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id) {
 // ---------------------------------------------------------------------------
 // Candidates
 
-void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
-                    std::vector<Candidate>& candidates) {
-  candidates.clear();
-  if (item.text.empty()) return;
-  TarvelIndex& index = *store.GetIndex();
-  SearchScratch& scratch = ScratchOf(store);
-  PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word);
-  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
-  if (word.exact_id != 0) {
-    candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
-    index.text_stamp[word.exact_id - 1] = epoch;
-  }
-  if (!item.approximate || !word.approx) return;
-  // The edit test's pattern now; the overlap scorer when a candidate needs it.
-  store.GetACEPtr()->SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+namespace {
 
+// A proposed text the inline records could not check: the similarity runs
+// the edit test.
+constexpr uint32_t kUnchecked = 0xFFFFFFFFu;
+// A text that passed the edit test without giving its distance.
+constexpr uint32_t kEditsUnknown = 0xFFFFFFFEu;
+
+// Calls `propose(form, edits)` for the texts the piece index proposes for the
+// prepared word (whose pattern the edit test holds) that pass the edit test,
+// with their distance in edits on the normalised forms (kEditsUnknown when
+// the test gave none), and `propose(form, kUnchecked)` for those it could not
+// check in place. A text can be proposed more than once.
+template <typename Propose>
+void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
+  TarvelIndex& index = *store.GetIndex();
   HorizACE& ace = *store.GetACEPtr();
   const HashVTable& hash = *store.GetPrimaryHashPtr();
   const FieldStore& lists = *store.GetPrimaryFieldPtr();
+  SearchScratch& scratch = ScratchOf(store);
   const int32_t query_length = static_cast<int32_t>(word.norm.size());
   const int32_t spread = index.max_allowed;
   const uint32_t pattern_length = ace.GetPatternLength();
@@ -227,14 +227,6 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
       const uint32_t list_size = probe.list->GetSize();
       const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
       const uint32_t single = probe.list->GetFirstElement();
-      // A text seen in several lists is taken once (the epoch marks it).
-      auto take = [&](uint32_t form, bool checked) {
-        uint32_t text_id = 0;
-        const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, checked);
-        if (similarity > 0.0f && similarity >= item_threshold) {
-          candidates.push_back(Candidate{text_id, similarity});
-        }
-      };
       // An element that passed the symbol sets waits for a second one of
       // its length, and the two take the edit test together.
       struct Waiting {
@@ -245,13 +237,18 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
       };
       Waiting waiting{};
       bool is_waiting = false;
+      auto test_waiting = [&] {
+        const uint32_t edits = EditsWithin(fast_masks, pattern_length, waiting.symbols,
+                                           waiting.length, waiting.edits);
+        if (edits <= waiting.edits) propose(waiting.form, edits);
+      };
       for (uint32_t k = 0; k < list_size; ++k, record += width) {
         const uint32_t form = elements == nullptr ? single : elements[k];
         // Candidates are checked in the inline record, in list order.
         const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
         if (text_length + kInlineHeader > width) {
           // (The list's length, unless two keys share a hash.)
-          take(form, false);
+          propose(form, kUnchecked);
           continue;
         }
         const uint32_t shorter_length =
@@ -266,36 +263,185 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
         if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) continue;
         const uint8_t* symbols = record + kInlineHeader;
         if (fast_masks == nullptr) {
-          if (ace.Within(symbols, text_length, edits)) take(form, true);
+          if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
           continue;
         }
         if (!is_waiting || waiting.length != text_length || waiting.edits != edits) {
-          if (is_waiting && WithinEdits(fast_masks, pattern_length, waiting.symbols,
-                                        waiting.length, waiting.edits)) {
-            take(waiting.form, true);
-          }
+          if (is_waiting) test_waiting();
           waiting = Waiting{form, symbols, text_length, edits};
           is_waiting = true;
           continue;
         }
-        bool first_within = false;
-        bool second_within = false;
-        WithinEditsTwice(fast_masks, pattern_length, waiting.symbols, symbols, text_length, edits,
-                         &first_within, &second_within);
+        uint32_t first_edits = 0;
+        uint32_t second_edits = 0;
+        EditsTwice(fast_masks, pattern_length, waiting.symbols, symbols, text_length, &first_edits,
+                   &second_edits);
         is_waiting = false;
-        if (first_within) take(waiting.form, true);
-        if (second_within) take(form, true);
+        if (first_edits <= edits) propose(waiting.form, first_edits);
+        if (second_edits <= edits) propose(form, second_edits);
       }
-      if (is_waiting &&
-          WithinEdits(fast_masks, pattern_length, waiting.symbols, waiting.length, waiting.edits)) {
-        take(waiting.form, true);
-      }
+      if (is_waiting) test_waiting();
     }
   }
+}
+
+// The text id of the form at `offset`.
+uint32_t TextOfForm(const TarvelIndex& index, uint32_t offset) {
+  const uint8_t* form = index.forms.data() + offset;
+  return static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
+         static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
+}
+
+// The heap orders of LazyCandidates.
+bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
+bool BoundBelow(const LazyCandidates::Pending& a, const LazyCandidates::Pending& b) {
+  return a.bound < b.bound;
+}
+
+}  // namespace
+
+void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
+                    std::vector<Candidate>& candidates) {
+  candidates.clear();
+  if (item.text.empty()) return;
+  TarvelIndex& index = *store.GetIndex();
+  SearchScratch& scratch = ScratchOf(store);
+  PreparedWord& word = scratch.word;
+  PrepareWord(store, item.text, word);
+  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  if (word.exact_id != 0) {
+    candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
+    index.text_stamp[word.exact_id - 1] = epoch;
+  }
+  if (!item.approximate || !word.approx) return;
+  // The edit test's pattern now; the overlap scorer when a candidate needs it.
+  HorizACE& ace = *store.GetACEPtr();
+  ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+  // A text seen in several lists is taken once (the epoch marks it).
+  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
+    uint32_t text_id = 0;
+    const float similarity =
+        SimilarityOfForm(store, word, form, &text_id, epoch, edits != kUnchecked);
+    if (similarity > 0.0f && similarity >= item_threshold) {
+      candidates.push_back(Candidate{text_id, similarity});
+    }
+  });
   std::sort(candidates.begin(), candidates.end(), CandidateOrder);
   std::vector<uint32_t>& last = ace.GetCandidates();
   last.clear();
   for (const Candidate& candidate : candidates) last.push_back(candidate.text_id);
+}
+
+void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_threshold,
+                          LazyCandidates& lazy) {
+  lazy.known.clear();
+  lazy.pending.clear();
+  lazy.taken.clear();
+  if (item.text.empty()) return;
+  TarvelIndex& index = *store.GetIndex();
+  SearchScratch& scratch = ScratchOf(store);
+  PreparedWord& word = scratch.word;
+  PrepareWord(store, item.text, word);
+  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  if (word.exact_id != 0) {
+    lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
+    index.text_stamp[word.exact_id - 1] = epoch;
+  }
+  if (!item.approximate || !word.approx) return;
+  HorizACE& ace = *store.GetACEPtr();
+  ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+  const uint32_t query_key = static_cast<uint32_t>(word.key.size());
+  // The query's blanks and punctuation and its m and w (each written with
+  // two symbols in the normalised form).
+  int32_t query_cheap = 0;
+  for (const uint8_t symbol : word.key) query_cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
+  const int32_t query_pairs = static_cast<int32_t>(word.norm.size()) - static_cast<int32_t>(query_key);
+  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
+    if (edits == kUnchecked) {
+      uint32_t text_id = 0;
+      const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, false);
+      if (similarity > 0.0f && similarity >= item_threshold) {
+        lazy.known.push_back(Candidate{text_id, similarity});
+      }
+      return;
+    }
+    const uint32_t text_id = TextOfForm(index, form);
+    // A text seen in several lists is taken once (the epoch marks it; the
+    // identical text is marked already).
+    if (index.text_stamp[text_id] == epoch) return;
+    index.text_stamp[text_id] = epoch;
+    // The bound: the similarity of the least cost the distance allows,
+    // computed as the similarity itself is.
+    const uint8_t* text_form = index.forms.data() + form;
+    const uint32_t text_key = text_form[1];
+    int32_t least = 1;
+    if (edits != kEditsUnknown) {
+      const int32_t d = static_cast<int32_t>(edits);
+      int32_t cheap = query_cheap;
+      const uint8_t* key = text_form + kFormHeader + text_form[0];
+      for (uint32_t i = 0; i < text_key; ++i) cheap += IsAlphaNumSymbol(key[i]) ? 0 : 1;
+      const int32_t pairs = query_pairs + text_form[0] - static_cast<int32_t>(text_key);
+      least = std::max({least, d, 2 * d - cheap - 2 * pairs});
+    }
+    const uint32_t longer = std::max<uint32_t>(query_key, text_key);
+    const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
+    const float similarity_bound = bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+    if (similarity_bound > 0.0f && similarity_bound >= item_threshold) {
+      lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form});
+    }
+  });
+  std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+  std::make_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
+  std::vector<uint32_t>& last = ace.GetCandidates();
+  last.clear();
+  for (const Candidate& candidate : lazy.known) last.push_back(candidate.text_id);
+  for (const LazyCandidates::Pending& pending : lazy.pending) last.push_back(pending.text_id);
+}
+
+float ScoreCandidate(Tarvel& store, uint32_t form, float item_threshold) {
+  const float similarity = SimilarityOfForm(store, ScratchOf(store).word, form, nullptr, 0, true);
+  return similarity > 0.0f && similarity >= item_threshold ? similarity : 0.0f;
+}
+
+float BestStillPossible(const LazyCandidates& lazy) {
+  float best = 0.0f;
+  if (!lazy.known.empty()) best = lazy.known.front().similarity;
+  if (!lazy.pending.empty()) best = std::max(best, lazy.pending.front().bound);
+  return best;
+}
+
+bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
+               std::vector<Candidate>& group) {
+  group.clear();
+  // Score candidates until none left unscored can reach the best scored one.
+  while (!lazy.pending.empty() &&
+         (lazy.known.empty() || lazy.pending.front().bound >= lazy.known.front().similarity)) {
+    std::pop_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
+    const LazyCandidates::Pending next = lazy.pending.back();
+    lazy.pending.pop_back();
+    const float similarity = ScoreCandidate(store, next.form, item_threshold);
+    if (similarity == 0.0f) continue;
+    lazy.known.push_back(Candidate{next.text_id, similarity});
+    std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+  }
+  if (lazy.known.empty()) return false;
+  const float similarity = lazy.known.front().similarity;
+  while (!lazy.known.empty() && lazy.known.front().similarity == similarity) {
+    std::pop_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+    group.push_back(lazy.known.back());
+    lazy.taken.push_back(lazy.known.back());
+    lazy.known.pop_back();
+  }
+  return true;
+}
+
+void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy) {
+  for (const LazyCandidates::Pending& pending : lazy.pending) {
+    const float similarity = ScoreCandidate(store, pending.form, item_threshold);
+    if (similarity != 0.0f) lazy.known.push_back(Candidate{pending.text_id, similarity});
+  }
+  lazy.pending.clear();
+  std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
 }
 
 void ScanCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
@@ -389,9 +535,16 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
 
   recsrch_internal::SearchScratch& scratch = recsrch_internal::ScratchOf(*this);
   std::vector<std::vector<Candidate>>& candidates = scratch.candidates;
-  if (candidates.size() < item_count) candidates.resize(item_count);
-  for (size_t q = 0; q < item_count; ++q) {
-    recsrch_internal::FindCandidates(*this, query.items[q], query.item_threshold, candidates[q]);
+  const bool single_item = item_count == 1 && !query.force_general;
+  if (single_item) {
+    recsrch_internal::FindCandidatesLazily(*this, query.items[0], query.item_threshold,
+                                           scratch.lazy);
+  } else {
+    if (candidates.size() < item_count) candidates.resize(item_count);
+    for (size_t q = 0; q < item_count; ++q) {
+      recsrch_internal::FindCandidates(*this, query.items[q], query.item_threshold,
+                                       candidates[q]);
+    }
   }
 
   if (++index.record_epoch == 0) {
@@ -403,14 +556,16 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
   std::vector<Entry>& entries = scratch.entries;
   entries.clear();
 
-  if (item_count == 1 && !query.force_general) {
+  if (single_item) {
     // One item: a record scores by its best candidate alone (divided by its
     // field count under query type 2). Candidates are taken best first, in
     // groups of equal similarity whose postings are merged in record order,
     // so a record is first met with its best similarity. The best `count`
     // records are kept in a heap whose top is the worst of them; the search
-    // ends when no record still to come can rank before that one.
-    const std::vector<Candidate>& found = candidates[0];
+    // ends when no record still to come can rank before that one. The
+    // candidates are scored only as far as the groups taken need.
+    recsrch_internal::LazyCandidates& lazy = scratch.lazy;
+    std::vector<Candidate>& group = scratch.group;
     const uint8_t wanted = query.items[0].field_type;
     const bool per_field = query.query_type == QueryTypeRecord;
     const double min_fields = per_field ? index.min_field_count : 1.0;
@@ -461,14 +616,18 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         std::push_heap(hits.begin(), hits.end(), ranks_before);
       }
     };
-    size_t group_start = 0;
-    while (group_start < found.size() && !done) {
-      const float similarity = found[group_start].similarity;
+    while (!done) {
+      // No record still to come scores above this (the bound of a group
+      // later than any scored yet): the search may end before scoring more.
+      const float best = recsrch_internal::BestStillPossible(lazy);
+      if (best <= 0.0f) break;
+      const float best_bound = static_cast<float>(static_cast<double>(best) / min_fields);
+      if (best_bound < query.threshold || settled(best_bound, 0)) break;
+      if (!recsrch_internal::TakeGroup(*this, query.item_threshold, lazy, group)) break;
+      const float similarity = group.front().similarity;
       // No record of this group or a later one scores above this.
       const float bound = static_cast<float>(static_cast<double>(similarity) / min_fields);
       if (bound < query.threshold || settled(bound, 0)) break;
-      size_t group_end = group_start;
-      while (group_end < found.size() && found[group_end].similarity == similarity) ++group_end;
       // Postings are taken in batches whose records are fetched ahead: the
       // records of a frequent word lie far apart, so each one is a cache
       // miss, and fetching a batch at once overlaps them.
@@ -487,8 +646,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         batch[batch_size++] = posting;
         if (batch_size == kBatch) flush();
       };
-      if (group_end - group_start == 1) {
-        for (IndexListCursor cursor(m_CodeField->GetList(found[group_start].text_id));
+      if (group.size() == 1) {
+        for (IndexListCursor cursor(m_CodeField->GetList(group.front().text_id));
              !cursor.Done() && !done; cursor.Advance()) {
           add(cursor.Peek());
         }
@@ -497,9 +656,9 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         using Head = std::pair<uint32_t, size_t>;
         std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
         std::vector<IndexListCursor> cursors;
-        cursors.reserve(group_end - group_start);
-        for (size_t c = group_start; c < group_end; ++c) {
-          cursors.emplace_back(m_CodeField->GetList(found[c].text_id));
+        cursors.reserve(group.size());
+        for (const Candidate& candidate : group) {
+          cursors.emplace_back(m_CodeField->GetList(candidate.text_id));
           if (!cursors.back().Done()) heads.emplace(cursors.back().Peek(), cursors.size() - 1);
         }
         while (!heads.empty() && !done) {
@@ -512,23 +671,27 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         }
       }
       flush();
-      group_start = group_end;
     }
     if (per_field) std::sort_heap(hits.begin(), hits.end(), ranks_before);
-    if (query.want_map && !hits.empty() && found.size() * 4 > hits.size()) {
+    if (query.want_map && !hits.empty() && lazy.size() * 4 > hits.size()) {
       // Many candidates for few records (a word with a dense neighbourhood
       // in a dictionary): the records' own fields, each looked up in a small
-      // table of the candidates (open addressing on the text id).
+      // table of the candidates (open addressing on the text id); a
+      // candidate not scored yet is scored when a record holds it.
       uint32_t slots = 16;
-      while (slots < 2 * found.size()) slots *= 2;
+      while (slots < 2 * lazy.size()) slots *= 2;
       std::vector<recsrch_internal::CandidateSlot>& table = scratch.candidate_table;
-      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f});
+      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f, 0});
       auto home = [slots](uint32_t text) { return (text * 2654435761u) & (slots - 1); };
-      for (const Candidate& candidate : found) {
-        uint32_t slot = home(candidate.text_id);
+      auto enter = [&](uint32_t text, float similarity, uint32_t form) {
+        uint32_t slot = home(text);
         while (table[slot].text != recsrch_internal::kNoText) slot = (slot + 1) & (slots - 1);
-        table[slot] = {candidate.text_id, candidate.similarity};
-      }
+        table[slot] = {text, similarity, form};
+      };
+      for (const Candidate& candidate : lazy.taken) enter(candidate.text_id, candidate.similarity, 0);
+      for (const Candidate& candidate : lazy.known) enter(candidate.text_id, candidate.similarity, 0);
+      for (const recsrch_internal::LazyCandidates::Pending& pending : lazy.pending)
+        enter(pending.text_id, -1.0f, pending.form);
       for (size_t h = 0; h < hits.size(); ++h) {
         const uint32_t record = hits[h].record_index;
         for (uint32_t at = index.field_offset[record]; at < index.field_offset[record + 1]; ++at) {
@@ -540,6 +703,11 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           if (table[slot].text != text) continue;
           const uint32_t field = at - index.field_offset[record] + 1;
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
+          if (table[slot].similarity < 0.0f) {
+            table[slot].similarity =
+                recsrch_internal::ScoreCandidate(*this, table[slot].form, query.item_threshold);
+          }
+          if (table[slot].similarity == 0.0f) continue;  // not a candidate after all
           entries.push_back(Entry{static_cast<uint32_t>(h), static_cast<uint8_t>(field), 0,
                                   table[slot].similarity});
         }
@@ -553,18 +721,21 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       for (size_t h = 0; h < hits.size(); ++h)
         taken.emplace_back(hits[h].record_index, static_cast<uint32_t>(h));
       std::sort(taken.begin(), taken.end());
-      for (const Candidate& candidate : found) {
-        size_t next = 0;
-        for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
-             cursor.Advance()) {
-          const uint32_t record = GetRec(cursor.Peek());
-          while (next < taken.size() && taken[next].first < record) ++next;
-          if (next == taken.size()) break;
-          if (taken[next].first != record) continue;
-          const uint32_t field = GetField(cursor.Peek());
-          if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-          entries.push_back(
-              Entry{taken[next].second, static_cast<uint8_t>(field), 0, candidate.similarity});
+      recsrch_internal::ScoreAll(*this, query.item_threshold, lazy);
+      for (const std::vector<Candidate>* list : {&lazy.taken, &lazy.known}) {
+        for (const Candidate& candidate : *list) {
+          size_t next = 0;
+          for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
+               cursor.Advance()) {
+            const uint32_t record = GetRec(cursor.Peek());
+            while (next < taken.size() && taken[next].first < record) ++next;
+            if (next == taken.size()) break;
+            if (taken[next].first != record) continue;
+            const uint32_t field = GetField(cursor.Peek());
+            if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
+            entries.push_back(
+                Entry{taken[next].second, static_cast<uint8_t>(field), 0, candidate.similarity});
+          }
         }
       }
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -165,6 +166,149 @@ TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
       for (size_t f = 0; f < a.field_count; ++f) {
         EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
         EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
+      }
+    }
+  }
+}
+
+// Compares the single-item path with the general path on one query.
+void ExpectSameAnswer(Tarvel& store, Query query) {
+  ModuleResult fast;
+  ModuleResult general;
+  query.force_general = false;
+  store.SearchModule(query, fast);
+  query.force_general = true;
+  store.SearchModule(query, general);
+  ASSERT_EQ(fast.hits.size(), general.hits.size());
+  for (size_t k = 0; k < fast.hits.size(); ++k) {
+    SCOPED_TRACE(k);
+    const recsrch_internal::ModuleHit& a = fast.hits[k];
+    const recsrch_internal::ModuleHit& b = general.hits[k];
+    EXPECT_EQ(a.record_index, b.record_index);
+    EXPECT_EQ(a.score, b.score);
+    ASSERT_EQ(a.field_count, b.field_count);
+    for (size_t f = 0; f < a.field_count; ++f) {
+      EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
+      EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
+    }
+  }
+}
+
+TEST_F(SearchEngineTest, DenseNeighbourhoodsGiveTheGeneralPathsAnswer) {
+  // Article-like records "finish part size" whose sizes lie within two
+  // edits of hundreds of others, some written with punctuation or with m
+  // and w (which the single-item path's similarity bounds must allow for),
+  // and some records holding two sizes, so that a record's fields include
+  // candidates the search did not need to rank it.
+  std::mt19937 random(17);
+  const std::vector<std::wstring> finishes = {L"galvanised", L"zinc", L"brass", L"plain"};
+  const std::vector<std::wstring> parts = {L"hex bolt", L"washer", L"nut", L"wood screw"};
+  auto size_word = [&](int k) {
+    const int a = 2 + k % 9;
+    const int b = 10 + (k * 7) % 90;
+    switch (k % 6) {
+      case 0:
+        return L"m" + std::to_wstring(a) + L"x" + std::to_wstring(b);
+      case 1:
+        return std::to_wstring(b) + L"mm";
+      case 2:
+        return std::to_wstring(a) + L"." + std::to_wstring(b % 10) + L"mm";
+      case 3:
+        return std::to_wstring(b) + L"x" + std::to_wstring(b * 6 + a);
+      case 4:
+        return L"w" + std::to_wstring(b) + L"-" + std::to_wstring(a);
+      default:
+        return std::to_wstring(a * 100 + b) + L"/" + std::to_wstring(a);
+    }
+  };
+  search_.reset(RecordSearch::Create());
+  for (uint32_t r = 0; r < 4000; ++r) {
+    std::vector<std::wstring> fields;
+    fields.push_back(finishes[random() % finishes.size()]);
+    const std::wstring& part = parts[random() % parts.size()];
+    fields.push_back(part.substr(0, part.find(L' ')));
+    if (part.find(L' ') != std::wstring::npos) fields.push_back(part.substr(part.find(L' ') + 1));
+    fields.push_back(size_word(static_cast<int>(random() % 700)));
+    if (r % 9 == 4) fields.push_back(size_word(static_cast<int>(random() % 700)));
+    search_->InsertRecord(fields, {}, r, 0);
+  }
+  search_->FixateAll();
+  std::vector<std::wstring> queries;
+  for (int k = 0; k < 700; k += 23) {
+    queries.push_back(size_word(k));
+    queries.push_back(Edit(random, size_word(k), 1));
+    queries.push_back(Edit(random, size_word(k), 2));
+  }
+  for (const wchar_t* text : {L"25rnm", L"m8x4O", L"vv40-3", L"7,5mm", L"rn10x110", L"washer"})
+    queries.push_back(text);
+  struct Settings {
+    eQueryType type;
+    unsigned count;
+    float threshold;
+    float item_threshold;
+  };
+  const Settings settings[] = {
+      {QueryTypeRecord, 50, 0.1f, 0.0f},  // the keyword search's dictionary queries
+      {QueryTypeRecord, 5, 0.0f, 0.0f},   {QueryTypeRecord, 500, 0.2f, 0.0f},
+      {QueryTypeRecord, 50, 0.1f, 0.8f},  {QueryTypeWords, 50, 0.1f, 0.0f},
+      {QueryTypeWords, 20, 0.85f, 0.7f},
+  };
+  for (const Settings& row : settings) {
+    SCOPED_TRACE(testing::Message() << "type " << row.type << " count " << row.count
+                                    << " threshold " << row.threshold << " item threshold "
+                                    << row.item_threshold);
+    for (const std::wstring& text : queries) {
+      SCOPED_TRACE(std::string(text.begin(), text.end()));
+      Query query;
+      query.items.resize(1);
+      query.items[0].text = text;
+      query.query_type = row.type;
+      query.count = row.count;
+      query.threshold = row.threshold;
+      query.item_threshold = row.item_threshold;
+      ExpectSameAnswer(Store(), query);
+    }
+  }
+}
+
+TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
+  // The single-item path scores a candidate only when its bound can reach
+  // the best scored one; each row's best text costs less than twice its
+  // edits on the normalised forms (punctuation, m and w) or no edit at all
+  // (a confusion), and must still come first.
+  struct Row {
+    std::vector<std::wstring> stored;
+    const wchar_t* query;
+    const wchar_t* best;
+  };
+  const Row rows[] = {
+      {{L"3049m", L"3047mm"}, L"3047m", L"3047mm"},  // an m lost: two edits, one step
+      {{L"3049w", L"3047ww"}, L"3047w", L"3047ww"},
+      {{L"304719", L"30-4711-"}, L"304711", L"30-4711-"},  // two dashes or blanks: half edits
+      {{L"304719", L"30 4711 "}, L"304711", L"30 4711 "},
+      {{L"3048", L"3O47"}, L"3047", L"3O47"},   // a confusion: no edit
+      {{L"3O47", L"3047"}, L"3047", L"3047"},   // the identical text
+      {{L"3O48", L"3049"}, L"3o4b", L"3O48"},  // confusions on both sides
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.query, row.query + std::wcslen(row.query)));
+    Build(row.stored, 1);
+    for (const eQueryType type : {QueryTypeWords, QueryTypeRecord}) {
+      for (const unsigned count : {1u, 2u}) {
+        SCOPED_TRACE(count);
+        Query query;
+        query.items.resize(1);
+        query.items[0].text = row.query;
+        query.query_type = type;
+        query.count = count;
+        ExpectSameAnswer(Store(), query);
+        ModuleResult result;
+        query.force_general = false;
+        Store().SearchModule(query, result);
+        ASSERT_FALSE(result.hits.empty());
+        const size_t best = std::find(row.stored.begin(), row.stored.end(), row.best) -
+                            row.stored.begin();
+        EXPECT_EQ(result.hits[0].record_index, best);
       }
     }
   }
