@@ -853,6 +853,11 @@ class StrOvrlp {
   // deletion and substitution cost 2 (1 for punctuation), a substitution
   // within one OCR confusion class 1, and the OCR pairs rn/m and vv/w 1.
   uint32_t Cost(const uint8_t* symbols, uint32_t count);
+  // The cost of the cheapest alignment of the query with `symbols` that
+  // substitutes symbol by symbol around one run of insertions or deletions
+  // (of the length difference): never less than Cost, and equal to it for
+  // most words a few edits apart, at a fraction of its work.
+  uint32_t AlignedCost(const uint8_t* symbols, uint32_t count) const;
   // Searches scored since construction, and costs computed.
   uint32_t GetQueryCount() const { return m_QueryCount; }
   uint32_t GetCostCount() const { return m_CostCount; }

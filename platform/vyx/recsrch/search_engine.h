@@ -168,6 +168,43 @@ inline void EditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* first,
   *second_edits = static_cast<uint32_t>(score[1]);
 }
 
+// The edit distances of up to eight texts of one length to a pattern of at
+// most 16 symbols at once, in the 16-bit lanes of one vector register (lanes
+// past `count` repeat the first text).
+inline void EditsEight(const uint64_t* masks, uint32_t m, const uint8_t* const* texts,
+                       uint32_t count, uint32_t n, uint32_t* edits) {
+  typedef uint16_t Bits __attribute__((vector_size(16)));
+  typedef int16_t Counts __attribute__((vector_size(16)));
+  const uint8_t* lane[8];
+  for (uint32_t i = 0; i < 8; ++i) lane[i] = texts[i < count ? i : 0];
+  const uint16_t all = static_cast<uint16_t>(m == 16 ? 0xFFFFu : (1u << m) - 1);
+  Bits pv = {all, all, all, all, all, all, all, all};
+  Bits mv = {};
+  const int top = static_cast<int>(m) - 1;
+  const int16_t start = static_cast<int16_t>(m);
+  Counts score = {start, start, start, start, start, start, start, start};
+  for (uint32_t j = 0; j < n; ++j) {
+    const Bits eq = {static_cast<uint16_t>(masks[lane[0][j]]),
+                     static_cast<uint16_t>(masks[lane[1][j]]),
+                     static_cast<uint16_t>(masks[lane[2][j]]),
+                     static_cast<uint16_t>(masks[lane[3][j]]),
+                     static_cast<uint16_t>(masks[lane[4][j]]),
+                     static_cast<uint16_t>(masks[lane[5][j]]),
+                     static_cast<uint16_t>(masks[lane[6][j]]),
+                     static_cast<uint16_t>(masks[lane[7][j]])};
+    const Bits xv = eq | mv;
+    const Bits xh = (((eq & pv) + pv) ^ pv) | eq;
+    Bits ph = mv | ~(xh | pv);
+    Bits mh = pv & xh;
+    score += reinterpret_cast<Counts>((ph >> top) & 1) - reinterpret_cast<Counts>((mh >> top) & 1);
+    ph = (ph << 1) | 1;
+    mh <<= 1;
+    pv = mh | ~(xv | ph);
+    mv = ph & xv;
+  }
+  for (uint32_t i = 0; i < count; ++i) edits[i] = static_cast<uint32_t>(score[i]);
+}
+
 // Letters, digits and the symbols above ASCII: inserting, deleting or
 // replacing one costs a whole edit in the weighted cost (the others, blanks
 // and punctuation, half an edit).
@@ -205,14 +242,16 @@ inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
 // Whether two words whose symbol sets are `a` and `b` can be within
 // `edits` edits of each other.
 inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
-  // At most `edits` bits set: clearing the lowest set bit that many times
-  // leaves nothing (cheaper than a population count without the machine
-  // instruction, and edits are few).
-  auto at_most = [edits](uint64_t bits) {
-    for (uint32_t i = 0; i < edits && bits != 0; ++i) bits &= bits - 1;
-    return bits == 0;
-  };
-  return at_most(a & ~b) && at_most(b & ~a);
+  // At most `edits` bits set in each: clearing the lowest set bit that many
+  // times leaves nothing (cheaper than a population count without the
+  // machine instruction, and edits are few; a word without bits stays so).
+  uint64_t missing = a & ~b;
+  uint64_t extra = b & ~a;
+  for (uint32_t i = 0; i < edits; ++i) {
+    missing &= missing - 1;
+    extra &= extra - 1;
+  }
+  return (missing | extra) == 0;
 }
 
 // The key of piece `piece` (of `count` symbols) of a normalised word of
@@ -274,6 +313,10 @@ struct PreparedWord {
   std::vector<uint8_t> norm;
   bool approx = false;
   uint32_t exact_id = 0;
+  // Its blanks and punctuation, and its m and w (each written with two
+  // symbols in the normalised form): see LeastCost.
+  int32_t cheap = 0;
+  int32_t pairs = 0;
   // Whether the store's overlap scorer holds this word (it is loaded when
   // the first candidate is scored: most words have none).
   mutable bool scorer_loaded = false;
@@ -302,6 +345,7 @@ struct CandidateSlot {
   uint32_t text;
   float similarity;
   uint32_t form;
+  uint32_t least;
 };
 
 // The candidates of a single-item search, scored only as far as the search
@@ -320,6 +364,7 @@ struct LazyCandidates {
     float bound;  // its similarity is at most this
     uint32_t text_id;
     uint32_t form;
+    uint32_t least;  // the least cost that gives the bound
   };
   // Scored and not taken yet: a heap whose top is the best (similarity,
   // then text id).
@@ -365,9 +410,15 @@ float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id);
 // The same for the form at `offset`; `text_id` receives the form's text.
 // With an `epoch` other than 0 the search's marks are used: a text already
 // marked with it (and the identical text) gives 0, a match is marked.
-// `checked` says that the edit test has passed already.
+// `checked` says that the edit test has passed already; `least` is a lower
+// bound of the weighted cost (LeastCost; at least 1 for texts that are not
+// identical), which spares the full cost table when a cheap alignment
+// reaches it.
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
-                       uint32_t epoch, bool checked = false);
+                       uint32_t epoch, bool checked = false, uint32_t least = 1);
+// The least weighted cost the form at `form` can have to the word when their
+// normalised forms are `edits` edits apart (see LazyCandidates).
+uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).
@@ -392,7 +443,8 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
 void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy);
 // The similarity of a candidate that passed the edit test, when it is a
 // candidate (above 0 and at least `item_threshold`), else 0.
-float ScoreCandidate(Tarvel& store, uint32_t form, float item_threshold);
+float ScoreCandidate(Tarvel& store, const LazyCandidates::Pending& candidate,
+                     float item_threshold);
 
 }  // namespace Vyx::recsrch_internal
 

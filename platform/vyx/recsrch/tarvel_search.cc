@@ -81,6 +81,19 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
   word.approx = count > 0 && count <= max_len && norm_count <= 255;
   word.scorer_loaded = false;
   word.exact_id = store.FindText(text.data(), text.size());
+  word.cheap = 0;
+  for (const uint8_t symbol : word.key) word.cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
+  word.pairs = static_cast<int32_t>(norm_count) - static_cast<int32_t>(count);
+}
+
+uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
+  const int32_t d = static_cast<int32_t>(edits);
+  const uint32_t key_length = form[1];
+  int32_t cheap = word.cheap;
+  const uint8_t* key = form + kFormHeader + form[0];
+  for (uint32_t i = 0; i < key_length; ++i) cheap += IsAlphaNumSymbol(key[i]) ? 0 : 1;
+  const int32_t pairs = word.pairs + form[0] - static_cast<int32_t>(key_length);
+  return static_cast<uint32_t>(std::max({1, d, 2 * d - cheap - 2 * pairs}));
 }
 
 void SetQueryWord(Tarvel& store, const PreparedWord& word) {
@@ -90,7 +103,7 @@ void SetQueryWord(Tarvel& store, const PreparedWord& word) {
 }
 
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
-                       uint32_t epoch, bool checked) {
+                       uint32_t epoch, bool checked, uint32_t least) {
   TarvelIndex& index = *store.GetIndex();
   const uint8_t* form = index.forms.data() + offset;
   const uint32_t id = static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
@@ -118,8 +131,12 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
                                     static_cast<uint32_t>(word.key.size()));
     word.scorer_loaded = true;
   }
-  uint32_t cost = store.GetOverlapPtr()->Cost(norm + text_length, key_length);
-  if (cost == 0) cost = 1;  // the texts differ (case, accents, characters dropped)
+  // The texts differ (case, accents, characters dropped): a cost of 1 at
+  // least. An alignment that costs no more than the least cost the edits
+  // allow is the cheapest one.
+  StrOvrlp& overlap = *store.GetOverlapPtr();
+  uint32_t cost = std::max<uint32_t>(overlap.AlignedCost(norm + text_length, key_length), 1);
+  if (cost != least) cost = std::max<uint32_t>(overlap.Cost(norm + text_length, key_length), 1);
   const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
   const double similarity = 1.0 - static_cast<double>(cost) / (2.0 * longer);
   return similarity > 0.0 ? static_cast<float>(similarity) : 0.0f;
@@ -227,37 +244,63 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       const uint32_t list_size = probe.list->GetSize();
       const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
       const uint32_t single = probe.list->GetFirstElement();
-      // An element that passed the symbol sets waits for a second one of
-      // its length, and the two take the edit test together.
-      struct Waiting {
-        uint32_t form;
-        const uint8_t* symbols;
-        uint32_t length;
-        uint32_t edits;
-      };
-      Waiting waiting{};
-      bool is_waiting = false;
+      // Elements that passed the symbol sets wait for others of their length
+      // (and allowance), and take the edit test together: eight at a time
+      // for patterns of up to 16 symbols, else two.
+      const uint32_t batch_size = pattern_length <= 16 ? 8 : 2;
+      uint32_t batch_forms[8];
+      const uint8_t* batch_symbols[8];
+      uint32_t batch_edits[8];
+      uint32_t waiting = 0;
+      uint32_t waiting_length = 0;
+      uint32_t waiting_edits = 0;
       auto test_waiting = [&] {
-        const uint32_t edits = EditsWithin(fast_masks, pattern_length, waiting.symbols,
-                                           waiting.length, waiting.edits);
-        if (edits <= waiting.edits) propose(waiting.form, edits);
-      };
-      for (uint32_t k = 0; k < list_size; ++k, record += width) {
-        const uint32_t form = elements == nullptr ? single : elements[k];
-        // Candidates are checked in the inline record, in list order.
-        const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
-        if (text_length + kInlineHeader > width) {
-          // (The list's length, unless two keys share a hash.)
-          propose(form, kUnchecked);
-          continue;
+        if (waiting == 1) {
+          const uint32_t edits = EditsWithin(fast_masks, pattern_length, batch_symbols[0],
+                                             waiting_length, waiting_edits);
+          if (edits <= waiting_edits) propose(batch_forms[0], edits);
+        } else if (waiting == 2) {
+          EditsTwice(fast_masks, pattern_length, batch_symbols[0], batch_symbols[1],
+                     waiting_length, &batch_edits[0], &batch_edits[1]);
+        } else {
+          EditsEight(fast_masks, pattern_length, batch_symbols, waiting, waiting_length,
+                     batch_edits);
         }
+        if (waiting >= 2) {
+          for (uint32_t b = 0; b < waiting; ++b) {
+            if (batch_edits[b] <= waiting_edits) propose(batch_forms[b], batch_edits[b]);
+          }
+        }
+        waiting = 0;
+      };
+      // The allowance of texts of the list's length (those of another
+      // length, from two keys sharing a hash, are rare).
+      auto allowance = [&](uint32_t text_length) -> int32_t {
         const uint32_t shorter_length =
             std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
         const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length],
                                                   ace.GetAllowedEdits(shorter_length));
         const uint32_t gap =
             static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
-        if (gap > edits) continue;
+        return gap > edits ? -1 : static_cast<int32_t>(edits);
+      };
+      const uint32_t list_length = width > kInlineHeader ? width - kInlineHeader : kNoText;
+      const int32_t list_edits = list_length == kNoText ? -1 : allowance(list_length);
+      for (uint32_t k = 0; k < list_size; ++k, record += width) {
+        const uint32_t form = elements == nullptr ? single : elements[k];
+        // Candidates are checked in the inline record, in list order.
+        const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
+        int32_t allowed_edits = list_edits;
+        if (text_length != list_length) {
+          if (text_length + kInlineHeader > width) {
+            // (The list's length, unless two keys share a hash.)
+            propose(form, kUnchecked);
+            continue;
+          }
+          allowed_edits = allowance(text_length);
+        }
+        if (allowed_edits < 0) continue;
+        const uint32_t edits = static_cast<uint32_t>(allowed_edits);
         uint64_t signature = 0;
         std::memcpy(&signature, record + 1, sizeof(signature));
         if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) continue;
@@ -266,21 +309,15 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
           if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
           continue;
         }
-        if (!is_waiting || waiting.length != text_length || waiting.edits != edits) {
-          if (is_waiting) test_waiting();
-          waiting = Waiting{form, symbols, text_length, edits};
-          is_waiting = true;
-          continue;
-        }
-        uint32_t first_edits = 0;
-        uint32_t second_edits = 0;
-        EditsTwice(fast_masks, pattern_length, waiting.symbols, symbols, text_length, &first_edits,
-                   &second_edits);
-        is_waiting = false;
-        if (first_edits <= edits) propose(waiting.form, first_edits);
-        if (second_edits <= edits) propose(form, second_edits);
+        if (waiting > 0 && (waiting_length != text_length || waiting_edits != edits))
+          test_waiting();
+        waiting_length = text_length;
+        waiting_edits = edits;
+        batch_forms[waiting] = form;
+        batch_symbols[waiting] = symbols;
+        if (++waiting == batch_size) test_waiting();
       }
-      if (is_waiting) test_waiting();
+      if (waiting > 0) test_waiting();
     }
   }
 }
@@ -320,8 +357,10 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   // A text seen in several lists is taken once (the epoch marks it).
   ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
     uint32_t text_id = 0;
+    const uint32_t least =
+        edits >= kEditsUnknown ? 1 : LeastCost(word, index.forms.data() + form, edits);
     const float similarity =
-        SimilarityOfForm(store, word, form, &text_id, epoch, edits != kUnchecked);
+        SimilarityOfForm(store, word, form, &text_id, epoch, edits != kUnchecked, least);
     if (similarity > 0.0f && similarity >= item_threshold) {
       candidates.push_back(Candidate{text_id, similarity});
     }
@@ -351,11 +390,6 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   const uint32_t query_key = static_cast<uint32_t>(word.key.size());
-  // The query's blanks and punctuation and its m and w (each written with
-  // two symbols in the normalised form).
-  int32_t query_cheap = 0;
-  for (const uint8_t symbol : word.key) query_cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
-  const int32_t query_pairs = static_cast<int32_t>(word.norm.size()) - static_cast<int32_t>(query_key);
   ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
     if (edits == kUnchecked) {
       uint32_t text_id = 0;
@@ -373,21 +407,12 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     // The bound: the similarity of the least cost the distance allows,
     // computed as the similarity itself is.
     const uint8_t* text_form = index.forms.data() + form;
-    const uint32_t text_key = text_form[1];
-    int32_t least = 1;
-    if (edits != kEditsUnknown) {
-      const int32_t d = static_cast<int32_t>(edits);
-      int32_t cheap = query_cheap;
-      const uint8_t* key = text_form + kFormHeader + text_form[0];
-      for (uint32_t i = 0; i < text_key; ++i) cheap += IsAlphaNumSymbol(key[i]) ? 0 : 1;
-      const int32_t pairs = query_pairs + text_form[0] - static_cast<int32_t>(text_key);
-      least = std::max({least, d, 2 * d - cheap - 2 * pairs});
-    }
-    const uint32_t longer = std::max<uint32_t>(query_key, text_key);
+    const uint32_t least = edits == kEditsUnknown ? 1 : LeastCost(word, text_form, edits);
+    const uint32_t longer = std::max<uint32_t>(query_key, text_form[1]);
     const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
     const float similarity_bound = bound > 0.0 ? static_cast<float>(bound) : 0.0f;
     if (similarity_bound > 0.0f && similarity_bound >= item_threshold) {
-      lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form});
+      lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form, least});
     }
   });
   std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
@@ -398,8 +423,10 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   for (const LazyCandidates::Pending& pending : lazy.pending) last.push_back(pending.text_id);
 }
 
-float ScoreCandidate(Tarvel& store, uint32_t form, float item_threshold) {
-  const float similarity = SimilarityOfForm(store, ScratchOf(store).word, form, nullptr, 0, true);
+float ScoreCandidate(Tarvel& store, const LazyCandidates::Pending& candidate,
+                     float item_threshold) {
+  const float similarity = SimilarityOfForm(store, ScratchOf(store).word, candidate.form, nullptr,
+                                            0, true, candidate.least);
   return similarity > 0.0f && similarity >= item_threshold ? similarity : 0.0f;
 }
 
@@ -419,7 +446,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
     std::pop_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
     const LazyCandidates::Pending next = lazy.pending.back();
     lazy.pending.pop_back();
-    const float similarity = ScoreCandidate(store, next.form, item_threshold);
+    const float similarity = ScoreCandidate(store, next, item_threshold);
     if (similarity == 0.0f) continue;
     lazy.known.push_back(Candidate{next.text_id, similarity});
     std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
@@ -437,7 +464,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
 
 void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy) {
   for (const LazyCandidates::Pending& pending : lazy.pending) {
-    const float similarity = ScoreCandidate(store, pending.form, item_threshold);
+    const float similarity = ScoreCandidate(store, pending, item_threshold);
     if (similarity != 0.0f) lazy.known.push_back(Candidate{pending.text_id, similarity});
   }
   lazy.pending.clear();
@@ -681,17 +708,19 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       uint32_t slots = 16;
       while (slots < 2 * lazy.size()) slots *= 2;
       std::vector<recsrch_internal::CandidateSlot>& table = scratch.candidate_table;
-      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f, 0});
+      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f, 0, 0});
       auto home = [slots](uint32_t text) { return (text * 2654435761u) & (slots - 1); };
-      auto enter = [&](uint32_t text, float similarity, uint32_t form) {
+      auto enter = [&](uint32_t text, float similarity, uint32_t form, uint32_t least) {
         uint32_t slot = home(text);
         while (table[slot].text != recsrch_internal::kNoText) slot = (slot + 1) & (slots - 1);
-        table[slot] = {text, similarity, form};
+        table[slot] = {text, similarity, form, least};
       };
-      for (const Candidate& candidate : lazy.taken) enter(candidate.text_id, candidate.similarity, 0);
-      for (const Candidate& candidate : lazy.known) enter(candidate.text_id, candidate.similarity, 0);
+      for (const Candidate& candidate : lazy.taken)
+        enter(candidate.text_id, candidate.similarity, 0, 0);
+      for (const Candidate& candidate : lazy.known)
+        enter(candidate.text_id, candidate.similarity, 0, 0);
       for (const recsrch_internal::LazyCandidates::Pending& pending : lazy.pending)
-        enter(pending.text_id, -1.0f, pending.form);
+        enter(pending.text_id, -1.0f, pending.form, pending.least);
       for (size_t h = 0; h < hits.size(); ++h) {
         const uint32_t record = hits[h].record_index;
         for (uint32_t at = index.field_offset[record]; at < index.field_offset[record + 1]; ++at) {
@@ -704,8 +733,10 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           const uint32_t field = at - index.field_offset[record] + 1;
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
           if (table[slot].similarity < 0.0f) {
+            const recsrch_internal::LazyCandidates::Pending pending{
+                0.0f, table[slot].text, table[slot].form, table[slot].least};
             table[slot].similarity =
-                recsrch_internal::ScoreCandidate(*this, table[slot].form, query.item_threshold);
+                recsrch_internal::ScoreCandidate(*this, pending, query.item_threshold);
           }
           if (table[slot].similarity == 0.0f) continue;  // not a candidate after all
           entries.push_back(Entry{static_cast<uint32_t>(h), static_cast<uint8_t>(field), 0,
