@@ -271,6 +271,72 @@ TEST_F(SearchEngineTest, DenseNeighbourhoodsGiveTheGeneralPathsAnswer) {
   }
 }
 
+// The plain edit distance of two symbol strings.
+uint32_t PlainEdits(const std::vector<uint8_t>& a, const uint8_t* b, uint32_t n) {
+  std::vector<uint32_t> row(n + 1);
+  for (uint32_t j = 0; j <= n; ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    uint32_t diagonal = row[0];
+    row[0] = static_cast<uint32_t>(i);
+    for (uint32_t j = 1; j <= n; ++j) {
+      const uint32_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0u : 1u)});
+      diagonal = above;
+    }
+  }
+  return row[n];
+}
+
+TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
+  // The search trusts two bounds of the weighted cost: the one-gap alignment
+  // never costs less, and the cost is never below what the edit distance of
+  // the normalised forms allows (LeastCost). Words with punctuation, blanks,
+  // m and w, and OCR confusions, against edited copies of themselves.
+  std::mt19937 random(23);
+  const std::wstring letters = L"abmnrvwxo01l5s8b2z-./ ";
+  std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
+  std::vector<std::wstring> words;
+  for (int i = 0; i < 300; ++i) {
+    std::wstring word;
+    const int size = 1 + static_cast<int>(random() % 12);
+    for (int k = 0; k < size; ++k) word += letters[letter(random)];
+    words.push_back(word);
+    for (int e = 0; e < 3; ++e) {
+      std::wstring copy = Edit(random, word, 1 + e);
+      if (!copy.empty() && random() % 2 == 0) copy[random() % copy.size()] = letters[letter(random)];
+      words.push_back(copy);
+    }
+  }
+  Build(words, 1);
+  Tarvel& store = Store();
+  const recsrch_internal::TarvelIndex& index = *store.GetIndex();
+  StrOvrlp& overlap = *store.GetOverlapPtr();
+  recsrch_internal::PreparedWord word;
+  size_t equal = 0;
+  for (size_t w = 0; w < words.size(); ++w) {
+    recsrch_internal::PrepareWord(store, words[w], word);
+    if (!word.approx) continue;
+    SCOPED_TRACE(std::string(words[w].begin(), words[w].end()));
+    overlap.SetQuery(word.key.data(), nullptr, static_cast<uint32_t>(word.key.size()));
+    // The word's neighbours in generation order: its source and copies.
+    for (size_t o = w - w % 4; o < w - w % 4 + 4; ++o) {
+      const uint32_t text = store.FindText(words[o].data(), words[o].size());
+      if (text == 0 || index.form_offset[text - 1] == recsrch_internal::kNoForm) continue;
+      SCOPED_TRACE(std::string(words[o].begin(), words[o].end()));
+      const uint8_t* form = index.forms.data() + index.form_offset[text - 1];
+      const uint8_t* key = form + recsrch_internal::kFormHeader + form[0];
+      const uint32_t cost = std::max<uint32_t>(overlap.Cost(key, form[1]), 1);
+      const uint32_t aligned = std::max<uint32_t>(overlap.AlignedCost(key, form[1]), 1);
+      const uint32_t edits =
+          PlainEdits(word.norm, form + recsrch_internal::kFormHeader, form[0]);
+      EXPECT_GE(aligned, cost);
+      EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
+      if (aligned == cost) ++equal;
+    }
+  }
+  EXPECT_GT(equal, words.size());  // the alignment usually is the cheapest
+}
+
 TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
   // The single-item path scores a candidate only when its bound can reach
   // the best scored one; each row's best text costs less than twice its
