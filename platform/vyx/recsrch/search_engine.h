@@ -7,6 +7,7 @@
 #define PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,41 +169,42 @@ inline void EditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* first,
   *second_edits = static_cast<uint32_t>(score[1]);
 }
 
-// The edit distances of up to eight texts of one length to a pattern of at
-// most 16 symbols at once, in the 16-bit lanes of one vector register (lanes
-// past `count` repeat the first text).
-inline void EditsEight(const uint64_t* masks, uint32_t m, const uint8_t* const* texts,
-                       uint32_t count, uint32_t n, uint32_t* edits) {
+// The edit distances of eight texts of one length to a pattern of at most
+// 16 symbols at once, in the 16-bit lanes of one vector register, from the
+// pattern's match masks as 16-bit words.
+inline void EditsEight(const uint16_t* masks, uint32_t m, const uint8_t* const* texts, uint32_t n,
+                       uint16_t* edits) {
   typedef uint16_t Bits __attribute__((vector_size(16)));
-  typedef int16_t Counts __attribute__((vector_size(16)));
-  const uint8_t* lane[8];
-  for (uint32_t i = 0; i < 8; ++i) lane[i] = texts[i < count ? i : 0];
   const uint16_t all = static_cast<uint16_t>(m == 16 ? 0xFFFFu : (1u << m) - 1);
   Bits pv = {all, all, all, all, all, all, all, all};
   Bits mv = {};
   const int top = static_cast<int>(m) - 1;
-  const int16_t start = static_cast<int16_t>(m);
-  Counts score = {start, start, start, start, start, start, start, start};
+  const uint16_t start = static_cast<uint16_t>(m);
+  Bits score = {start, start, start, start, start, start, start, start};
+  const uint8_t* t0 = texts[0];
+  const uint8_t* t1 = texts[1];
+  const uint8_t* t2 = texts[2];
+  const uint8_t* t3 = texts[3];
+  const uint8_t* t4 = texts[4];
+  const uint8_t* t5 = texts[5];
+  const uint8_t* t6 = texts[6];
+  const uint8_t* t7 = texts[7];
   for (uint32_t j = 0; j < n; ++j) {
-    const Bits eq = {static_cast<uint16_t>(masks[lane[0][j]]),
-                     static_cast<uint16_t>(masks[lane[1][j]]),
-                     static_cast<uint16_t>(masks[lane[2][j]]),
-                     static_cast<uint16_t>(masks[lane[3][j]]),
-                     static_cast<uint16_t>(masks[lane[4][j]]),
-                     static_cast<uint16_t>(masks[lane[5][j]]),
-                     static_cast<uint16_t>(masks[lane[6][j]]),
-                     static_cast<uint16_t>(masks[lane[7][j]])};
+    const Bits eq = {masks[t0[j]], masks[t1[j]], masks[t2[j]], masks[t3[j]],
+                     masks[t4[j]], masks[t5[j]], masks[t6[j]], masks[t7[j]]};
     const Bits xv = eq | mv;
     const Bits xh = (((eq & pv) + pv) ^ pv) | eq;
     Bits ph = mv | ~(xh | pv);
     Bits mh = pv & xh;
-    score += reinterpret_cast<Counts>((ph >> top) & 1) - reinterpret_cast<Counts>((mh >> top) & 1);
+    // The distance rises where the top bit of ph is set and falls where
+    // that of mh is (as lane values, 1 or 0 each; scores never go below 0).
+    score += ((ph >> top) & 1) - ((mh >> top) & 1);
     ph = (ph << 1) | 1;
     mh <<= 1;
     pv = mh | ~(xv | ph);
     mv = ph & xv;
   }
-  for (uint32_t i = 0; i < count; ++i) edits[i] = static_cast<uint32_t>(score[i]);
+  std::memcpy(edits, &score, sizeof(score));
 }
 
 // Letters, digits and the symbols above ASCII: inserting, deleting or
@@ -247,7 +249,14 @@ inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
   // machine instruction, and edits are few; a word without bits stays so).
   uint64_t missing = a & ~b;
   uint64_t extra = b & ~a;
-  for (uint32_t i = 0; i < edits; ++i) {
+  uint32_t i = 0;
+  for (; i + 2 <= edits; i += 2) {
+    missing &= missing - 1;
+    extra &= extra - 1;
+    missing &= missing - 1;
+    extra &= extra - 1;
+  }
+  if (i < edits) {
     missing &= missing - 1;
     extra &= extra - 1;
   }

@@ -179,6 +179,10 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       pattern_length >= 1 && pattern_length <= kMaxPatternBits ? ace.GetPatternMasks() : nullptr;
   const uint64_t query_signature =
       recsrch_internal::SymbolSignature(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+  // The match masks as 16-bit words for the eight-text test, made when it
+  // is first needed.
+  uint16_t short_masks[256];
+  bool short_masks_made = false;
   std::vector<Probe>& probes = scratch.probes;
   std::vector<uint64_t>& piece_sizes = scratch.piece_sizes;
   std::vector<uint32_t>& skipped = scratch.skipped;
@@ -244,37 +248,9 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       const uint32_t list_size = probe.list->GetSize();
       const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
       const uint32_t single = probe.list->GetFirstElement();
-      // Elements that passed the symbol sets wait for others of their length
-      // (and allowance), and take the edit test together: eight at a time
-      // for patterns of up to 16 symbols, else two.
-      const uint32_t batch_size = pattern_length <= 16 ? 8 : 2;
-      uint32_t batch_forms[8];
-      const uint8_t* batch_symbols[8];
-      uint32_t batch_edits[8];
-      uint32_t waiting = 0;
-      uint32_t waiting_length = 0;
-      uint32_t waiting_edits = 0;
-      auto test_waiting = [&] {
-        if (waiting == 1) {
-          const uint32_t edits = EditsWithin(fast_masks, pattern_length, batch_symbols[0],
-                                             waiting_length, waiting_edits);
-          if (edits <= waiting_edits) propose(batch_forms[0], edits);
-        } else if (waiting == 2) {
-          EditsTwice(fast_masks, pattern_length, batch_symbols[0], batch_symbols[1],
-                     waiting_length, &batch_edits[0], &batch_edits[1]);
-        } else {
-          EditsEight(fast_masks, pattern_length, batch_symbols, waiting, waiting_length,
-                     batch_edits);
-        }
-        if (waiting >= 2) {
-          for (uint32_t b = 0; b < waiting; ++b) {
-            if (batch_edits[b] <= waiting_edits) propose(batch_forms[b], batch_edits[b]);
-          }
-        }
-        waiting = 0;
-      };
-      // The allowance of texts of the list's length (those of another
-      // length, from two keys sharing a hash, are rare).
+      // The allowance of texts of the list's length: that of every element
+      // but those of another length (two keys sharing a hash, rare), which
+      // are tested one by one.
       auto allowance = [&](uint32_t text_length) -> int32_t {
         const uint32_t shorter_length =
             std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
@@ -285,37 +261,82 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         return gap > edits ? -1 : static_cast<int32_t>(edits);
       };
       const uint32_t list_length = width > kInlineHeader ? width - kInlineHeader : kNoText;
-      const int32_t list_edits = list_length == kNoText ? -1 : allowance(list_length);
+      const int32_t list_allowance = list_length == kNoText ? -1 : allowance(list_length);
+      const uint32_t list_edits = list_allowance < 0 ? 0 : static_cast<uint32_t>(list_allowance);
+      // Elements of the list's length that pass the symbol sets wait for
+      // others and take the edit test together: eight at a time for patterns
+      // of up to 16 symbols, else two.
+      const uint32_t batch_size = pattern_length <= 16 ? 8 : 2;
+      uint32_t batch_forms[8];
+      const uint8_t* batch_symbols[8];
+      uint16_t batch_edits[8];
+      uint32_t waiting = 0;
+      auto test_waiting = [&] {
+        if (waiting == 1) {
+          const uint32_t edits = EditsWithin(fast_masks, pattern_length, batch_symbols[0],
+                                             list_length, list_edits);
+          if (edits <= list_edits) propose(batch_forms[0], edits);
+          waiting = 0;
+          return;
+        }
+        if (waiting == 2) {
+          uint32_t first_edits = 0;
+          uint32_t second_edits = 0;
+          EditsTwice(fast_masks, pattern_length, batch_symbols[0], batch_symbols[1], list_length,
+                     &first_edits, &second_edits);
+          batch_edits[0] = static_cast<uint16_t>(first_edits);
+          batch_edits[1] = static_cast<uint16_t>(second_edits);
+        } else {
+          if (!short_masks_made) {
+            std::memset(short_masks, 0, sizeof(short_masks));
+            for (uint32_t i = 0; i < pattern_length; ++i) {
+              const uint8_t symbol = word.norm[i];
+              short_masks[symbol] = static_cast<uint16_t>(fast_masks[symbol]);
+            }
+            short_masks_made = true;
+          }
+          for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
+          EditsEight(short_masks, pattern_length, batch_symbols, list_length, batch_edits);
+        }
+        for (uint32_t b = 0; b < waiting; ++b) {
+          if (batch_edits[b] <= list_edits) propose(batch_forms[b], batch_edits[b]);
+        }
+        waiting = 0;
+      };
       for (uint32_t k = 0; k < list_size; ++k, record += width) {
         const uint32_t form = elements == nullptr ? single : elements[k];
         // Candidates are checked in the inline record, in list order.
         const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
-        int32_t allowed_edits = list_edits;
-        if (text_length != list_length) {
-          if (text_length + kInlineHeader > width) {
-            // (The list's length, unless two keys share a hash.)
-            propose(form, kUnchecked);
+        const uint8_t* symbols = record + kInlineHeader;
+        uint64_t signature = 0;
+        if (text_length == list_length && fast_masks != nullptr) {
+          std::memcpy(&signature, record + 1, sizeof(signature));
+          if (list_allowance < 0 ||
+              !recsrch_internal::SignaturesWithin(query_signature, signature, list_edits)) {
             continue;
           }
-          allowed_edits = allowance(text_length);
+          batch_forms[waiting] = form;
+          batch_symbols[waiting] = symbols;
+          if (++waiting == batch_size) test_waiting();
+          continue;
         }
+        if (text_length + kInlineHeader > width) {
+          // (The list's length, unless two keys share a hash.)
+          propose(form, kUnchecked);
+          continue;
+        }
+        const int32_t allowed_edits = allowance(text_length);
         if (allowed_edits < 0) continue;
         const uint32_t edits = static_cast<uint32_t>(allowed_edits);
-        uint64_t signature = 0;
         std::memcpy(&signature, record + 1, sizeof(signature));
         if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) continue;
-        const uint8_t* symbols = record + kInlineHeader;
         if (fast_masks == nullptr) {
           if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
           continue;
         }
-        if (waiting > 0 && (waiting_length != text_length || waiting_edits != edits))
-          test_waiting();
-        waiting_length = text_length;
-        waiting_edits = edits;
-        batch_forms[waiting] = form;
-        batch_symbols[waiting] = symbols;
-        if (++waiting == batch_size) test_waiting();
+        const uint32_t distance =
+            EditsWithin(fast_masks, pattern_length, symbols, text_length, edits);
+        if (distance <= edits) propose(form, distance);
       }
       if (waiting > 0) test_waiting();
     }
