@@ -937,6 +937,9 @@ class HorizACE {
   // Returns the length written (at most `output_size`).
   uint32_t Normalize(const uint8_t* symbols, uint32_t count, uint8_t* output,
                      uint32_t output_size) const;
+  // The symbol that stands for `symbol`'s OCR confusion class (the symbol
+  // itself outside the classes; m and w are not written out).
+  uint8_t GetClassSymbol(uint8_t symbol) const { return m_ClassTable[symbol]; }
   // Prepares a normalised query for Within().
   void SetPattern(const uint8_t* normalized, uint32_t count);
   // Whether the prepared pattern and `normalized` differ by at most

@@ -326,6 +326,15 @@ struct PreparedWord {
   // symbols in the normalised form): see LeastCost.
   int32_t cheap = 0;
   int32_t pairs = 0;
+  // For PlainLeastCost: the match masks of its symbols by confusion class
+  // (m and w as one symbol each; made when first needed), and its m, w, "rn"
+  // and "vv".
+  mutable std::vector<uint64_t> class_masks;
+  mutable bool class_masks_made = false;
+  int32_t letters_m = 0;
+  int32_t letters_w = 0;
+  int32_t pairs_rn = 0;
+  int32_t pairs_vv = 0;
   // Whether the store's overlap scorer holds this word (it is loaded when
   // the first candidate is scored: most words have none).
   mutable bool scorer_loaded = false;
@@ -428,6 +437,14 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
 // The least weighted cost the form at `form` can have to the word when their
 // normalised forms are `edits` edits apart (see LazyCandidates).
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits);
+// Another least cost, from the edit distance d of the two words written by
+// confusion class but with m and w kept as one symbol: at least 2d - P - 3R,
+// P being the blanks and punctuation of both, R the most rn/m and vv/w steps
+// the words allow (a step of the weighted cost makes at most half as many
+// edits there as it costs half edits, but for punctuation, 1 for one edit,
+// and for those steps, 1 for two edits). It is sharp where LeastCost is not:
+// words with m or w that stay in place. 1 for words of more than 64 symbols.
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

@@ -84,6 +84,47 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
   word.cheap = 0;
   for (const uint8_t symbol : word.key) word.cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
   word.pairs = static_cast<int32_t>(norm_count) - static_cast<int32_t>(count);
+  word.class_masks_made = false;
+  word.letters_m = word.letters_w = word.pairs_rn = word.pairs_vv = 0;
+  for (size_t i = 0; i < word.key.size(); ++i) {
+    const uint8_t symbol = word.key[i];
+    word.letters_m += symbol == 'm' ? 1 : 0;
+    word.letters_w += symbol == 'w' ? 1 : 0;
+    if (i > 0 && symbol == 'n' && word.key[i - 1] == 'r') ++word.pairs_rn;
+    if (i > 0 && symbol == 'v' && word.key[i - 1] == 'v') ++word.pairs_vv;
+  }
+}
+
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+  const uint32_t m = static_cast<uint32_t>(word.key.size());
+  const uint32_t n = form[1];
+  if (m == 0 || m > kMaxPatternBits) return 1;
+  if (!word.class_masks_made) {
+    word.class_masks.assign(256, 0);
+    for (uint32_t i = 0; i < m; ++i) word.class_masks[ace.GetClassSymbol(word.key[i])] |= 1ull << i;
+    word.class_masks_made = true;
+  }
+  const uint8_t* key = form + kFormHeader + form[0];
+  uint8_t plain[256];
+  int32_t cheap = word.cheap;
+  int32_t letters_m = 0;
+  int32_t letters_w = 0;
+  int32_t pairs_rn = 0;
+  int32_t pairs_vv = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t symbol = key[i];
+    plain[i] = ace.GetClassSymbol(symbol);
+    cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
+    letters_m += symbol == 'm' ? 1 : 0;
+    letters_w += symbol == 'w' ? 1 : 0;
+    if (i > 0 && symbol == 'n' && key[i - 1] == 'r') ++pairs_rn;
+    if (i > 0 && symbol == 'v' && key[i - 1] == 'v') ++pairs_vv;
+  }
+  const int32_t steps =
+      std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
+      std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+  const int32_t d = static_cast<int32_t>(EditsWithin(word.class_masks.data(), m, plain, n, 255));
+  return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
@@ -136,6 +177,7 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
   // allow is the cheapest one.
   StrOvrlp& overlap = *store.GetOverlapPtr();
   uint32_t cost = std::max<uint32_t>(overlap.AlignedCost(norm + text_length, key_length), 1);
+  if (cost != least) least = std::max(least, PlainLeastCost(ace, word, form));
   if (cost != least) cost = std::max<uint32_t>(overlap.Cost(norm + text_length, key_length), 1);
   const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
   const double similarity = 1.0 - static_cast<double>(cost) / (2.0 * longer);

@@ -288,12 +288,14 @@ uint32_t PlainEdits(const std::vector<uint8_t>& a, const uint8_t* b, uint32_t n)
 }
 
 TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
-  // The search trusts two bounds of the weighted cost: the one-gap alignment
-  // never costs less, and the cost is never below what the edit distance of
-  // the normalised forms allows (LeastCost). Words with punctuation, blanks,
-  // m and w, and OCR confusions, against edited copies of themselves.
+  // The search trusts three bounds of the weighted cost: the one-gap
+  // alignment never costs less, and the cost is never below what the edit
+  // distance of the normalised forms allows (LeastCost), nor below what that
+  // of the words written by confusion class allows (PlainLeastCost). Words
+  // with punctuation, blanks, m and w, rn and vv, and OCR confusions, against
+  // edited copies of themselves.
   std::mt19937 random(23);
-  const std::wstring letters = L"abmnrvwxo01l5s8b2z-./ ";
+  const std::wstring letters = L"abmnrvwxo01l5s8b2z-./ mnrvw";
   std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
   std::vector<std::wstring> words;
   for (int i = 0; i < 300; ++i) {
@@ -331,6 +333,7 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
           PlainEdits(word.norm, form + recsrch_internal::kFormHeader, form[0]);
       EXPECT_GE(aligned, cost);
       EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
+      EXPECT_LE(recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form), cost);
       if (aligned == cost) ++equal;
     }
   }
