@@ -214,30 +214,36 @@ inline bool IsAlphaNumSymbol(uint32_t s) {
   return (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
 }
 
-// The set of symbols of a normalised word as bits: letters and digits have
-// a bit each, other symbols share the remaining bits. A set bit of one word
-// that the other lacks stands for at least one symbol it lacks. A text
-// within e edits of the query lacks at most e of the query's symbols and
-// has at most e the query lacks, so most candidates are refused on their
-// sets before the edit test.
+// The symbols of a normalised word as bits: each letter and digit that a
+// normalised word can hold (not i, m, w, 0, 1, 2, 5, 8, which it writes
+// otherwise) has a bit for its first occurrence and one for its second,
+// other symbols share the remaining bits. A set bit of one word that the
+// other lacks stands for at least one symbol occurrence it lacks. A text
+// within e edits of the query lacks at most e of the query's occurrences and
+// has at most e the query lacks (an edit removes one and adds one), so most
+// candidates are refused on their signatures before the edit test.
 inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
   static constexpr auto kBits = [] {
     struct Table {
-      uint8_t bit[256] = {};
+      uint8_t first[256] = {};
+      uint8_t second[256] = {};  // 0: none
     } table;
-    for (int s = 0; s < 256; ++s) {
-      if (s >= 'a' && s <= 'z') {
-        table.bit[s] = static_cast<uint8_t>(s - 'a');
-      } else if (s >= '0' && s <= '9') {
-        table.bit[s] = static_cast<uint8_t>(26 + s - '0');
-      } else {
-        table.bit[s] = static_cast<uint8_t>(36 + s % 28);
-      }
+    const char* tracked = "abcdefghjklnopqrstuvxyz34679";
+    for (int s = 0; s < 256; ++s) table.first[s] = static_cast<uint8_t>(56 + s % 8);
+    for (int k = 0; tracked[k] != 0; ++k) {
+      const uint8_t s = static_cast<uint8_t>(tracked[k]);
+      table.first[s] = static_cast<uint8_t>(k);
+      table.second[s] = static_cast<uint8_t>(28 + k);
     }
     return table;
   }();
   uint64_t signature = 0;
-  for (uint32_t i = 0; i < count; ++i) signature |= 1ull << kBits.bit[symbols[i]];
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t s = symbols[i];
+    const uint64_t first = 1ull << kBits.first[s];
+    const uint64_t second = kBits.second[s] == 0 ? 0 : 1ull << kBits.second[s];
+    signature |= (signature & first) != 0 ? second : first;
+  }
   return signature;
 }
 
