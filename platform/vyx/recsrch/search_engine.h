@@ -328,19 +328,20 @@ struct PreparedWord {
   std::vector<uint8_t> norm;
   bool approx = false;
   uint32_t exact_id = 0;
-  // Its blanks and punctuation, and its m and w (each written with two
-  // symbols in the normalised form): see LeastCost.
-  int32_t cheap = 0;
-  int32_t pairs = 0;
+  // Counted when a cost bound first needs them: its blanks and punctuation
+  // and its m and w (each written with two symbols in the normalised form,
+  // see LeastCost), and for PlainLeastCost its m, w, "rn" and "vv".
+  mutable bool counted = false;
+  mutable int32_t cheap = 0;
+  mutable int32_t pairs = 0;
+  mutable int32_t letters_m = 0;
+  mutable int32_t letters_w = 0;
+  mutable int32_t pairs_rn = 0;
+  mutable int32_t pairs_vv = 0;
   // For PlainLeastCost: the match masks of its symbols by confusion class
-  // (m and w as one symbol each; made when first needed), and its m, w, "rn"
-  // and "vv".
+  // (m and w as one symbol each; made when first needed).
   mutable std::vector<uint64_t> class_masks;
   mutable bool class_masks_made = false;
-  int32_t letters_m = 0;
-  int32_t letters_w = 0;
-  int32_t pairs_rn = 0;
-  int32_t pairs_vv = 0;
   // Whether the store's overlap scorer holds this word (it is loaded when
   // the first candidate is scored: most words have none).
   mutable bool scorer_loaded = false;

@@ -81,24 +81,36 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
   word.approx = count > 0 && count <= max_len && norm_count <= 255;
   word.scorer_loaded = false;
   word.exact_id = store.FindText(text.data(), text.size());
-  word.cheap = 0;
-  for (const uint8_t symbol : word.key) word.cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
-  word.pairs = static_cast<int32_t>(norm_count) - static_cast<int32_t>(count);
+  word.counted = false;
   word.class_masks_made = false;
+}
+
+namespace {
+
+// The word's symbol counts, made when a cost bound first needs them.
+void CountSymbols(const PreparedWord& word) {
+  if (word.counted) return;
+  word.cheap = 0;
   word.letters_m = word.letters_w = word.pairs_rn = word.pairs_vv = 0;
   for (size_t i = 0; i < word.key.size(); ++i) {
     const uint8_t symbol = word.key[i];
+    word.cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
     word.letters_m += symbol == 'm' ? 1 : 0;
     word.letters_w += symbol == 'w' ? 1 : 0;
     if (i > 0 && symbol == 'n' && word.key[i - 1] == 'r') ++word.pairs_rn;
     if (i > 0 && symbol == 'v' && word.key[i - 1] == 'v') ++word.pairs_vv;
   }
+  word.pairs = static_cast<int32_t>(word.norm.size()) - static_cast<int32_t>(word.key.size());
+  word.counted = true;
 }
+
+}  // namespace
 
 uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
   const uint32_t m = static_cast<uint32_t>(word.key.size());
   const uint32_t n = form[1];
   if (m == 0 || m > kMaxPatternBits) return 1;
+  CountSymbols(word);
   if (!word.class_masks_made) {
     word.class_masks.assign(256, 0);
     for (uint32_t i = 0; i < m; ++i) word.class_masks[ace.GetClassSymbol(word.key[i])] |= 1ull << i;
@@ -128,6 +140,7 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
 }
 
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
+  CountSymbols(word);
   const int32_t d = static_cast<int32_t>(edits);
   const uint32_t key_length = form[1];
   int32_t cheap = word.cheap;
@@ -207,10 +220,40 @@ constexpr uint32_t kEditsUnknown = 0xFFFFFFFEu;
 // with their distance in edits on the normalised forms (kEditsUnknown when
 // the test gave none), and `propose(form, kUnchecked)` for those it could not
 // check in place. A text can be proposed more than once.
+// Stores of at most this many texts with forms (a keyword store) are
+// searched by reading every form: that is cheaper than the index lookups.
+constexpr uint32_t kScanForms = 64;
+
 template <typename Propose>
 void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   TarvelIndex& index = *store.GetIndex();
   HorizACE& ace = *store.GetACEPtr();
+  if (store.GetACECount() <= kScanForms) {
+    // Every form, in order: the index finds the texts a scan finds.
+    const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
+    const uint32_t pattern_length = ace.GetPatternLength();
+    const uint64_t* masks = ace.GetPatternMasks();
+    const uint8_t* forms = index.forms.data();
+    for (size_t offset = 0; offset < index.forms.size();
+         offset += kFormHeader + forms[offset] + forms[offset + 1]) {
+      const uint32_t text_length = forms[offset];
+      const uint32_t shorter = std::min(query_length, text_length);
+      const uint32_t edits =
+          std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+      const uint32_t gap = query_length > text_length ? query_length - text_length
+                                                      : text_length - query_length;
+      if (gap > edits) continue;
+      const uint8_t* symbols = forms + offset + kFormHeader;
+      const uint32_t form = static_cast<uint32_t>(offset);
+      if (pattern_length > kMaxPatternBits) {
+        if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
+        continue;
+      }
+      const uint32_t distance = EditsWithin(masks, pattern_length, symbols, text_length, edits);
+      if (distance <= edits) propose(form, distance);
+    }
+    return;
+  }
   const HashVTable& hash = *store.GetPrimaryHashPtr();
   const FieldStore& lists = *store.GetPrimaryFieldPtr();
   SearchScratch& scratch = ScratchOf(store);
