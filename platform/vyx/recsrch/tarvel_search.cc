@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <queue>
+#include <type_traits>
 
 #include "framework/record_store.h"
 #include "platform/vyx/recsrch/search_engine.h"
@@ -388,40 +389,64 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         }
         waiting = 0;
       };
-      for (uint32_t k = 0; k < list_size; ++k, record += width) {
-        const uint32_t form = elements == nullptr ? single : elements[k];
-        // Candidates are checked in the inline record, in list order.
-        const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
-        const uint8_t* symbols = record + kInlineHeader;
-        uint64_t signature = 0;
-        if (text_length == list_length && fast_masks != nullptr) {
-          std::memcpy(&signature, record + 1, sizeof(signature));
-          if (list_allowance < 0 ||
-              !recsrch_internal::SignaturesWithin(query_signature, signature, list_edits)) {
-            continue;
-          }
-          batch_forms[waiting] = form;
-          batch_symbols[waiting] = symbols;
-          if (++waiting == batch_size) test_waiting();
-          continue;
-        }
-        if (text_length + kInlineHeader > width) {
+      // An element of another length than the list's, or in a list the
+      // fast test cannot take.
+      auto other = [&](uint32_t form, const uint8_t* element) {
+        if (width == 0 || element[0] + kInlineHeader > width) {
           // (The list's length, unless two keys share a hash.)
           propose(form, kUnchecked);
-          continue;
+          return;
         }
+        const uint32_t text_length = element[0];
         const int32_t allowed_edits = allowance(text_length);
-        if (allowed_edits < 0) continue;
+        if (allowed_edits < 0) return;
         const uint32_t edits = static_cast<uint32_t>(allowed_edits);
-        std::memcpy(&signature, record + 1, sizeof(signature));
-        if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) continue;
+        uint64_t signature = 0;
+        std::memcpy(&signature, element + 1, sizeof(signature));
+        if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) return;
+        const uint8_t* symbols = element + kInlineHeader;
         if (fast_masks == nullptr) {
           if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
-          continue;
+          return;
         }
         const uint32_t distance =
             EditsWithin(fast_masks, pattern_length, symbols, text_length, edits);
         if (distance <= edits) propose(form, distance);
+      };
+      // Candidates are checked in the inline records, in list order; the
+      // symbol signatures with the list's allowance fixed.
+      auto scan = [&](auto allowance_constant) {
+        constexpr uint32_t kEdits = decltype(allowance_constant)::value;
+        for (uint32_t k = 0; k < list_size; ++k, record += width) {
+          const uint32_t form = elements == nullptr ? single : elements[k];
+          if (record[0] != list_length) {
+            other(form, record);
+            continue;
+          }
+          uint64_t signature = 0;
+          std::memcpy(&signature, record + 1, sizeof(signature));
+          if (!recsrch_internal::SignaturesWithin(query_signature, signature, kEdits)) continue;
+          batch_forms[waiting] = form;
+          batch_symbols[waiting] = record + kInlineHeader;
+          if (++waiting == batch_size) test_waiting();
+        }
+      };
+      if (fast_masks == nullptr || list_allowance < 0 || list_allowance > 4) {
+        for (uint32_t k = 0; k < list_size; ++k, record += width) {
+          const uint32_t form = elements == nullptr ? single : elements[k];
+          if (width != 0 && record[0] == list_length && list_allowance < 0) continue;
+          other(form, record);
+        }
+      } else if (list_allowance == 0) {
+        scan(std::integral_constant<uint32_t, 0>());
+      } else if (list_allowance == 1) {
+        scan(std::integral_constant<uint32_t, 1>());
+      } else if (list_allowance == 2) {
+        scan(std::integral_constant<uint32_t, 2>());
+      } else if (list_allowance == 3) {
+        scan(std::integral_constant<uint32_t, 3>());
+      } else {
+        scan(std::integral_constant<uint32_t, 4>());
       }
       if (waiting > 0) test_waiting();
     }
