@@ -1026,67 +1026,65 @@ struct _FandQ2 {
 };
 
 // A result with the fields it matched. Copying and assignment move the
-// list: the target takes it and the source's becomes empty.
+// list: the target takes it and the source's becomes empty. The list is held
+// in the item, so that a result costs one allocation at most.
 class ResMapItem {
  public:
   ResMapItem() = default;
-  ~ResMapItem() { delete m_List; }
-  ResMapItem(const ResMapItem& other)
-      : m_RecID(other.m_RecID), m_Score(other.m_Score), m_List(other.m_List) {
-    other.m_List = nullptr;
+  ~ResMapItem() = default;
+  ResMapItem(const ResMapItem& other) : m_RecID(other.m_RecID), m_Score(other.m_Score) {
+    m_List.swap(other.m_List);
   }
   ResMapItem& operator=(const ResMapItem& other) {
     if (this != &other) {
-      delete m_List;
       m_RecID = other.m_RecID;
       m_Score = other.m_Score;
-      m_List = other.m_List;
-      other.m_List = nullptr;
+      m_List.swap(other.m_List);
+      other.m_List.clear();
     }
     return *this;
   }
-  ResMapItem(ResMapItem&& other) noexcept
-      : m_RecID(other.m_RecID), m_Score(other.m_Score), m_List(other.m_List) {
-    other.m_List = nullptr;
+  ResMapItem(ResMapItem&& other) noexcept : m_RecID(other.m_RecID), m_Score(other.m_Score) {
+    m_List.swap(other.m_List);
   }
   ResMapItem& operator=(ResMapItem&& other) noexcept {
     if (this != &other) {
-      delete m_List;
       m_RecID = other.m_RecID;
       m_Score = other.m_Score;
-      m_List = other.m_List;
-      other.m_List = nullptr;
+      m_List.swap(other.m_List);
+      other.m_List.clear();
     }
     return *this;
   }
 
-  // Takes ownership of `list`; an empty or null list leaves no list.
+  // Takes ownership of `list` (its entries become the item's; null leaves
+  // none).
   void Set(uint32_t rec_id, float score, std::vector<_FandQ>* list) {
-    delete m_List;
     m_RecID = rec_id;
     m_Score = score;
-    if (list != nullptr && list->empty()) {
+    m_List.clear();
+    if (list != nullptr) {
+      m_List.swap(*list);
       delete list;
-      list = nullptr;
     }
-    m_List = list;
+  }
+  // The same with a copy of `count` fields from `fields`.
+  void Set(uint32_t rec_id, float score, const _FandQ* fields, size_t count) {
+    m_RecID = rec_id;
+    m_Score = score;
+    m_List.assign(fields, fields + count);
   }
   uint32_t GetRecID() const { return m_RecID; }
   void SetRecID(uint16_t value) { m_RecID = value; }
   float GetScore() const { return m_Score; }
-  uint32_t GetMapSize() const {
-    return m_List == nullptr ? 0 : static_cast<uint32_t>(m_List->size());
-  }
+  uint32_t GetMapSize() const { return static_cast<uint32_t>(m_List.size()); }
   // The matched fields, best first (an empty list when there are none).
-  const std::vector<_FandQ>& GetFQVector() const {
-    static const std::vector<_FandQ> kEmpty;
-    return m_List == nullptr ? kEmpty : *m_List;
-  }
+  const std::vector<_FandQ>& GetFQVector() const { return m_List; }
 
  private:
   uint32_t m_RecID = 0;
   float m_Score = 0.0f;
-  mutable std::vector<_FandQ>* m_List = nullptr;
+  mutable std::vector<_FandQ> m_List;
 };
 
 class ResMapItem2 {
