@@ -305,7 +305,8 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
     words.push_back(word);
     for (int e = 0; e < 3; ++e) {
       std::wstring copy = Edit(random, word, 1 + e);
-      if (!copy.empty() && random() % 2 == 0) copy[random() % copy.size()] = letters[letter(random)];
+      if (!copy.empty() && random() % 2 == 0)
+        copy[random() % copy.size()] = letters[letter(random)];
       words.push_back(copy);
     }
   }
