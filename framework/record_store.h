@@ -853,6 +853,11 @@ class StrOvrlp {
   // deletion and substitution cost 2 (1 for punctuation), a substitution
   // within one OCR confusion class 1, and the OCR pairs rn/m and vv/w 1.
   uint32_t Cost(const uint8_t* symbols, uint32_t count);
+  // The cost of the cheapest alignment of the query with `symbols` that
+  // substitutes symbol by symbol around one run of insertions or deletions
+  // (of the length difference): never less than Cost, and equal to it for
+  // most words a few edits apart, at a fraction of its work.
+  uint32_t AlignedCost(const uint8_t* symbols, uint32_t count) const;
   // Searches scored since construction, and costs computed.
   uint32_t GetQueryCount() const { return m_QueryCount; }
   uint32_t GetCostCount() const { return m_CostCount; }
@@ -922,7 +927,8 @@ class HorizACE {
   // `length` symbols.
   uint8_t GetAllowedEdits(uint32_t length) const { return m_Active[length > 255 ? 255 : length]; }
   const uint8_t* GetActiveTable() const { return m_Active; }
-  // Number of candidates of the last search.
+  // The candidate texts of the last search that looked for similar texts
+  // (best first when every candidate was scored), and their number.
   uint32_t GetSize() const { return static_cast<uint32_t>(m_Candidates.size()); }
   std::vector<uint32_t>& GetCandidates() { return m_Candidates; }
 
@@ -931,6 +937,9 @@ class HorizACE {
   // Returns the length written (at most `output_size`).
   uint32_t Normalize(const uint8_t* symbols, uint32_t count, uint8_t* output,
                      uint32_t output_size) const;
+  // The symbol that stands for `symbol`'s OCR confusion class (the symbol
+  // itself outside the classes; m and w are not written out).
+  uint8_t GetClassSymbol(uint8_t symbol) const { return m_ClassTable[symbol]; }
   // Prepares a normalised query for Within().
   void SetPattern(const uint8_t* normalized, uint32_t count);
   // Whether the prepared pattern and `normalized` differ by at most
@@ -1017,67 +1026,65 @@ struct _FandQ2 {
 };
 
 // A result with the fields it matched. Copying and assignment move the
-// list: the target takes it and the source's becomes empty.
+// list: the target takes it and the source's becomes empty. The list is held
+// in the item, so that a result costs one allocation at most.
 class ResMapItem {
  public:
   ResMapItem() = default;
-  ~ResMapItem() { delete m_List; }
-  ResMapItem(const ResMapItem& other)
-      : m_RecID(other.m_RecID), m_Score(other.m_Score), m_List(other.m_List) {
-    other.m_List = nullptr;
+  ~ResMapItem() = default;
+  ResMapItem(const ResMapItem& other) : m_RecID(other.m_RecID), m_Score(other.m_Score) {
+    m_List.swap(other.m_List);
   }
   ResMapItem& operator=(const ResMapItem& other) {
     if (this != &other) {
-      delete m_List;
       m_RecID = other.m_RecID;
       m_Score = other.m_Score;
-      m_List = other.m_List;
-      other.m_List = nullptr;
+      m_List.swap(other.m_List);
+      other.m_List.clear();
     }
     return *this;
   }
-  ResMapItem(ResMapItem&& other) noexcept
-      : m_RecID(other.m_RecID), m_Score(other.m_Score), m_List(other.m_List) {
-    other.m_List = nullptr;
+  ResMapItem(ResMapItem&& other) noexcept : m_RecID(other.m_RecID), m_Score(other.m_Score) {
+    m_List.swap(other.m_List);
   }
   ResMapItem& operator=(ResMapItem&& other) noexcept {
     if (this != &other) {
-      delete m_List;
       m_RecID = other.m_RecID;
       m_Score = other.m_Score;
-      m_List = other.m_List;
-      other.m_List = nullptr;
+      m_List.swap(other.m_List);
+      other.m_List.clear();
     }
     return *this;
   }
 
-  // Takes ownership of `list`; an empty or null list leaves no list.
+  // Takes ownership of `list` (its entries become the item's; null leaves
+  // none).
   void Set(uint32_t rec_id, float score, std::vector<_FandQ>* list) {
-    delete m_List;
     m_RecID = rec_id;
     m_Score = score;
-    if (list != nullptr && list->empty()) {
+    m_List.clear();
+    if (list != nullptr) {
+      m_List.swap(*list);
       delete list;
-      list = nullptr;
     }
-    m_List = list;
+  }
+  // The same with a copy of `count` fields from `fields`.
+  void Set(uint32_t rec_id, float score, const _FandQ* fields, size_t count) {
+    m_RecID = rec_id;
+    m_Score = score;
+    m_List.assign(fields, fields + count);
   }
   uint32_t GetRecID() const { return m_RecID; }
   void SetRecID(uint16_t value) { m_RecID = value; }
   float GetScore() const { return m_Score; }
-  uint32_t GetMapSize() const {
-    return m_List == nullptr ? 0 : static_cast<uint32_t>(m_List->size());
-  }
+  uint32_t GetMapSize() const { return static_cast<uint32_t>(m_List.size()); }
   // The matched fields, best first (an empty list when there are none).
-  const std::vector<_FandQ>& GetFQVector() const {
-    static const std::vector<_FandQ> kEmpty;
-    return m_List == nullptr ? kEmpty : *m_List;
-  }
+  const std::vector<_FandQ>& GetFQVector() const { return m_List; }
 
  private:
   uint32_t m_RecID = 0;
   float m_Score = 0.0f;
-  mutable std::vector<_FandQ>* m_List = nullptr;
+  mutable std::vector<_FandQ> m_List;
 };
 
 class ResMapItem2 {

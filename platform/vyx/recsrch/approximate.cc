@@ -34,10 +34,6 @@ constexpr Confusion kConfusions[] = {
     {'5', 's', 3}, {'b', 'b', 4}, {'8', 'b', 4}, {'z', 'z', 5}, {'2', 'z', 5},
 };
 
-bool IsAlphaNumSymbol(uint32_t s) {
-  return (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
-}
-
 // Allowed edits of a preset: 0 below `min_length`, then one more edit at
 // each of the lengths in `steps`, never more than `max_edits`.
 void FillPreset(uint8_t* table, uint32_t min_length, const uint32_t* steps, size_t step_count,
@@ -178,7 +174,7 @@ void StrOvrlp::SetScenario(int scenario) {
 void StrOvrlp::InitArrays() {
   for (uint32_t s = 0; s < 256; ++s) {
     m_ClassTable[s] = 0;
-    m_IndelTable[s] = IsAlphaNumSymbol(s) ? 2 : 1;
+    m_IndelTable[s] = recsrch_internal::IsAlphaNumSymbol(s) ? 2 : 1;
   }
   for (const Confusion& c : kConfusions) m_ClassTable[static_cast<uint8_t>(c.symbol)] = c.cls;
 }
@@ -268,6 +264,43 @@ uint32_t StrOvrlp::Cost(const uint8_t* symbols, uint32_t n) {
     current = spare;
   }
   return previous[n];
+}
+
+uint32_t StrOvrlp::AlignedCost(const uint8_t* symbols, uint32_t n) const {
+  const wchar_t* query = m_Query.GetExpStrPointer();
+  uint32_t m = m_Query.GetExpStrLen();
+  if (n > 255) n = 255;
+  if (m > 255) m = 255;
+  auto substitute = [this](uint8_t a, uint8_t b) -> uint32_t {
+    if (a == b) return 0;
+    if (m_ClassTable[a] != 0 && m_ClassTable[a] == m_ClassTable[b]) return 1;
+    if (m_IndelTable[a] == 1 && m_IndelTable[b] == 1) return 1;
+    return 2;
+  };
+  uint8_t q[256];
+  for (uint32_t i = 0; i < m; ++i) q[i] = static_cast<uint8_t>(query[i]);
+  // The longer word loses a run of `gap` symbols at position k (0 to the
+  // shorter length); the rest is substituted in order.
+  const bool query_longer = m >= n;
+  const uint8_t* longer = query_longer ? q : symbols;
+  const uint8_t* shorter = query_longer ? symbols : q;
+  const uint32_t short_length = query_longer ? n : m;
+  const uint32_t gap = query_longer ? m - n : n - m;
+  // after[k]: substituting shorter[k..] with longer[k + gap..].
+  uint32_t after[257];
+  after[short_length] = 0;
+  for (uint32_t k = short_length; k-- > 0;)
+    after[k] = after[k + 1] + substitute(longer[k + gap], shorter[k]);
+  uint32_t run = 0;
+  for (uint32_t i = 0; i < gap; ++i) run += m_IndelTable[longer[i]];
+  uint32_t before = 0;
+  uint32_t best = run + after[0];
+  for (uint32_t k = 0; k < short_length; ++k) {
+    before += substitute(longer[k], shorter[k]);
+    if (gap > 0) run += m_IndelTable[longer[k + gap]] - m_IndelTable[longer[k]];
+    best = std::min(best, before + run + after[k + 1]);
+  }
+  return best;
 }
 
 }  // namespace Vyx

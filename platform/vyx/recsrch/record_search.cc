@@ -155,8 +155,16 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
                                        eQueryType query_type, unsigned count, float threshold,
                                        std::vector<ResItem>& results, std::vector<ResMapItem>& map,
                                        eSearchResultType result_type) {
+  // The items of `map` are kept until the results are written, so that
+  // their field lists are reused; a failure leaves it empty.
   results.clear();
-  map.clear();
+  struct EmptyOnFailure {
+    std::vector<ResMapItem>& map;
+    bool done = false;
+    ~EmptyOnFailure() {
+      if (!done) map.clear();
+    }
+  } guard{map};
   auto refuse = [](const wchar_t* why) { throw BaseException(ErrorId::kGeneralFailure, why); };
   if (query_type != QueryTypeWords && query_type != QueryTypeRecord) refuse(L"Unknown query type");
   if (result_type != SearchResultItems && result_type != SearchResultItemsAndMap) {
@@ -216,16 +224,17 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
   }
   const size_t keep = std::min<size_t>(merged.size(), count);
   results.reserve(keep);
-  if (prepared.want_map) map.resize(keep);
+  if (prepared.want_map) {
+    map.resize(keep);
+  } else {
+    map.clear();
+  }
   for (size_t k = 0; k < keep; ++k) {
     const recsrch_internal::ModuleResult& module = module_results[merged[k].module];
     const ModuleHit& hit = module.hits[merged[k].hit];
     results.emplace_back(hit.rec_id, hit.score);
     if (prepared.want_map) {
-      const _FandQ* fields = module.fields.data() + hit.first_field;
-      map[k].Set(hit.rec_id, hit.score,
-                 hit.field_count == 0 ? nullptr
-                                      : new std::vector<_FandQ>(fields, fields + hit.field_count));
+      map[k].Set(hit.rec_id, hit.score, module.fields.data() + hit.first_field, hit.field_count);
     }
   }
   ++m_Searches;
@@ -233,6 +242,7 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
   m_LastQueryCount = static_cast<uint32_t>(query.size());
   m_LastCount = count;
   m_LastValue = value;
+  guard.done = true;
   return static_cast<unsigned>(keep);
 }
 

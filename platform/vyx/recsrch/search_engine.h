@@ -7,6 +7,7 @@
 #define PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,11 +107,12 @@ struct TarvelIndex {
   std::unique_ptr<SearchScratch> scratch;
 };
 
-// The bit-parallel edit test of HorizACE::Within for a pattern of 1 to 64
-// symbols given by its match masks: whether `text` is within `max_edits`
-// edits of the pattern (Myers' algorithm in Hyyrö's form).
-inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
-                        uint32_t max_edits) {
+// The bit-parallel edit distance of HorizACE::Within for a pattern of 1 to
+// 64 symbols given by its match masks (Myers' algorithm in Hyyrö's form):
+// the edits between `text` and the pattern when they are at most
+// `max_edits`, else a number above `max_edits`.
+inline uint32_t EditsWithin(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
+                            uint32_t max_edits) {
   uint64_t pv = m == 64 ? ~0ull : (1ull << m) - 1;
   uint64_t mv = 0;
   const uint64_t high = 1ull << (m - 1);
@@ -128,16 +130,22 @@ inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, 
     pv = mh | ~(xv | ph);
     mv = ph & xv;
     // Each remaining text symbol lowers the distance by one at most.
-    if (score - static_cast<int64_t>(n - 1 - j) > bound) return false;
+    if (score - static_cast<int64_t>(n - 1 - j) > bound) return max_edits + 1;
   }
-  return score <= bound;
+  return score <= bound ? static_cast<uint32_t>(score) : max_edits + 1;
 }
 
-// The same test for two texts of one length at once, in the two halves of
-// one vector register.
-inline void WithinEditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* first,
-                             const uint8_t* second, uint32_t n, uint32_t max_edits,
-                             bool* first_within, bool* second_within) {
+// Whether `text` is within `max_edits` edits of the pattern.
+inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
+                        uint32_t max_edits) {
+  return EditsWithin(masks, m, text, n, max_edits) <= max_edits;
+}
+
+// The edit distances of two texts of one length to the pattern at once, in
+// the two halves of one vector register.
+inline void EditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* first,
+                       const uint8_t* second, uint32_t n, uint32_t* first_edits,
+                       uint32_t* second_edits) {
   typedef uint64_t Bits __attribute__((vector_size(16)));
   typedef int64_t Counts __attribute__((vector_size(16)));
   const uint64_t all = m == 64 ? ~0ull : (1ull << m) - 1;
@@ -145,7 +153,6 @@ inline void WithinEditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* f
   Bits mv = {0, 0};
   const uint32_t top = m - 1;
   Counts score = {static_cast<int64_t>(m), static_cast<int64_t>(m)};
-  const int64_t bound = static_cast<int64_t>(max_edits);
   for (uint32_t j = 0; j < n; ++j) {
     const Bits eq = {masks[first[j]], masks[second[j]]};
     const Bits xv = eq | mv;
@@ -158,48 +165,108 @@ inline void WithinEditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* f
     pv = mh | ~(xv | ph);
     mv = ph & xv;
   }
-  *first_within = score[0] <= bound;
-  *second_within = score[1] <= bound;
+  *first_edits = static_cast<uint32_t>(score[0]);
+  *second_edits = static_cast<uint32_t>(score[1]);
 }
 
-// The set of symbols of a normalised word as bits: letters and digits have
-// a bit each, other symbols share the remaining bits. A set bit of one word
-// that the other lacks stands for at least one symbol it lacks. A text
-// within e edits of the query lacks at most e of the query's symbols and
-// has at most e the query lacks, so most candidates are refused on their
-// sets before the edit test.
+// The edit distances of eight texts of one length to a pattern of at most
+// 16 symbols at once, in the 16-bit lanes of one vector register, from the
+// pattern's match masks as 16-bit words.
+inline void EditsEight(const uint16_t* masks, uint32_t m, const uint8_t* const* texts, uint32_t n,
+                       uint16_t* edits) {
+  typedef uint16_t Bits __attribute__((vector_size(16)));
+  const uint16_t all = static_cast<uint16_t>(m == 16 ? 0xFFFFu : (1u << m) - 1);
+  Bits pv = {all, all, all, all, all, all, all, all};
+  Bits mv = {};
+  const int top = static_cast<int>(m) - 1;
+  const uint16_t start = static_cast<uint16_t>(m);
+  Bits score = {start, start, start, start, start, start, start, start};
+  const uint8_t* t0 = texts[0];
+  const uint8_t* t1 = texts[1];
+  const uint8_t* t2 = texts[2];
+  const uint8_t* t3 = texts[3];
+  const uint8_t* t4 = texts[4];
+  const uint8_t* t5 = texts[5];
+  const uint8_t* t6 = texts[6];
+  const uint8_t* t7 = texts[7];
+  for (uint32_t j = 0; j < n; ++j) {
+    const Bits eq = {masks[t0[j]], masks[t1[j]], masks[t2[j]], masks[t3[j]],
+                     masks[t4[j]], masks[t5[j]], masks[t6[j]], masks[t7[j]]};
+    const Bits xv = eq | mv;
+    const Bits xh = (((eq & pv) + pv) ^ pv) | eq;
+    Bits ph = mv | ~(xh | pv);
+    Bits mh = pv & xh;
+    // The distance rises where the top bit of ph is set and falls where
+    // that of mh is (as lane values, 1 or 0 each; scores never go below 0).
+    score += ((ph >> top) & 1) - ((mh >> top) & 1);
+    ph = (ph << 1) | 1;
+    mh <<= 1;
+    pv = mh | ~(xv | ph);
+    mv = ph & xv;
+  }
+  std::memcpy(edits, &score, sizeof(score));
+}
+
+// Letters, digits and the symbols above ASCII: inserting, deleting or
+// replacing one costs a whole edit in the weighted cost (the others, blanks
+// and punctuation, half an edit).
+inline bool IsAlphaNumSymbol(uint32_t s) {
+  return (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
+}
+
+// The symbols of a normalised word as bits: each letter and digit that a
+// normalised word can hold (not i, m, w, 0, 1, 2, 5, 8, which it writes
+// otherwise) has a bit for its first occurrence and one for its second,
+// other symbols share the remaining bits. A set bit of one word that the
+// other lacks stands for at least one symbol occurrence it lacks. A text
+// within e edits of the query lacks at most e of the query's occurrences and
+// has at most e the query lacks (an edit removes one and adds one), so most
+// candidates are refused on their signatures before the edit test.
 inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
   static constexpr auto kBits = [] {
     struct Table {
-      uint8_t bit[256] = {};
+      uint8_t first[256] = {};
+      uint8_t second[256] = {};  // 0: none
     } table;
-    for (int s = 0; s < 256; ++s) {
-      if (s >= 'a' && s <= 'z') {
-        table.bit[s] = static_cast<uint8_t>(s - 'a');
-      } else if (s >= '0' && s <= '9') {
-        table.bit[s] = static_cast<uint8_t>(26 + s - '0');
-      } else {
-        table.bit[s] = static_cast<uint8_t>(36 + s % 28);
-      }
+    const char* tracked = "abcdefghjklnopqrstuvxyz34679";
+    for (int s = 0; s < 256; ++s) table.first[s] = static_cast<uint8_t>(56 + s % 8);
+    for (int k = 0; tracked[k] != 0; ++k) {
+      const uint8_t s = static_cast<uint8_t>(tracked[k]);
+      table.first[s] = static_cast<uint8_t>(k);
+      table.second[s] = static_cast<uint8_t>(28 + k);
     }
     return table;
   }();
   uint64_t signature = 0;
-  for (uint32_t i = 0; i < count; ++i) signature |= 1ull << kBits.bit[symbols[i]];
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t s = symbols[i];
+    const uint64_t first = 1ull << kBits.first[s];
+    const uint64_t second = kBits.second[s] == 0 ? 0 : 1ull << kBits.second[s];
+    signature |= (signature & first) != 0 ? second : first;
+  }
   return signature;
 }
 
 // Whether two words whose symbol sets are `a` and `b` can be within
 // `edits` edits of each other.
 inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
-  // At most `edits` bits set: clearing the lowest set bit that many times
-  // leaves nothing (cheaper than a population count without the machine
-  // instruction, and edits are few).
-  auto at_most = [edits](uint64_t bits) {
-    for (uint32_t i = 0; i < edits && bits != 0; ++i) bits &= bits - 1;
-    return bits == 0;
-  };
-  return at_most(a & ~b) && at_most(b & ~a);
+  // At most `edits` bits set in each: clearing the lowest set bit that many
+  // times leaves nothing (cheaper than a population count without the
+  // machine instruction, and edits are few; a word without bits stays so).
+  uint64_t missing = a & ~b;
+  uint64_t extra = b & ~a;
+  uint32_t i = 0;
+  for (; i + 2 <= edits; i += 2) {
+    missing &= missing - 1;
+    extra &= extra - 1;
+    missing &= missing - 1;
+    extra &= extra - 1;
+  }
+  if (i < edits) {
+    missing &= missing - 1;
+    extra &= extra - 1;
+  }
+  return (missing | extra) == 0;
 }
 
 // The key of piece `piece` (of `count` symbols) of a normalised word of
@@ -261,6 +328,20 @@ struct PreparedWord {
   std::vector<uint8_t> norm;
   bool approx = false;
   uint32_t exact_id = 0;
+  // Counted when a cost bound first needs them: its blanks and punctuation
+  // and its m and w (each written with two symbols in the normalised form,
+  // see LeastCost), and for PlainLeastCost its m, w, "rn" and "vv".
+  mutable bool counted = false;
+  mutable int32_t cheap = 0;
+  mutable int32_t pairs = 0;
+  mutable int32_t letters_m = 0;
+  mutable int32_t letters_w = 0;
+  mutable int32_t pairs_rn = 0;
+  mutable int32_t pairs_vv = 0;
+  // For PlainLeastCost: the match masks of its symbols by confusion class
+  // (m and w as one symbol each; made when first needed).
+  mutable std::vector<uint64_t> class_masks;
+  mutable bool class_masks_made = false;
   // Whether the store's overlap scorer holds this word (it is loaded when
   // the first candidate is scored: most words have none).
   mutable bool scorer_loaded = false;
@@ -282,10 +363,42 @@ struct Probe {
   int32_t shift;
 };
 
-// A candidate in the table a search looks the records' fields up in.
+// A candidate in the table a search looks the records' fields up in: its
+// similarity, or below 0 while it is not scored yet (then `form` says where
+// its form is).
 struct CandidateSlot {
   uint32_t text;
   float similarity;
+  uint32_t form;
+  uint32_t least;
+};
+
+// The candidates of a single-item search, scored only as far as the search
+// needs them. A candidate's similarity is at most the one of the least
+// weighted cost its edit distance d on the normalised forms allows: at least
+// 1 for a text that is not identical, at least d, and at least 2d - P - 2W,
+// P being the blanks and punctuation of both texts and W their m and w
+// (every step of the weighted cost makes at most as many edits on the
+// normalised forms as it costs half edits, and at most half as many unless
+// it moves punctuation, costing 1 for one edit, or an m or w, written with
+// two symbols there and costing 2 for two edits). A search scores the
+// candidates whose bound can still reach the best one scored, and takes
+// them best first.
+struct LazyCandidates {
+  struct Pending {
+    float bound;  // its similarity is at most this
+    uint32_t text_id;
+    uint32_t form;
+    uint32_t least;  // the least cost that gives the bound
+  };
+  // Scored and not taken yet: a heap whose top is the best (similarity,
+  // then text id).
+  std::vector<Candidate> known;
+  // Not scored: a heap whose top has the highest bound.
+  std::vector<Pending> pending;
+  // Taken by the search, group by group.
+  std::vector<Candidate> taken;
+  size_t size() const { return known.size() + pending.size() + taken.size(); }
 };
 
 struct SearchScratch {
@@ -300,6 +413,8 @@ struct SearchScratch {
   std::vector<Entry> ordered;
   std::vector<std::pair<uint32_t, uint32_t>> taken;
   std::vector<CandidateSlot> candidate_table;
+  LazyCandidates lazy;
+  std::vector<Candidate> group;
   std::vector<uint32_t> first;
   std::vector<uint32_t> fill;
 };
@@ -320,9 +435,23 @@ float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id);
 // The same for the form at `offset`; `text_id` receives the form's text.
 // With an `epoch` other than 0 the search's marks are used: a text already
 // marked with it (and the identical text) gives 0, a match is marked.
-// `checked` says that the edit test has passed already.
+// `checked` says that the edit test has passed already; `least` is a lower
+// bound of the weighted cost (LeastCost; at least 1 for texts that are not
+// identical), which spares the full cost table when a cheap alignment
+// reaches it.
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
-                       uint32_t epoch, bool checked = false);
+                       uint32_t epoch, bool checked = false, uint32_t least = 1);
+// The least weighted cost the form at `form` can have to the word when their
+// normalised forms are `edits` edits apart (see LazyCandidates).
+uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits);
+// Another least cost, from the edit distance d of the two words written by
+// confusion class but with m and w kept as one symbol: at least 2d - P - 3R,
+// P being the blanks and punctuation of both, R the most rn/m and vv/w steps
+// the words allow (a step of the weighted cost makes at most half as many
+// edits there as it costs half edits, but for punctuation, 1 for one edit,
+// and for those steps, 1 for two edits). It is sharp where LeastCost is not:
+// words with m or w that stay in place. 1 for words of more than 64 symbols.
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).
@@ -330,6 +459,25 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
                     std::vector<Candidate>& candidates);
 void ScanCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
                     std::vector<Candidate>& candidates);
+
+// The candidates of an item for the single-item search, scored lazily: the
+// identical text (and any text the index could not check in place) scored,
+// the others with their bounds.
+void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_threshold,
+                          LazyCandidates& lazy);
+// The highest similarity a candidate not taken yet can have (0: none left).
+float BestStillPossible(const LazyCandidates& lazy);
+// Moves the next group of equal similarity, in text id order, from `lazy`
+// into `group` (and its taken list), scoring as many candidates as that
+// needs; false when no candidate is left.
+bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
+               std::vector<Candidate>& group);
+// Scores every candidate not scored yet.
+void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy);
+// The similarity of a candidate that passed the edit test, when it is a
+// candidate (above 0 and at least `item_threshold`), else 0.
+float ScoreCandidate(Tarvel& store, const LazyCandidates::Pending& candidate,
+                     float item_threshold);
 
 }  // namespace Vyx::recsrch_internal
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <queue>
+#include <type_traits>
 
 #include "framework/record_store.h"
 #include "platform/vyx/recsrch/search_engine.h"
@@ -81,6 +82,73 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
   word.approx = count > 0 && count <= max_len && norm_count <= 255;
   word.scorer_loaded = false;
   word.exact_id = store.FindText(text.data(), text.size());
+  word.counted = false;
+  word.class_masks_made = false;
+}
+
+namespace {
+
+// The word's symbol counts, made when a cost bound first needs them.
+void CountSymbols(const PreparedWord& word) {
+  if (word.counted) return;
+  word.cheap = 0;
+  word.letters_m = word.letters_w = word.pairs_rn = word.pairs_vv = 0;
+  for (size_t i = 0; i < word.key.size(); ++i) {
+    const uint8_t symbol = word.key[i];
+    word.cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
+    word.letters_m += symbol == 'm' ? 1 : 0;
+    word.letters_w += symbol == 'w' ? 1 : 0;
+    if (i > 0 && symbol == 'n' && word.key[i - 1] == 'r') ++word.pairs_rn;
+    if (i > 0 && symbol == 'v' && word.key[i - 1] == 'v') ++word.pairs_vv;
+  }
+  word.pairs = static_cast<int32_t>(word.norm.size()) - static_cast<int32_t>(word.key.size());
+  word.counted = true;
+}
+
+}  // namespace
+
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+  const uint32_t m = static_cast<uint32_t>(word.key.size());
+  const uint32_t n = form[1];
+  if (m == 0 || m > kMaxPatternBits) return 1;
+  CountSymbols(word);
+  if (!word.class_masks_made) {
+    word.class_masks.assign(256, 0);
+    for (uint32_t i = 0; i < m; ++i) word.class_masks[ace.GetClassSymbol(word.key[i])] |= 1ull << i;
+    word.class_masks_made = true;
+  }
+  const uint8_t* key = form + kFormHeader + form[0];
+  uint8_t plain[256];
+  int32_t cheap = word.cheap;
+  int32_t letters_m = 0;
+  int32_t letters_w = 0;
+  int32_t pairs_rn = 0;
+  int32_t pairs_vv = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t symbol = key[i];
+    plain[i] = ace.GetClassSymbol(symbol);
+    cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
+    letters_m += symbol == 'm' ? 1 : 0;
+    letters_w += symbol == 'w' ? 1 : 0;
+    if (i > 0 && symbol == 'n' && key[i - 1] == 'r') ++pairs_rn;
+    if (i > 0 && symbol == 'v' && key[i - 1] == 'v') ++pairs_vv;
+  }
+  const int32_t steps =
+      std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
+      std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+  const int32_t d = static_cast<int32_t>(EditsWithin(word.class_masks.data(), m, plain, n, 255));
+  return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
+}
+
+uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
+  CountSymbols(word);
+  const int32_t d = static_cast<int32_t>(edits);
+  const uint32_t key_length = form[1];
+  int32_t cheap = word.cheap;
+  const uint8_t* key = form + kFormHeader + form[0];
+  for (uint32_t i = 0; i < key_length; ++i) cheap += IsAlphaNumSymbol(key[i]) ? 0 : 1;
+  const int32_t pairs = word.pairs + form[0] - static_cast<int32_t>(key_length);
+  return static_cast<uint32_t>(std::max({1, d, 2 * d - cheap - 2 * pairs}));
 }
 
 void SetQueryWord(Tarvel& store, const PreparedWord& word) {
@@ -90,7 +158,7 @@ void SetQueryWord(Tarvel& store, const PreparedWord& word) {
 }
 
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
-                       uint32_t epoch, bool checked) {
+                       uint32_t epoch, bool checked, uint32_t least) {
   TarvelIndex& index = *store.GetIndex();
   const uint8_t* form = index.forms.data() + offset;
   const uint32_t id = static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
@@ -118,8 +186,13 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
                                     static_cast<uint32_t>(word.key.size()));
     word.scorer_loaded = true;
   }
-  uint32_t cost = store.GetOverlapPtr()->Cost(norm + text_length, key_length);
-  if (cost == 0) cost = 1;  // the texts differ (case, accents, characters dropped)
+  // The texts differ (case, accents, characters dropped): a cost of 1 at
+  // least. An alignment that costs no more than the least cost the edits
+  // allow is the cheapest one.
+  StrOvrlp& overlap = *store.GetOverlapPtr();
+  uint32_t cost = std::max<uint32_t>(overlap.AlignedCost(norm + text_length, key_length), 1);
+  if (cost != least) least = std::max(least, PlainLeastCost(ace, word, form));
+  if (cost != least) cost = std::max<uint32_t>(overlap.Cost(norm + text_length, key_length), 1);
   const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
   const double similarity = 1.0 - static_cast<double>(cost) / (2.0 * longer);
   return similarity > 0.0 ? static_cast<float>(similarity) : 0.0f;
@@ -135,26 +208,56 @@ float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id) {
 // ---------------------------------------------------------------------------
 // Candidates
 
-void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
-                    std::vector<Candidate>& candidates) {
-  candidates.clear();
-  if (item.text.empty()) return;
-  TarvelIndex& index = *store.GetIndex();
-  SearchScratch& scratch = ScratchOf(store);
-  PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word);
-  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
-  if (word.exact_id != 0) {
-    candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
-    index.text_stamp[word.exact_id - 1] = epoch;
-  }
-  if (!item.approximate || !word.approx) return;
-  // The edit test's pattern now; the overlap scorer when a candidate needs it.
-  store.GetACEPtr()->SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+namespace {
 
+// A proposed text the inline records could not check: the similarity runs
+// the edit test.
+constexpr uint32_t kUnchecked = 0xFFFFFFFFu;
+// A text that passed the edit test without giving its distance.
+constexpr uint32_t kEditsUnknown = 0xFFFFFFFEu;
+
+// Calls `propose(form, edits)` for the texts the piece index proposes for the
+// prepared word (whose pattern the edit test holds) that pass the edit test,
+// with their distance in edits on the normalised forms (kEditsUnknown when
+// the test gave none), and `propose(form, kUnchecked)` for those it could not
+// check in place. A text can be proposed more than once.
+// Stores of at most this many texts with forms (a keyword store) are
+// searched by reading every form: that is cheaper than the index lookups.
+constexpr uint32_t kScanForms = 64;
+
+template <typename Propose>
+void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
+  TarvelIndex& index = *store.GetIndex();
   HorizACE& ace = *store.GetACEPtr();
+  if (store.GetACECount() <= kScanForms) {
+    // Every form, in order: the index finds the texts a scan finds.
+    const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
+    const uint32_t pattern_length = ace.GetPatternLength();
+    const uint64_t* masks = ace.GetPatternMasks();
+    const uint8_t* forms = index.forms.data();
+    for (size_t offset = 0; offset < index.forms.size();
+         offset += kFormHeader + forms[offset] + forms[offset + 1]) {
+      const uint32_t text_length = forms[offset];
+      const uint32_t shorter = std::min(query_length, text_length);
+      const uint32_t edits =
+          std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+      const uint32_t gap = query_length > text_length ? query_length - text_length
+                                                      : text_length - query_length;
+      if (gap > edits) continue;
+      const uint8_t* symbols = forms + offset + kFormHeader;
+      const uint32_t form = static_cast<uint32_t>(offset);
+      if (pattern_length > kMaxPatternBits) {
+        if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
+        continue;
+      }
+      const uint32_t distance = EditsWithin(masks, pattern_length, symbols, text_length, edits);
+      if (distance <= edits) propose(form, distance);
+    }
+    return;
+  }
   const HashVTable& hash = *store.GetPrimaryHashPtr();
   const FieldStore& lists = *store.GetPrimaryFieldPtr();
+  SearchScratch& scratch = ScratchOf(store);
   const int32_t query_length = static_cast<int32_t>(word.norm.size());
   const int32_t spread = index.max_allowed;
   const uint32_t pattern_length = ace.GetPatternLength();
@@ -162,6 +265,10 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
       pattern_length >= 1 && pattern_length <= kMaxPatternBits ? ace.GetPatternMasks() : nullptr;
   const uint64_t query_signature =
       recsrch_internal::SymbolSignature(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+  // The match masks as 16-bit words for the eight-text test, made when it
+  // is first needed.
+  uint16_t short_masks[256];
+  bool short_masks_made = false;
   std::vector<Probe>& probes = scratch.probes;
   std::vector<uint64_t>& piece_sizes = scratch.piece_sizes;
   std::vector<uint32_t>& skipped = scratch.skipped;
@@ -227,75 +334,272 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
       const uint32_t list_size = probe.list->GetSize();
       const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
       const uint32_t single = probe.list->GetFirstElement();
-      // A text seen in several lists is taken once (the epoch marks it).
-      auto take = [&](uint32_t form, bool checked) {
-        uint32_t text_id = 0;
-        const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, checked);
-        if (similarity > 0.0f && similarity >= item_threshold) {
-          candidates.push_back(Candidate{text_id, similarity});
-        }
-      };
-      // An element that passed the symbol sets waits for a second one of
-      // its length, and the two take the edit test together.
-      struct Waiting {
-        uint32_t form;
-        const uint8_t* symbols;
-        uint32_t length;
-        uint32_t edits;
-      };
-      Waiting waiting{};
-      bool is_waiting = false;
-      for (uint32_t k = 0; k < list_size; ++k, record += width) {
-        const uint32_t form = elements == nullptr ? single : elements[k];
-        // Candidates are checked in the inline record, in list order.
-        const uint32_t text_length = width == 0 ? 0xFFFFu : record[0];
-        if (text_length + kInlineHeader > width) {
-          // (The list's length, unless two keys share a hash.)
-          take(form, false);
-          continue;
-        }
+      // The allowance of texts of the list's length: that of every element
+      // but those of another length (two keys sharing a hash, rare), which
+      // are tested one by one.
+      auto allowance = [&](uint32_t text_length) -> int32_t {
         const uint32_t shorter_length =
             std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
         const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length],
                                                   ace.GetAllowedEdits(shorter_length));
         const uint32_t gap =
             static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
-        if (gap > edits) continue;
-        uint64_t signature = 0;
-        std::memcpy(&signature, record + 1, sizeof(signature));
-        if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) continue;
-        const uint8_t* symbols = record + kInlineHeader;
-        if (fast_masks == nullptr) {
-          if (ace.Within(symbols, text_length, edits)) take(form, true);
-          continue;
+        return gap > edits ? -1 : static_cast<int32_t>(edits);
+      };
+      const uint32_t list_length = width > kInlineHeader ? width - kInlineHeader : kNoText;
+      const int32_t list_allowance = list_length == kNoText ? -1 : allowance(list_length);
+      const uint32_t list_edits = list_allowance < 0 ? 0 : static_cast<uint32_t>(list_allowance);
+      // Elements of the list's length that pass the symbol sets wait for
+      // others and take the edit test together: eight at a time for patterns
+      // of up to 16 symbols, else two.
+      const uint32_t batch_size = pattern_length <= 16 ? 8 : 2;
+      uint32_t batch_forms[8];
+      const uint8_t* batch_symbols[8];
+      uint16_t batch_edits[8];
+      uint32_t waiting = 0;
+      auto test_waiting = [&] {
+        if (waiting == 1) {
+          const uint32_t edits = EditsWithin(fast_masks, pattern_length, batch_symbols[0],
+                                             list_length, list_edits);
+          if (edits <= list_edits) propose(batch_forms[0], edits);
+          waiting = 0;
+          return;
         }
-        if (!is_waiting || waiting.length != text_length || waiting.edits != edits) {
-          if (is_waiting && WithinEdits(fast_masks, pattern_length, waiting.symbols,
-                                        waiting.length, waiting.edits)) {
-            take(waiting.form, true);
+        if (waiting == 2) {
+          uint32_t first_edits = 0;
+          uint32_t second_edits = 0;
+          EditsTwice(fast_masks, pattern_length, batch_symbols[0], batch_symbols[1], list_length,
+                     &first_edits, &second_edits);
+          batch_edits[0] = static_cast<uint16_t>(first_edits);
+          batch_edits[1] = static_cast<uint16_t>(second_edits);
+        } else {
+          if (!short_masks_made) {
+            std::memset(short_masks, 0, sizeof(short_masks));
+            for (uint32_t i = 0; i < pattern_length; ++i) {
+              const uint8_t symbol = word.norm[i];
+              short_masks[symbol] = static_cast<uint16_t>(fast_masks[symbol]);
+            }
+            short_masks_made = true;
           }
-          waiting = Waiting{form, symbols, text_length, edits};
-          is_waiting = true;
-          continue;
+          for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
+          EditsEight(short_masks, pattern_length, batch_symbols, list_length, batch_edits);
         }
-        bool first_within = false;
-        bool second_within = false;
-        WithinEditsTwice(fast_masks, pattern_length, waiting.symbols, symbols, text_length, edits,
-                         &first_within, &second_within);
-        is_waiting = false;
-        if (first_within) take(waiting.form, true);
-        if (second_within) take(form, true);
+        for (uint32_t b = 0; b < waiting; ++b) {
+          if (batch_edits[b] <= list_edits) propose(batch_forms[b], batch_edits[b]);
+        }
+        waiting = 0;
+      };
+      // An element of another length than the list's, or in a list the
+      // fast test cannot take.
+      auto other = [&](uint32_t form, const uint8_t* element) {
+        if (width == 0 || element[0] + kInlineHeader > width) {
+          // (The list's length, unless two keys share a hash.)
+          propose(form, kUnchecked);
+          return;
+        }
+        const uint32_t text_length = element[0];
+        const int32_t allowed_edits = allowance(text_length);
+        if (allowed_edits < 0) return;
+        const uint32_t edits = static_cast<uint32_t>(allowed_edits);
+        uint64_t signature = 0;
+        std::memcpy(&signature, element + 1, sizeof(signature));
+        if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) return;
+        const uint8_t* symbols = element + kInlineHeader;
+        if (fast_masks == nullptr) {
+          if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
+          return;
+        }
+        const uint32_t distance =
+            EditsWithin(fast_masks, pattern_length, symbols, text_length, edits);
+        if (distance <= edits) propose(form, distance);
+      };
+      // Candidates are checked in the inline records, in list order; the
+      // symbol signatures with the list's allowance fixed.
+      auto scan = [&](auto allowance_constant) {
+        constexpr uint32_t kEdits = decltype(allowance_constant)::value;
+        for (uint32_t k = 0; k < list_size; ++k, record += width) {
+          const uint32_t form = elements == nullptr ? single : elements[k];
+          if (record[0] != list_length) {
+            other(form, record);
+            continue;
+          }
+          uint64_t signature = 0;
+          std::memcpy(&signature, record + 1, sizeof(signature));
+          if (!recsrch_internal::SignaturesWithin(query_signature, signature, kEdits)) continue;
+          batch_forms[waiting] = form;
+          batch_symbols[waiting] = record + kInlineHeader;
+          if (++waiting == batch_size) test_waiting();
+        }
+      };
+      if (fast_masks == nullptr || list_allowance < 0 || list_allowance > 4) {
+        for (uint32_t k = 0; k < list_size; ++k, record += width) {
+          const uint32_t form = elements == nullptr ? single : elements[k];
+          if (width != 0 && record[0] == list_length && list_allowance < 0) continue;
+          other(form, record);
+        }
+      } else if (list_allowance == 0) {
+        scan(std::integral_constant<uint32_t, 0>());
+      } else if (list_allowance == 1) {
+        scan(std::integral_constant<uint32_t, 1>());
+      } else if (list_allowance == 2) {
+        scan(std::integral_constant<uint32_t, 2>());
+      } else if (list_allowance == 3) {
+        scan(std::integral_constant<uint32_t, 3>());
+      } else {
+        scan(std::integral_constant<uint32_t, 4>());
       }
-      if (is_waiting &&
-          WithinEdits(fast_masks, pattern_length, waiting.symbols, waiting.length, waiting.edits)) {
-        take(waiting.form, true);
-      }
+      if (waiting > 0) test_waiting();
     }
   }
+}
+
+// The text id of the form at `offset`.
+uint32_t TextOfForm(const TarvelIndex& index, uint32_t offset) {
+  const uint8_t* form = index.forms.data() + offset;
+  return static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
+         static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
+}
+
+// The heap orders of LazyCandidates.
+bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
+bool BoundBelow(const LazyCandidates::Pending& a, const LazyCandidates::Pending& b) {
+  return a.bound < b.bound;
+}
+
+}  // namespace
+
+void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
+                    std::vector<Candidate>& candidates) {
+  candidates.clear();
+  if (item.text.empty()) return;
+  TarvelIndex& index = *store.GetIndex();
+  SearchScratch& scratch = ScratchOf(store);
+  PreparedWord& word = scratch.word;
+  PrepareWord(store, item.text, word);
+  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  if (word.exact_id != 0) {
+    candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
+    index.text_stamp[word.exact_id - 1] = epoch;
+  }
+  if (!item.approximate || !word.approx) return;
+  // The edit test's pattern now; the overlap scorer when a candidate needs it.
+  HorizACE& ace = *store.GetACEPtr();
+  ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+  // A text seen in several lists is taken once (the epoch marks it).
+  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
+    uint32_t text_id = 0;
+    const uint32_t least =
+        edits >= kEditsUnknown ? 1 : LeastCost(word, index.forms.data() + form, edits);
+    const float similarity =
+        SimilarityOfForm(store, word, form, &text_id, epoch, edits != kUnchecked, least);
+    if (similarity > 0.0f && similarity >= item_threshold) {
+      candidates.push_back(Candidate{text_id, similarity});
+    }
+  });
   std::sort(candidates.begin(), candidates.end(), CandidateOrder);
   std::vector<uint32_t>& last = ace.GetCandidates();
   last.clear();
   for (const Candidate& candidate : candidates) last.push_back(candidate.text_id);
+}
+
+void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_threshold,
+                          LazyCandidates& lazy) {
+  lazy.known.clear();
+  lazy.pending.clear();
+  lazy.taken.clear();
+  if (item.text.empty()) return;
+  TarvelIndex& index = *store.GetIndex();
+  SearchScratch& scratch = ScratchOf(store);
+  PreparedWord& word = scratch.word;
+  PrepareWord(store, item.text, word);
+  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  if (word.exact_id != 0) {
+    lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
+    index.text_stamp[word.exact_id - 1] = epoch;
+  }
+  if (!item.approximate || !word.approx) return;
+  HorizACE& ace = *store.GetACEPtr();
+  ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
+  const uint32_t query_key = static_cast<uint32_t>(word.key.size());
+  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
+    if (edits == kUnchecked) {
+      uint32_t text_id = 0;
+      const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, false);
+      if (similarity > 0.0f && similarity >= item_threshold) {
+        lazy.known.push_back(Candidate{text_id, similarity});
+      }
+      return;
+    }
+    const uint32_t text_id = TextOfForm(index, form);
+    // A text seen in several lists is taken once (the epoch marks it; the
+    // identical text is marked already).
+    if (index.text_stamp[text_id] == epoch) return;
+    index.text_stamp[text_id] = epoch;
+    // The bound: the similarity of the least cost the distance allows,
+    // computed as the similarity itself is.
+    const uint8_t* text_form = index.forms.data() + form;
+    const uint32_t least = edits == kEditsUnknown ? 1 : LeastCost(word, text_form, edits);
+    const uint32_t longer = std::max<uint32_t>(query_key, text_form[1]);
+    const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
+    const float similarity_bound = bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+    if (similarity_bound > 0.0f && similarity_bound >= item_threshold) {
+      lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form, least});
+    }
+  });
+  std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+  std::make_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
+  std::vector<uint32_t>& last = ace.GetCandidates();
+  last.clear();
+  for (const Candidate& candidate : lazy.known) last.push_back(candidate.text_id);
+  for (const LazyCandidates::Pending& pending : lazy.pending) last.push_back(pending.text_id);
+}
+
+float ScoreCandidate(Tarvel& store, const LazyCandidates::Pending& candidate,
+                     float item_threshold) {
+  const float similarity = SimilarityOfForm(store, ScratchOf(store).word, candidate.form, nullptr,
+                                            0, true, candidate.least);
+  return similarity > 0.0f && similarity >= item_threshold ? similarity : 0.0f;
+}
+
+float BestStillPossible(const LazyCandidates& lazy) {
+  float best = 0.0f;
+  if (!lazy.known.empty()) best = lazy.known.front().similarity;
+  if (!lazy.pending.empty()) best = std::max(best, lazy.pending.front().bound);
+  return best;
+}
+
+bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
+               std::vector<Candidate>& group) {
+  group.clear();
+  // Score candidates until none left unscored can reach the best scored one.
+  while (!lazy.pending.empty() &&
+         (lazy.known.empty() || lazy.pending.front().bound >= lazy.known.front().similarity)) {
+    std::pop_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
+    const LazyCandidates::Pending next = lazy.pending.back();
+    lazy.pending.pop_back();
+    const float similarity = ScoreCandidate(store, next, item_threshold);
+    if (similarity == 0.0f) continue;
+    lazy.known.push_back(Candidate{next.text_id, similarity});
+    std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+  }
+  if (lazy.known.empty()) return false;
+  const float similarity = lazy.known.front().similarity;
+  while (!lazy.known.empty() && lazy.known.front().similarity == similarity) {
+    std::pop_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+    group.push_back(lazy.known.back());
+    lazy.taken.push_back(lazy.known.back());
+    lazy.known.pop_back();
+  }
+  return true;
+}
+
+void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy) {
+  for (const LazyCandidates::Pending& pending : lazy.pending) {
+    const float similarity = ScoreCandidate(store, pending, item_threshold);
+    if (similarity != 0.0f) lazy.known.push_back(Candidate{pending.text_id, similarity});
+  }
+  lazy.pending.clear();
+  std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
 }
 
 void ScanCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
@@ -389,9 +693,16 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
 
   recsrch_internal::SearchScratch& scratch = recsrch_internal::ScratchOf(*this);
   std::vector<std::vector<Candidate>>& candidates = scratch.candidates;
-  if (candidates.size() < item_count) candidates.resize(item_count);
-  for (size_t q = 0; q < item_count; ++q) {
-    recsrch_internal::FindCandidates(*this, query.items[q], query.item_threshold, candidates[q]);
+  const bool single_item = item_count == 1 && !query.force_general;
+  if (single_item) {
+    recsrch_internal::FindCandidatesLazily(*this, query.items[0], query.item_threshold,
+                                           scratch.lazy);
+  } else {
+    if (candidates.size() < item_count) candidates.resize(item_count);
+    for (size_t q = 0; q < item_count; ++q) {
+      recsrch_internal::FindCandidates(*this, query.items[q], query.item_threshold,
+                                       candidates[q]);
+    }
   }
 
   if (++index.record_epoch == 0) {
@@ -403,14 +714,16 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
   std::vector<Entry>& entries = scratch.entries;
   entries.clear();
 
-  if (item_count == 1 && !query.force_general) {
+  if (single_item) {
     // One item: a record scores by its best candidate alone (divided by its
     // field count under query type 2). Candidates are taken best first, in
     // groups of equal similarity whose postings are merged in record order,
     // so a record is first met with its best similarity. The best `count`
     // records are kept in a heap whose top is the worst of them; the search
-    // ends when no record still to come can rank before that one.
-    const std::vector<Candidate>& found = candidates[0];
+    // ends when no record still to come can rank before that one. The
+    // candidates are scored only as far as the groups taken need.
+    recsrch_internal::LazyCandidates& lazy = scratch.lazy;
+    std::vector<Candidate>& group = scratch.group;
     const uint8_t wanted = query.items[0].field_type;
     const bool per_field = query.query_type == QueryTypeRecord;
     const double min_fields = per_field ? index.min_field_count : 1.0;
@@ -461,14 +774,18 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         std::push_heap(hits.begin(), hits.end(), ranks_before);
       }
     };
-    size_t group_start = 0;
-    while (group_start < found.size() && !done) {
-      const float similarity = found[group_start].similarity;
+    while (!done) {
+      // No record still to come scores above this (the bound of a group
+      // later than any scored yet): the search may end before scoring more.
+      const float best = recsrch_internal::BestStillPossible(lazy);
+      if (best <= 0.0f) break;
+      const float best_bound = static_cast<float>(static_cast<double>(best) / min_fields);
+      if (best_bound < query.threshold || settled(best_bound, 0)) break;
+      if (!recsrch_internal::TakeGroup(*this, query.item_threshold, lazy, group)) break;
+      const float similarity = group.front().similarity;
       // No record of this group or a later one scores above this.
       const float bound = static_cast<float>(static_cast<double>(similarity) / min_fields);
       if (bound < query.threshold || settled(bound, 0)) break;
-      size_t group_end = group_start;
-      while (group_end < found.size() && found[group_end].similarity == similarity) ++group_end;
       // Postings are taken in batches whose records are fetched ahead: the
       // records of a frequent word lie far apart, so each one is a cache
       // miss, and fetching a batch at once overlaps them.
@@ -487,8 +804,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         batch[batch_size++] = posting;
         if (batch_size == kBatch) flush();
       };
-      if (group_end - group_start == 1) {
-        for (IndexListCursor cursor(m_CodeField->GetList(found[group_start].text_id));
+      if (group.size() == 1) {
+        for (IndexListCursor cursor(m_CodeField->GetList(group.front().text_id));
              !cursor.Done() && !done; cursor.Advance()) {
           add(cursor.Peek());
         }
@@ -497,9 +814,9 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         using Head = std::pair<uint32_t, size_t>;
         std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
         std::vector<IndexListCursor> cursors;
-        cursors.reserve(group_end - group_start);
-        for (size_t c = group_start; c < group_end; ++c) {
-          cursors.emplace_back(m_CodeField->GetList(found[c].text_id));
+        cursors.reserve(group.size());
+        for (const Candidate& candidate : group) {
+          cursors.emplace_back(m_CodeField->GetList(candidate.text_id));
           if (!cursors.back().Done()) heads.emplace(cursors.back().Peek(), cursors.size() - 1);
         }
         while (!heads.empty() && !done) {
@@ -512,23 +829,29 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         }
       }
       flush();
-      group_start = group_end;
     }
     if (per_field) std::sort_heap(hits.begin(), hits.end(), ranks_before);
-    if (query.want_map && !hits.empty() && found.size() * 4 > hits.size()) {
+    if (query.want_map && !hits.empty() && lazy.size() * 4 > hits.size()) {
       // Many candidates for few records (a word with a dense neighbourhood
       // in a dictionary): the records' own fields, each looked up in a small
-      // table of the candidates (open addressing on the text id).
+      // table of the candidates (open addressing on the text id); a
+      // candidate not scored yet is scored when a record holds it.
       uint32_t slots = 16;
-      while (slots < 2 * found.size()) slots *= 2;
+      while (slots < 2 * lazy.size()) slots *= 2;
       std::vector<recsrch_internal::CandidateSlot>& table = scratch.candidate_table;
-      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f});
+      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f, 0, 0});
       auto home = [slots](uint32_t text) { return (text * 2654435761u) & (slots - 1); };
-      for (const Candidate& candidate : found) {
-        uint32_t slot = home(candidate.text_id);
+      auto enter = [&](uint32_t text, float similarity, uint32_t form, uint32_t least) {
+        uint32_t slot = home(text);
         while (table[slot].text != recsrch_internal::kNoText) slot = (slot + 1) & (slots - 1);
-        table[slot] = {candidate.text_id, candidate.similarity};
-      }
+        table[slot] = {text, similarity, form, least};
+      };
+      for (const Candidate& candidate : lazy.taken)
+        enter(candidate.text_id, candidate.similarity, 0, 0);
+      for (const Candidate& candidate : lazy.known)
+        enter(candidate.text_id, candidate.similarity, 0, 0);
+      for (const recsrch_internal::LazyCandidates::Pending& pending : lazy.pending)
+        enter(pending.text_id, -1.0f, pending.form, pending.least);
       for (size_t h = 0; h < hits.size(); ++h) {
         const uint32_t record = hits[h].record_index;
         for (uint32_t at = index.field_offset[record]; at < index.field_offset[record + 1]; ++at) {
@@ -540,6 +863,13 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           if (table[slot].text != text) continue;
           const uint32_t field = at - index.field_offset[record] + 1;
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
+          if (table[slot].similarity < 0.0f) {
+            const recsrch_internal::LazyCandidates::Pending pending{
+                0.0f, table[slot].text, table[slot].form, table[slot].least};
+            table[slot].similarity =
+                recsrch_internal::ScoreCandidate(*this, pending, query.item_threshold);
+          }
+          if (table[slot].similarity == 0.0f) continue;  // not a candidate after all
           entries.push_back(Entry{static_cast<uint32_t>(h), static_cast<uint8_t>(field), 0,
                                   table[slot].similarity});
         }
@@ -553,18 +883,21 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       for (size_t h = 0; h < hits.size(); ++h)
         taken.emplace_back(hits[h].record_index, static_cast<uint32_t>(h));
       std::sort(taken.begin(), taken.end());
-      for (const Candidate& candidate : found) {
-        size_t next = 0;
-        for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
-             cursor.Advance()) {
-          const uint32_t record = GetRec(cursor.Peek());
-          while (next < taken.size() && taken[next].first < record) ++next;
-          if (next == taken.size()) break;
-          if (taken[next].first != record) continue;
-          const uint32_t field = GetField(cursor.Peek());
-          if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-          entries.push_back(
-              Entry{taken[next].second, static_cast<uint8_t>(field), 0, candidate.similarity});
+      recsrch_internal::ScoreAll(*this, query.item_threshold, lazy);
+      for (const std::vector<Candidate>* list : {&lazy.taken, &lazy.known}) {
+        for (const Candidate& candidate : *list) {
+          size_t next = 0;
+          for (IndexListCursor cursor(m_CodeField->GetList(candidate.text_id)); !cursor.Done();
+               cursor.Advance()) {
+            const uint32_t record = GetRec(cursor.Peek());
+            while (next < taken.size() && taken[next].first < record) ++next;
+            if (next == taken.size()) break;
+            if (taken[next].first != record) continue;
+            const uint32_t field = GetField(cursor.Peek());
+            if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
+            entries.push_back(
+                Entry{taken[next].second, static_cast<uint8_t>(field), 0, candidate.similarity});
+          }
         }
       }
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,49 @@ TEST(RecordSearchTest, ModulesAreSearchedAsOne) {
   search.reset();
   EXPECT_EQ(Search(*copy, {L"hamburg"}, 3, QueryTypeWords, 10, 0.1f, 0).results.size(), 6u);
   EXPECT_EQ(copy->Release(), 0);
+}
+
+TEST(RecordSearchTest, ResultListsAreRewrittenWhenReused) {
+  // The caller's result lists are kept between searches and refilled in
+  // place: each search's answer stands as if the lists had been empty.
+  SearchPtr search = KeywordStore();
+  std::vector<ResItem> results;
+  std::vector<ResMapItem> map;
+  struct Row {
+    const wchar_t* word;
+    eSearchResultType result_type;
+    std::vector<uint32_t> records;
+    std::vector<size_t> field_counts;  // per result, with result type 2
+  };
+  const Row rows[] = {
+      {L"amount", SearchResultItemsAndMap, {3}, {2}},   // a word twice in one record
+      {L"invoice", SearchResultItemsAndMap, {0, 1}, {1, 1}},
+      {L"total", SearchResultItemsAndMap, {2}, {1}},    // fewer results than before
+      {L"invoice", SearchResultItems, {0, 1}, {}},      // no map at all
+      {L"xylophone", SearchResultItemsAndMap, {}, {}},  // nothing found
+      {L"amount", SearchResultItemsAndMap, {3}, {2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.word, row.word + std::wcslen(row.word)));
+    const unsigned found = search->SearchForRecord({row.word}, {}, {}, {}, 1, QueryTypeRecord, 50,
+                                                   0.1f, results, map, row.result_type);
+    ASSERT_EQ(found, row.records.size());
+    ASSERT_EQ(results.size(), row.records.size());
+    ASSERT_EQ(map.size(), row.field_counts.size());
+    for (size_t k = 0; k < row.records.size(); ++k) {
+      EXPECT_EQ(results[k].GetRecID(), row.records[k]);
+      if (row.field_counts.empty()) continue;
+      EXPECT_EQ(map[k].GetRecID(), row.records[k]);
+      EXPECT_EQ(map[k].GetScore(), results[k].GetScore());
+      EXPECT_EQ(map[k].GetFQVector().size(), row.field_counts[k]);
+    }
+  }
+  // A refused search leaves both lists empty.
+  EXPECT_THROW(search->SearchForRecord({L"amount"}, {0, 0}, {}, {}, 1, QueryTypeRecord, 50, 0.1f,
+                                       results, map, SearchResultItemsAndMap),
+               BaseException);
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(map.empty());
 }
 
 TEST(RecordSearchTest, BadCallsAreRefused) {

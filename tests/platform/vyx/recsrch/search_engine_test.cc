@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -165,6 +166,219 @@ TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
       for (size_t f = 0; f < a.field_count; ++f) {
         EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
         EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
+      }
+    }
+  }
+}
+
+// Compares the single-item path with the general path on one query.
+void ExpectSameAnswer(Tarvel& store, Query query) {
+  ModuleResult fast;
+  ModuleResult general;
+  query.force_general = false;
+  store.SearchModule(query, fast);
+  query.force_general = true;
+  store.SearchModule(query, general);
+  ASSERT_EQ(fast.hits.size(), general.hits.size());
+  for (size_t k = 0; k < fast.hits.size(); ++k) {
+    SCOPED_TRACE(k);
+    const recsrch_internal::ModuleHit& a = fast.hits[k];
+    const recsrch_internal::ModuleHit& b = general.hits[k];
+    EXPECT_EQ(a.record_index, b.record_index);
+    EXPECT_EQ(a.score, b.score);
+    ASSERT_EQ(a.field_count, b.field_count);
+    for (size_t f = 0; f < a.field_count; ++f) {
+      EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
+      EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
+    }
+  }
+}
+
+TEST_F(SearchEngineTest, DenseNeighbourhoodsGiveTheGeneralPathsAnswer) {
+  // Article-like records "finish part size" whose sizes lie within two
+  // edits of hundreds of others, some written with punctuation or with m
+  // and w (which the single-item path's similarity bounds must allow for),
+  // and some records holding two sizes, so that a record's fields include
+  // candidates the search did not need to rank it.
+  std::mt19937 random(17);
+  const std::vector<std::wstring> finishes = {L"galvanised", L"zinc", L"brass", L"plain"};
+  const std::vector<std::wstring> parts = {L"hex bolt", L"washer", L"nut", L"wood screw"};
+  auto size_word = [&](int k) {
+    const int a = 2 + k % 9;
+    const int b = 10 + (k * 7) % 90;
+    switch (k % 6) {
+      case 0:
+        return L"m" + std::to_wstring(a) + L"x" + std::to_wstring(b);
+      case 1:
+        return std::to_wstring(b) + L"mm";
+      case 2:
+        return std::to_wstring(a) + L"." + std::to_wstring(b % 10) + L"mm";
+      case 3:
+        return std::to_wstring(b) + L"x" + std::to_wstring(b * 6 + a);
+      case 4:
+        return L"w" + std::to_wstring(b) + L"-" + std::to_wstring(a);
+      default:
+        return std::to_wstring(a * 100 + b) + L"/" + std::to_wstring(a);
+    }
+  };
+  search_.reset(RecordSearch::Create());
+  for (uint32_t r = 0; r < 4000; ++r) {
+    std::vector<std::wstring> fields;
+    fields.push_back(finishes[random() % finishes.size()]);
+    const std::wstring& part = parts[random() % parts.size()];
+    fields.push_back(part.substr(0, part.find(L' ')));
+    if (part.find(L' ') != std::wstring::npos) fields.push_back(part.substr(part.find(L' ') + 1));
+    fields.push_back(size_word(static_cast<int>(random() % 700)));
+    if (r % 9 == 4) fields.push_back(size_word(static_cast<int>(random() % 700)));
+    search_->InsertRecord(fields, {}, r, 0);
+  }
+  search_->FixateAll();
+  std::vector<std::wstring> queries;
+  for (int k = 0; k < 700; k += 23) {
+    queries.push_back(size_word(k));
+    queries.push_back(Edit(random, size_word(k), 1));
+    queries.push_back(Edit(random, size_word(k), 2));
+  }
+  for (const wchar_t* text : {L"25rnm", L"m8x4O", L"vv40-3", L"7,5mm", L"rn10x110", L"washer"})
+    queries.push_back(text);
+  struct Settings {
+    eQueryType type;
+    unsigned count;
+    float threshold;
+    float item_threshold;
+  };
+  const Settings settings[] = {
+      {QueryTypeRecord, 50, 0.1f, 0.0f},  // the keyword search's dictionary queries
+      {QueryTypeRecord, 5, 0.0f, 0.0f},   {QueryTypeRecord, 500, 0.2f, 0.0f},
+      {QueryTypeRecord, 50, 0.1f, 0.8f},  {QueryTypeWords, 50, 0.1f, 0.0f},
+      {QueryTypeWords, 20, 0.85f, 0.7f},
+  };
+  for (const Settings& row : settings) {
+    SCOPED_TRACE(testing::Message() << "type " << row.type << " count " << row.count
+                                    << " threshold " << row.threshold << " item threshold "
+                                    << row.item_threshold);
+    for (const std::wstring& text : queries) {
+      SCOPED_TRACE(std::string(text.begin(), text.end()));
+      Query query;
+      query.items.resize(1);
+      query.items[0].text = text;
+      query.query_type = row.type;
+      query.count = row.count;
+      query.threshold = row.threshold;
+      query.item_threshold = row.item_threshold;
+      ExpectSameAnswer(Store(), query);
+    }
+  }
+}
+
+// The plain edit distance of two symbol strings.
+uint32_t PlainEdits(const std::vector<uint8_t>& a, const uint8_t* b, uint32_t n) {
+  std::vector<uint32_t> row(n + 1);
+  for (uint32_t j = 0; j <= n; ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    uint32_t diagonal = row[0];
+    row[0] = static_cast<uint32_t>(i);
+    for (uint32_t j = 1; j <= n; ++j) {
+      const uint32_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0u : 1u)});
+      diagonal = above;
+    }
+  }
+  return row[n];
+}
+
+TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
+  // The search trusts three bounds of the weighted cost: the one-gap
+  // alignment never costs less, and the cost is never below what the edit
+  // distance of the normalised forms allows (LeastCost), nor below what that
+  // of the words written by confusion class allows (PlainLeastCost). Words
+  // with punctuation, blanks, m and w, rn and vv, and OCR confusions, against
+  // edited copies of themselves.
+  std::mt19937 random(23);
+  const std::wstring letters = L"abmnrvwxo01l5s8b2z-./ mnrvw";
+  std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
+  std::vector<std::wstring> words;
+  for (int i = 0; i < 300; ++i) {
+    std::wstring word;
+    const int size = 1 + static_cast<int>(random() % 12);
+    for (int k = 0; k < size; ++k) word += letters[letter(random)];
+    words.push_back(word);
+    for (int e = 0; e < 3; ++e) {
+      std::wstring copy = Edit(random, word, 1 + e);
+      if (!copy.empty() && random() % 2 == 0)
+        copy[random() % copy.size()] = letters[letter(random)];
+      words.push_back(copy);
+    }
+  }
+  Build(words, 1);
+  Tarvel& store = Store();
+  const recsrch_internal::TarvelIndex& index = *store.GetIndex();
+  StrOvrlp& overlap = *store.GetOverlapPtr();
+  recsrch_internal::PreparedWord word;
+  size_t equal = 0;
+  for (size_t w = 0; w < words.size(); ++w) {
+    recsrch_internal::PrepareWord(store, words[w], word);
+    if (!word.approx) continue;
+    SCOPED_TRACE(std::string(words[w].begin(), words[w].end()));
+    overlap.SetQuery(word.key.data(), nullptr, static_cast<uint32_t>(word.key.size()));
+    // The word's neighbours in generation order: its source and copies.
+    for (size_t o = w - w % 4; o < w - w % 4 + 4; ++o) {
+      const uint32_t text = store.FindText(words[o].data(), words[o].size());
+      if (text == 0 || index.form_offset[text - 1] == recsrch_internal::kNoForm) continue;
+      SCOPED_TRACE(std::string(words[o].begin(), words[o].end()));
+      const uint8_t* form = index.forms.data() + index.form_offset[text - 1];
+      const uint8_t* key = form + recsrch_internal::kFormHeader + form[0];
+      const uint32_t cost = std::max<uint32_t>(overlap.Cost(key, form[1]), 1);
+      const uint32_t aligned = std::max<uint32_t>(overlap.AlignedCost(key, form[1]), 1);
+      const uint32_t edits =
+          PlainEdits(word.norm, form + recsrch_internal::kFormHeader, form[0]);
+      EXPECT_GE(aligned, cost);
+      EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
+      EXPECT_LE(recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form), cost);
+      if (aligned == cost) ++equal;
+    }
+  }
+  EXPECT_GT(equal, words.size());  // the alignment usually is the cheapest
+}
+
+TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
+  // The single-item path scores a candidate only when its bound can reach
+  // the best scored one; each row's best text costs less than twice its
+  // edits on the normalised forms (punctuation, m and w) or no edit at all
+  // (a confusion), and must still come first.
+  struct Row {
+    std::vector<std::wstring> stored;
+    const wchar_t* query;
+    const wchar_t* best;
+  };
+  const Row rows[] = {
+      {{L"3049m", L"3047mm"}, L"3047m", L"3047mm"},  // an m lost: two edits, one step
+      {{L"3049w", L"3047ww"}, L"3047w", L"3047ww"},
+      {{L"304719", L"30-4711-"}, L"304711", L"30-4711-"},  // two dashes or blanks: half edits
+      {{L"304719", L"30 4711 "}, L"304711", L"30 4711 "},
+      {{L"3048", L"3O47"}, L"3047", L"3O47"},   // a confusion: no edit
+      {{L"3O47", L"3047"}, L"3047", L"3047"},   // the identical text
+      {{L"3O48", L"3049"}, L"3o4b", L"3O48"},  // confusions on both sides
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.query, row.query + std::wcslen(row.query)));
+    Build(row.stored, 1);
+    for (const eQueryType type : {QueryTypeWords, QueryTypeRecord}) {
+      for (const unsigned count : {1u, 2u}) {
+        SCOPED_TRACE(count);
+        Query query;
+        query.items.resize(1);
+        query.items[0].text = row.query;
+        query.query_type = type;
+        query.count = count;
+        ExpectSameAnswer(Store(), query);
+        ModuleResult result;
+        query.force_general = false;
+        Store().SearchModule(query, result);
+        ASSERT_FALSE(result.hits.empty());
+        const size_t best = std::find(row.stored.begin(), row.stored.end(), row.best) -
+                            row.stored.begin();
+        EXPECT_EQ(result.hits[0].record_index, best);
       }
     }
   }
