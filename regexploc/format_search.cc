@@ -459,7 +459,20 @@ double Overlap(const XDocFieldAlternative* a, const XDocFieldAlternative* b) {
   return RectOverlap(RectOf(a), RectOf(b));
 }
 
-FieldAdmission::FieldAdmission(XDocField* field) : m_Field(field) {
+namespace {
+
+// What the admission rule reads of an alternative.
+template <typename Facts>
+Facts FactsOf(const XDocFieldAlternative* alternative) {
+  return Facts{alternative->GetLeft(),       alternative->GetTop(),
+               alternative->GetWidth(),      alternative->GetHeight(),
+               alternative->GetConfidence(), alternative->GetText().size()};
+}
+
+}  // namespace
+
+FieldAdmission::FieldAdmission(XDocField* field, XDocument* document)
+    : m_Field(field), m_Document(document) {
   const unsigned count = field->GetAlternativeCount();
   // The field's chosen alternative must keep pointing at the same one; it
   // can only be one of those already there, whose positions do not depend
@@ -467,9 +480,11 @@ FieldAdmission::FieldAdmission(XDocField* field) : m_Field(field) {
   m_Staging = field->GetAlternativeIndex() < static_cast<int32_t>(count);
   m_Slots.reserve(count);
   m_Facts.reserve(count);
-  for (unsigned i = 0; i < count; ++i) PushSlot(field->GetAlternative(i));
+  for (unsigned i = 0; i < count; ++i) {
+    XDocFieldAlternative* alternative = field->GetAlternative(i);
+    PushSlot(alternative->GetPageNr(), FactsOf<SlotFacts>(alternative), Slot{alternative, nullptr});
+  }
   m_FieldSlots = count;
-  m_Tree.assign(std::max<size_t>(m_Slots.size(), 16) + 1, 0);
   Rebuild();
 }
 
@@ -479,8 +494,8 @@ FieldAdmission::~FieldAdmission() {
   } catch (...) {
     // The field could not take them: the references held here go.
     for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
-      if (m_Slots[slot] != nullptr) m_Slots[slot]->Release();
-      m_Slots[slot] = nullptr;
+      if (m_Slots[slot].alternative != nullptr) m_Slots[slot].alternative->Release();
+      m_Slots[slot] = Slot{nullptr, nullptr};
     }
   }
 }
@@ -541,15 +556,12 @@ std::vector<size_t>* FieldAdmission::SlotsOfBand(PageSlots& page, int64_t band, 
   return found != page.other_bands.end() ? &found->second : nullptr;
 }
 
-void FieldAdmission::PushSlot(XDocFieldAlternative* alternative) {
+void FieldAdmission::PushSlot(int32_t page_nr, const SlotFacts& facts, const Slot& entry) {
   const size_t slot = m_Slots.size();
-  m_Slots.push_back(alternative);
-  m_Facts.push_back(SlotFacts{alternative->GetLeft(), alternative->GetTop(),
-                              alternative->GetWidth(), alternative->GetHeight(),
-                              alternative->GetConfidence(), alternative->GetText().size()});
-  PageSlots& page = *SlotsOfPage(alternative->GetPageNr(), true);
+  m_Slots.push_back(entry);
+  m_Facts.push_back(facts);
+  PageSlots& page = *SlotsOfPage(page_nr, true);
   page.all.push_back(slot);
-  const SlotFacts& facts = m_Facts.back();
   int64_t first = 0;
   int64_t last = 0;
   if (!BandsOf(facts.top, facts.width, facts.height, &first, &last)) {
@@ -574,7 +586,7 @@ const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
   // Drops the slots deleted since the last visit; the order stays.
   const auto live = [this](std::vector<size_t>& slots) -> std::vector<size_t>& {
     slots.erase(std::remove_if(slots.begin(), slots.end(),
-                               [this](size_t slot) { return m_Slots[slot] == nullptr; }),
+                               [this](size_t slot) { return !Live(slot); }),
                 slots.end());
     return slots;
   };
@@ -612,33 +624,51 @@ void FieldAdmission::FenwickAdd(size_t slot, int32_t delta) {
   for (size_t i = slot + 1; i < m_Tree.size(); i += i & (~i + 1)) m_Tree[i] += delta;
 }
 
-unsigned FieldAdmission::PositionOf(size_t slot) const {
+unsigned FieldAdmission::PositionOf(size_t slot) {
+  if (m_TreeStale) Rebuild();
   int64_t live_before = 0;
   for (size_t i = slot; i > 0; i -= i & (~i + 1)) live_before += m_Tree[i];
   return static_cast<unsigned>(live_before);
 }
 
 void FieldAdmission::Rebuild() {
+  const size_t needed = std::max<size_t>(m_Slots.size(), 16) + 1;
+  if (m_Tree.size() < needed) m_Tree.resize(std::max(needed, 2 * m_Tree.size()));
   // Linear build over the whole tree: a node passes its sum to its parent
-  // also when it lies past the last slot.
+  // also when it lies past the last slot. A waiting slot counted here comes
+  // after every slot in the field, so no position in the field changes.
   std::fill(m_Tree.begin(), m_Tree.end(), 0);
   for (size_t i = 1; i < m_Tree.size(); ++i) {
-    if (i <= m_Slots.size() && m_Slots[i - 1] != nullptr) m_Tree[i] += 1;
+    if (i <= m_Slots.size() && Live(i - 1)) m_Tree[i] += 1;
     const size_t parent = i + (i & (~i + 1));
     if (parent < m_Tree.size()) m_Tree[parent] += m_Tree[i];
   }
+  m_TreeStale = false;
+}
+
+void FieldAdmission::TrackNewSlot() {
+  const size_t slot = m_Slots.size() - 1;
+  // A waiting slot has no position in the field yet.
+  if (slot >= m_FieldSlots) return;
+  if (m_TreeStale || slot + 1 >= m_Tree.size()) {
+    Rebuild();
+    return;
+  }
+  FenwickAdd(slot, 1);
 }
 
 void FieldAdmission::DeleteSlot(size_t slot) {
+  Slot& entry = m_Slots[slot];
   if (slot < m_FieldSlots) {
     m_Field->DeleteAlternative(PositionOf(slot));
-  } else {
+    FenwickAdd(slot, -1);
+  } else if (entry.alternative != nullptr) {
     // Admitted during this run and not yet in the field: only the reference
     // held here goes.
-    m_Slots[slot]->Release();
+    entry.alternative->Release();
   }
-  m_Slots[slot] = nullptr;
-  FenwickAdd(slot, -1);
+  // A waiting match simply stops waiting.
+  entry = Slot{nullptr, nullptr};
 }
 
 void FieldAdmission::AddAlternative(XDocFieldAlternative* alternative) {
@@ -648,40 +678,48 @@ void FieldAdmission::AddAlternative(XDocFieldAlternative* alternative) {
     m_Field->AddAlternative(alternative);
     m_FieldSlots = m_Slots.size() + 1;
   }
-  PushSlot(alternative);
-  if (m_Slots.size() >= m_Tree.size()) {
-    m_Tree.resize(2 * m_Tree.size());
-    Rebuild();
-  } else {
-    FenwickAdd(m_Slots.size() - 1, 1);
+  PushSlot(alternative->GetPageNr(), FactsOf<SlotFacts>(alternative), Slot{alternative, nullptr});
+  TrackNewSlot();
+}
+
+bool FieldAdmission::OfferMatch(const RegExpMatch& match) {
+  // What InitAlternativeFromMatch writes into the alternative of a match
+  // without a source alternative.
+  const SlotFacts facts{match.left,   match.top,   match.width,
+                        match.height, match.score, match.text.size()};
+  if (!IsBetter(match.page, facts)) return false;
+  if (m_Staging) {
+    PushSlot(match.page, facts, Slot{nullptr, &match});
+    TrackNewSlot();
+    return true;
   }
+  Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+  InitAlternativeFromMatch(alternative.get(), match, m_Document);
+  AddAlternative(alternative.get());
+  return true;
 }
 
 void FieldAdmission::Finish() {
   for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
-    XDocFieldAlternative* alternative = m_Slots[slot];
-    if (alternative == nullptr) continue;
-    m_Field->AddAlternative(alternative);
-    alternative->Release();
+    Slot& entry = m_Slots[slot];
+    if (entry.match != nullptr) {
+      Held<XDocFieldAlternative> made(XDocFieldAlternative::Create());
+      InitAlternativeFromMatch(made.get(), *entry.match, m_Document);
+      m_Field->AddAlternative(made.get());
+      // The field's reference is the one that keeps it now.
+      entry = Slot{made.get(), nullptr};
+    } else if (entry.alternative != nullptr) {
+      m_Field->AddAlternative(entry.alternative);
+      entry.alternative->Release();
+    }
     // In the field now: a later deletion (or a second Finish) goes there.
     m_FieldSlots = slot + 1;
+    m_TreeStale = true;
   }
-  m_FieldSlots = m_Slots.size();
 }
 
 bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
-  const SlotFacts facts{candidate->GetLeft(),       candidate->GetTop(),
-                        candidate->GetWidth(),      candidate->GetHeight(),
-                        candidate->GetConfidence(), candidate->GetText().size()};
-  return IsBetter(candidate->GetPageNr(), facts);
-}
-
-bool FieldAdmission::MatchIsBetter(const RegExpMatch& match) {
-  // What InitAlternativeFromMatch writes into the alternative of a match
-  // without a source alternative.
-  const SlotFacts facts{match.left,  match.top,   match.width,
-                        match.height, match.score, match.text.size()};
-  return IsBetter(match.page, facts);
+  return IsBetter(candidate->GetPageNr(), FactsOf<SlotFacts>(candidate));
 }
 
 bool FieldAdmission::IsBetter(int32_t page, const SlotFacts& facts) {
@@ -691,7 +729,7 @@ bool FieldAdmission::IsBetter(int32_t page, const SlotFacts& facts) {
   const std::vector<size_t>& slots = SlotsToVisit(page, facts);
   for (size_t k = slots.size(); k-- > 0;) {
     const size_t slot = slots[k];
-    if (m_Slots[slot] == nullptr) continue;
+    if (!Live(slot)) continue;
     const SlotFacts& old = m_Facts[slot];
     if (RectOverlap(rect, Rect{old.left, old.top, old.width, old.height}) <= kSamePlaceOverlap) {
       continue;
@@ -978,16 +1016,13 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
   PruneKeywordHits(&hits, search.GetKeywords());
 
   MatchScorer scorer(&hits, search.GetKeywords(), matches, document);
-  FieldAdmission admission(field);
+  FieldAdmission admission(field, document);
   for (RegExpMatch& match : matches) {
     scorer.Score(&match);
     if (match.source_alternative == nullptr) {
       // The rule reads only what the match itself gives the alternative:
-      // only an admitted match is made into one.
-      if (!admission.MatchIsBetter(match)) continue;
-      Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
-      InitAlternativeFromMatch(alternative.get(), match, document);
-      admission.AddAlternative(alternative.get());
+      // only a match still admitted at the end is made into one.
+      admission.OfferMatch(match);
       continue;
     }
     Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
