@@ -14,7 +14,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -431,26 +430,53 @@ Rect RectOf(const XDocFieldAlternative* alternative) {
               alternative->GetHeight()};
 }
 
-double RectOverlap(const Rect& a, const Rect& b) {
+// The area two rectangles have in common (its sign from their sizes) and the
+// larger of their areas; false when they are disjoint.
+bool CommonAndLarger(const Rect& a, const Rect& b, int64_t* common, int64_t* larger) {
   const int64_t a_right = int64_t{a.left} + a.width;
   const int64_t a_bottom = int64_t{a.top} + a.height;
   const int64_t b_right = int64_t{b.left} + b.width;
   const int64_t b_bottom = int64_t{b.top} + b.height;
   if (a.top >= b_bottom || a_bottom <= b.top || a_right <= b.left || a.left >= b_right) {
-    return 0.0;
+    return false;
   }
   // The areas from the 32-bit right and bottom edges, as the alternative
   // reports them.
-  const int64_t larger = std::max(
+  *larger = std::max(
       Area(a.left, static_cast<int32_t>(a_right), a.top, static_cast<int32_t>(a_bottom)),
       Area(b.left, static_cast<int32_t>(b_right), b.top, static_cast<int32_t>(b_bottom)));
-  if (larger == 0) return 0.0;
   const int64_t left = std::max(a.left, b.left);
   const int64_t right = std::min(a_right, b_right);
   const int64_t top = std::max(a.top, b.top);
   const int64_t bottom = std::min(a_bottom, b_bottom);
-  const double common = static_cast<double>((right - left) * (bottom - top));
-  return std::fabs(common) / static_cast<double>(larger);
+  *common = (right - left) * (bottom - top);
+  return true;
+}
+
+double RectOverlap(const Rect& a, const Rect& b) {
+  int64_t common = 0;
+  int64_t larger = 0;
+  if (!CommonAndLarger(a, b, &common, &larger) || larger == 0) return 0.0;
+  return std::fabs(static_cast<double>(common)) / static_cast<double>(larger);
+}
+
+// RectOverlap(a, b) > kSamePlaceOverlap, without the division where it can
+// be left out: for a larger area below 2^50 and a common one below 2^53 the
+// quotient rounds to 0.1 or below exactly when 10 x common <= larger (a
+// quotient other than a tenth lies at least 1 / (10 x larger) from it, far
+// more than the rounding).
+constexpr int64_t kExactLarger = int64_t{1} << 50;
+constexpr int64_t kExactCommon = int64_t{1} << 53;
+static_assert(kSamePlaceOverlap == 0.1, "the exact test below is for a tenth");
+
+bool SharesPlace(const Rect& a, const Rect& b) {
+  int64_t common = 0;
+  int64_t larger = 0;
+  if (!CommonAndLarger(a, b, &common, &larger) || larger == 0) return false;
+  if (larger < kExactLarger && common < kExactCommon && common > -kExactCommon) {
+    return 10 * (common < 0 ? -common : common) > larger;
+  }
+  return std::fabs(static_cast<double>(common)) / static_cast<double>(larger) > kSamePlaceOverlap;
 }
 
 }  // namespace
@@ -510,8 +536,8 @@ constexpr int64_t kMostBands = 8;
 // has about 740 bands), the others through a map.
 constexpr int64_t kDirectPages = 4096;
 constexpr int64_t kDirectBands = 1024;
-// Room made in a band's list with its first rectangle.
-constexpr size_t kBandRoom = 8;
+// Room made for a page's band lists with its first rectangle.
+constexpr size_t kPageBands = 64;
 
 int64_t BandOf(int64_t y) {
   return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight);
@@ -542,16 +568,19 @@ FieldAdmission::PageSlots* FieldAdmission::SlotsOfPage(int32_t page, bool create
   return found != m_OtherPages.end() ? &found->second : nullptr;
 }
 
-std::vector<size_t>* FieldAdmission::SlotsOfBand(PageSlots& page, int64_t band, bool create) {
+size_t* FieldAdmission::HeadOfBand(PageSlots& page, int64_t band, bool create) {
   if (band >= 0 && band < kDirectBands) {
     const size_t index = static_cast<size_t>(band);
     if (index >= page.direct_bands.size()) {
       if (!create) return nullptr;
-      page.direct_bands.resize(index + 1);
+      // A page's bands at once (a page of A4 at 300 dpi has 55), not by
+      // doubling from one.
+      if (page.direct_bands.empty()) page.direct_bands.reserve(kPageBands);
+      page.direct_bands.resize(index + 1, kNoLink);
     }
     return &page.direct_bands[index];
   }
-  if (create) return &page.other_bands[band];
+  if (create) return &page.other_bands.try_emplace(band, kNoLink).first->second;
   auto found = page.other_bands.find(band);
   return found != page.other_bands.end() ? &found->second : nullptr;
 }
@@ -561,63 +590,14 @@ void FieldAdmission::PushSlot(int32_t page_nr, const SlotFacts& facts, const Slo
   m_Slots.push_back(entry);
   m_Facts.push_back(facts);
   PageSlots& page = *SlotsOfPage(page_nr, true);
-  page.all.push_back(slot);
+  Prepend(&page.all, slot);
   int64_t first = 0;
   int64_t last = 0;
   if (!BandsOf(facts.top, facts.width, facts.height, &first, &last)) {
-    page.loose.push_back(slot);
+    Prepend(&page.loose, slot);
     return;
   }
-  for (int64_t band = first; band <= last; ++band) {
-    std::vector<size_t>& in_band = *SlotsOfBand(page, band, true);
-    // A band holds a few rectangles: room for them at once, not by doubling
-    // from one.
-    if (in_band.capacity() == 0) in_band.reserve(kBandRoom);
-    in_band.push_back(slot);
-  }
-}
-
-const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
-                                                        const SlotFacts& candidate) {
-  m_Visit.clear();
-  PageSlots* found = SlotsOfPage(page_nr, false);
-  if (found == nullptr) return m_Visit;
-  PageSlots& page = *found;
-  // Drops the slots deleted since the last visit; the order stays.
-  const auto live = [this](std::vector<size_t>& slots) -> std::vector<size_t>& {
-    slots.erase(std::remove_if(slots.begin(), slots.end(),
-                               [this](size_t slot) { return !Live(slot); }),
-                slots.end());
-    return slots;
-  };
-  int64_t first = 0;
-  int64_t last = 0;
-  if (!BandsOf(candidate.top, candidate.width, candidate.height, &first, &last)) {
-    // A candidate without surface or covering many bands: every slot.
-    return live(page.all);
-  }
-  // The lists to visit (the loose slots and each band's), each in slot
-  // order already. One is visited as it stands; several are merged without
-  // the slots listed in more than one band twice.
-  std::vector<size_t>* lists[kMostBands + 1];
-  size_t list_count = 0;
-  if (!page.loose.empty()) lists[list_count++] = &page.loose;
-  for (int64_t band = first; band <= last; ++band) {
-    std::vector<size_t>* in_band = SlotsOfBand(page, band, false);
-    if (in_band != nullptr && !in_band->empty()) lists[list_count++] = in_band;
-  }
-  if (list_count == 0) return m_Visit;
-  if (list_count == 1) return live(*lists[0]);
-  const std::vector<size_t>& first_list = live(*lists[0]);
-  m_Visit.assign(first_list.begin(), first_list.end());
-  for (size_t k = 1; k < list_count; ++k) {
-    const std::vector<size_t>& next = live(*lists[k]);
-    m_Merged.clear();
-    std::set_union(m_Visit.begin(), m_Visit.end(), next.begin(), next.end(),
-                   std::back_inserter(m_Merged));
-    m_Visit.swap(m_Merged);
-  }
-  return m_Visit;
+  for (int64_t band = first; band <= last; ++band) Prepend(HeadOfBand(page, band, true), slot);
 }
 
 void FieldAdmission::FenwickAdd(size_t slot, int32_t delta) {
@@ -682,6 +662,13 @@ void FieldAdmission::AddAlternative(XDocFieldAlternative* alternative) {
   TrackNewSlot();
 }
 
+void FieldAdmission::Reserve(size_t offers) {
+  m_Slots.reserve(m_Slots.size() + offers);
+  m_Facts.reserve(m_Facts.size() + offers);
+  // Most rectangles lie in one or two bands; each is also in its page's list.
+  m_Links.reserve(m_Links.size() + 3 * offers);
+}
+
 bool FieldAdmission::OfferMatch(const RegExpMatch& match) {
   // What InitAlternativeFromMatch writes into the alternative of a match
   // without a source alternative.
@@ -722,28 +709,87 @@ bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
   return IsBetter(candidate->GetPageNr(), FactsOf<SlotFacts>(candidate));
 }
 
-bool FieldAdmission::IsBetter(int32_t page, const SlotFacts& facts) {
-  const Rect rect{facts.left, facts.top, facts.width, facts.height};
+bool FieldAdmission::IsBetter(int32_t page_nr, const SlotFacts& facts) {
+  PageSlots* page = SlotsOfPage(page_nr, false);
+  if (page == nullptr) return true;
+  // The lists to visit: every slot of the page for a candidate without
+  // surface or covering many bands, else the loose slots and each band's.
   // Only an alternative that shares surface with the candidate can overlap
   // it by more than 10 %: the others are passed over by the rule anyway.
-  const std::vector<size_t>& slots = SlotsToVisit(page, facts);
-  for (size_t k = slots.size(); k-- > 0;) {
-    const size_t slot = slots[k];
-    if (!Live(slot)) continue;
-    const SlotFacts& old = m_Facts[slot];
-    if (RectOverlap(rect, Rect{old.left, old.top, old.width, old.height}) <= kSamePlaceOverlap) {
-      continue;
+  // Each cursor is the link field that leads to its list's next slot.
+  size_t* cursors[kMostBands + 1];
+  size_t cursor_count = 0;
+  int64_t first = 0;
+  int64_t last = 0;
+  if (!BandsOf(facts.top, facts.width, facts.height, &first, &last)) {
+    cursors[cursor_count++] = &page->all;
+  } else {
+    if (page->loose != kNoLink) cursors[cursor_count++] = &page->loose;
+    for (int64_t band = first; band <= last; ++band) {
+      size_t* head = HeadOfBand(*page, band, false);
+      if (head != nullptr && *head != kNoLink) cursors[cursor_count++] = head;
     }
-    if (facts.confidence < old.confidence) return false;
+  }
+  const Rect rect{facts.left, facts.top, facts.width, facts.height};
+  const int64_t right = int64_t{facts.left} + facts.width;
+  const int64_t bottom = int64_t{facts.top} + facts.height;
+  // The rule at one slot: 0 to go on to the next, 1 when the candidate is
+  // admitted, -1 when it is rejected.
+  const auto judge = [&](size_t slot) -> int {
+    const SlotFacts& old = m_Facts[slot];
+    // Disjoint rectangles first, as SharesPlace would find them.
+    if (old.top >= bottom || int64_t{old.top} + old.height <= facts.top ||
+        int64_t{old.left} + old.width <= facts.left || old.left >= right) {
+      return 0;
+    }
+    if (!SharesPlace(rect, Rect{old.left, old.top, old.width, old.height})) return 0;
+    if (facts.confidence < old.confidence) return -1;
     if (facts.confidence > old.confidence) {
       DeleteSlot(slot);
-      return true;
+      return 1;
     }
-    if (old.width > facts.width) return false;
-    if (old.width == facts.width && old.text_length >= facts.text_length) return false;
+    if (old.width > facts.width) return -1;
+    if (old.width == facts.width && old.text_length >= facts.text_length) return -1;
     DeleteSlot(slot);
+    return 0;
+  };
+  if (cursor_count == 1) {
+    // One list (the usual case): its slots as they are chained.
+    for (size_t* link = cursors[0]; *link != kNoLink;) {
+      const size_t slot = m_Links[*link].slot;
+      if (!Live(slot)) {
+        *link = m_Links[*link].next;
+        continue;
+      }
+      link = &m_Links[*link].next;
+      const int verdict = judge(slot);
+      if (verdict != 0) return verdict > 0;
+    }
+    return true;
   }
-  return true;
+  for (;;) {
+    // The latest live slot of all lists; a slot listed in several bands is
+    // visited once. Deleted slots met on the way are unlinked.
+    size_t slot = 0;
+    bool found = false;
+    for (size_t c = 0; c < cursor_count;) {
+      size_t& link = *cursors[c];
+      while (link != kNoLink && !Live(m_Links[link].slot)) link = m_Links[link].next;
+      if (link == kNoLink) {
+        cursors[c] = cursors[--cursor_count];
+        continue;
+      }
+      if (!found || m_Links[link].slot > slot) slot = m_Links[link].slot;
+      found = true;
+      ++c;
+    }
+    if (!found) return true;
+    for (size_t c = 0; c < cursor_count; ++c) {
+      if (m_Links[*cursors[c]].slot == slot) cursors[c] = &m_Links[*cursors[c]].next;
+    }
+    const int verdict = judge(slot);
+    if (verdict != 0) return verdict > 0;
+  }
 }
 
 // --- Keyword outputs ---
@@ -1017,6 +1063,7 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
 
   MatchScorer scorer(&hits, search.GetKeywords(), matches, document);
   FieldAdmission admission(field, document);
+  admission.Reserve(matches.size());
   for (RegExpMatch& match : matches) {
     scorer.Score(&match);
     if (match.source_alternative == nullptr) {

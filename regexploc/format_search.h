@@ -168,6 +168,9 @@ class FieldAdmission {
   // replaced it; the match must stay where it is until then. True when it
   // is admitted.
   bool OfferMatch(const RegExpMatch& match);
+  // Makes room for `offers` more offers, so that the admission's own lists
+  // grow once.
+  void Reserve(size_t offers);
   // Appends the admitted alternatives that are still live to the field, in
   // admission order, making those of the offered matches. Called once after
   // the last offer.
@@ -203,10 +206,11 @@ class FieldAdmission {
   void PushSlot(int32_t page, const SlotFacts& facts, const Slot& slot);
   // Counts a slot just pushed in the tree (only slots in the field need it).
   void TrackNewSlot();
-  // The slots of the page that the candidate may overlap, in slot order (the
-  // rule visits them from the last): one of the page's own lists, or
-  // m_Visit when several are merged. Valid until the next slot is pushed.
-  const std::vector<size_t>& SlotsToVisit(int32_t page, const SlotFacts& candidate);
+  // Puts the slot first in the list that starts at `head`.
+  void Prepend(size_t* head, size_t slot) {
+    m_Links.push_back(Link{slot, *head});
+    *head = m_Links.size() - 1;
+  }
 
   XDocField* m_Field;
   XDocument* m_Document;
@@ -222,24 +226,31 @@ class FieldAdmission {
   // Per page: every slot, and the slots by horizontal band of the page
   // (a rectangle is listed in each band it covers; one of no surface or of
   // many bands is listed as loose and always visited). Two rectangles can
-  // share surface only when they share a band.
+  // share surface only when they share a band. Each list is a chain of
+  // links, the newest slot first (the order in which the rule visits them);
+  // a deleted slot's links are unlinked by the next visit that meets them.
+  static constexpr size_t kNoLink = static_cast<size_t>(-1);
+  struct Link {
+    size_t slot;
+    size_t next;  // kNoLink at the end
+  };
   struct PageSlots {
-    std::vector<size_t> all;
-    std::vector<size_t> loose;
-    // Bands 0 to kDirectBands - 1 by index, any other in the map.
-    std::vector<std::vector<size_t>> direct_bands;
-    std::unordered_map<int64_t, std::vector<size_t>> other_bands;
+    size_t all = kNoLink;
+    size_t loose = kNoLink;
+    // The first links of bands 0 to kDirectBands - 1 by index, of any other
+    // in the map.
+    std::vector<size_t> direct_bands;
+    std::unordered_map<int64_t, size_t> other_bands;
   };
   // The slots of a page (created when `create`); null when there are none.
   PageSlots* SlotsOfPage(int32_t page, bool create);
-  // The slots of a band of the page (created when `create`); null when there
-  // are none.
-  static std::vector<size_t>* SlotsOfBand(PageSlots& page, int64_t band, bool create);
+  // The first link of a band of the page (created when `create`); null when
+  // the band has no list.
+  static size_t* HeadOfBand(PageSlots& page, int64_t band, bool create);
   // Pages 0 to kDirectPages - 1 by index, any other in the map.
   std::vector<PageSlots> m_DirectPages;
   std::unordered_map<int32_t, PageSlots> m_OtherPages;
-  std::vector<size_t> m_Visit;   // reused by SlotsToVisit
-  std::vector<size_t> m_Merged;  // the same
+  std::vector<Link> m_Links;  // of every list
 };
 
 // The keyword-hit text: per hit its text, then U+00A5 and factor x 100 with

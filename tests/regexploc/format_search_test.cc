@@ -665,6 +665,42 @@ TEST(AdmissionTest, AgreesWithAPlainVisitOfTheField) {
   }
 }
 
+// The tenth of the larger area at every scale: the admission's test without
+// the division must give what the quotient gives, also where its areas pass
+// 2^50 and the quotient is taken after all.
+TEST(AdmissionTest, SamePlaceAtATenthOnAnyScale) {
+  struct Row {
+    const char* name;
+    int32_t left;    // of the second rectangle; the first starts at 0
+    int32_t width;   // of both
+    int32_t height;  // of both
+    bool both_stay;
+  };
+  const Row rows[] = {
+      {"a tenth on a small page", 90, 100, 30, true},
+      {"just over a tenth on a small page", 89, 100, 30, false},
+      {"a tenth just below 2^50", 1073741824 - 107374182, 1073741824, 524288, true},
+      {"just over a tenth just below 2^50", 1073741824 - 107374183, 1073741824, 524288, false},
+      {"a tenth above 2^50", 900000000, 1000000000, 2097152, true},
+      {"just over a tenth above 2^50", 899999999, 1000000000, 2097152, false},
+      {"negative heights", 20, 100, -30, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<Ref<XDocFieldAlternative>> offers;
+    offers.push_back(Alternative(L"a", 0.5, 0, row.width));
+    offers.push_back(Alternative(L"b", 0.75, row.left, row.width));
+    for (Ref<XDocFieldAlternative>& offer : offers) {
+      offer->SetTop(0);
+      offer->SetHeight(row.height);
+    }
+    EXPECT_EQ(Overlap(offers[0].get(), offers[1].get()) <= 0.1, row.both_stay);
+    Ref<XDocField> field(XDocField::Create());
+    Offer(field.get(), offers);
+    EXPECT_EQ(field->GetAlternativeCount(), row.both_stay ? 2u : 1u);
+  }
+}
+
 // Everything a field's alternatives carry that a match writes into them:
 // text, confidence, rectangle, page, quality tag and words.
 std::string FullDump(const XDocField& field) {
