@@ -14,7 +14,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -431,26 +430,53 @@ Rect RectOf(const XDocFieldAlternative* alternative) {
               alternative->GetHeight()};
 }
 
-double RectOverlap(const Rect& a, const Rect& b) {
+// The area two rectangles have in common (its sign from their sizes) and the
+// larger of their areas; false when they are disjoint.
+bool CommonAndLarger(const Rect& a, const Rect& b, int64_t* common, int64_t* larger) {
   const int64_t a_right = int64_t{a.left} + a.width;
   const int64_t a_bottom = int64_t{a.top} + a.height;
   const int64_t b_right = int64_t{b.left} + b.width;
   const int64_t b_bottom = int64_t{b.top} + b.height;
   if (a.top >= b_bottom || a_bottom <= b.top || a_right <= b.left || a.left >= b_right) {
-    return 0.0;
+    return false;
   }
   // The areas from the 32-bit right and bottom edges, as the alternative
   // reports them.
-  const int64_t larger = std::max(
+  *larger = std::max(
       Area(a.left, static_cast<int32_t>(a_right), a.top, static_cast<int32_t>(a_bottom)),
       Area(b.left, static_cast<int32_t>(b_right), b.top, static_cast<int32_t>(b_bottom)));
-  if (larger == 0) return 0.0;
   const int64_t left = std::max(a.left, b.left);
   const int64_t right = std::min(a_right, b_right);
   const int64_t top = std::max(a.top, b.top);
   const int64_t bottom = std::min(a_bottom, b_bottom);
-  const double common = static_cast<double>((right - left) * (bottom - top));
-  return std::fabs(common) / static_cast<double>(larger);
+  *common = (right - left) * (bottom - top);
+  return true;
+}
+
+double RectOverlap(const Rect& a, const Rect& b) {
+  int64_t common = 0;
+  int64_t larger = 0;
+  if (!CommonAndLarger(a, b, &common, &larger) || larger == 0) return 0.0;
+  return std::fabs(static_cast<double>(common)) / static_cast<double>(larger);
+}
+
+// RectOverlap(a, b) > kSamePlaceOverlap, without the division where it can
+// be left out: for a larger area below 2^50 and a common one below 2^53 the
+// quotient rounds to 0.1 or below exactly when 10 x common <= larger (a
+// quotient other than a tenth lies at least 1 / (10 x larger) from it, far
+// more than the rounding).
+constexpr int64_t kExactLarger = int64_t{1} << 50;
+constexpr int64_t kExactCommon = int64_t{1} << 53;
+static_assert(kSamePlaceOverlap == 0.1, "the exact test below is for a tenth");
+
+bool SharesPlace(const Rect& a, const Rect& b) {
+  int64_t common = 0;
+  int64_t larger = 0;
+  if (!CommonAndLarger(a, b, &common, &larger) || larger == 0) return false;
+  if (larger < kExactLarger && common < kExactCommon && common > -kExactCommon) {
+    return 10 * (common < 0 ? -common : common) > larger;
+  }
+  return std::fabs(static_cast<double>(common)) / static_cast<double>(larger) > kSamePlaceOverlap;
 }
 
 }  // namespace
@@ -459,7 +485,20 @@ double Overlap(const XDocFieldAlternative* a, const XDocFieldAlternative* b) {
   return RectOverlap(RectOf(a), RectOf(b));
 }
 
-FieldAdmission::FieldAdmission(XDocField* field) : m_Field(field) {
+namespace {
+
+// What the admission rule reads of an alternative.
+template <typename Facts>
+Facts FactsOf(const XDocFieldAlternative* alternative) {
+  return Facts{alternative->GetLeft(),       alternative->GetTop(),
+               alternative->GetWidth(),      alternative->GetHeight(),
+               alternative->GetConfidence(), alternative->GetText().size()};
+}
+
+}  // namespace
+
+FieldAdmission::FieldAdmission(XDocField* field, XDocument* document)
+    : m_Field(field), m_Document(document) {
   const unsigned count = field->GetAlternativeCount();
   // The field's chosen alternative must keep pointing at the same one; it
   // can only be one of those already there, whose positions do not depend
@@ -467,9 +506,11 @@ FieldAdmission::FieldAdmission(XDocField* field) : m_Field(field) {
   m_Staging = field->GetAlternativeIndex() < static_cast<int32_t>(count);
   m_Slots.reserve(count);
   m_Facts.reserve(count);
-  for (unsigned i = 0; i < count; ++i) PushSlot(field->GetAlternative(i));
+  for (unsigned i = 0; i < count; ++i) {
+    XDocFieldAlternative* alternative = field->GetAlternative(i);
+    PushSlot(alternative->GetPageNr(), FactsOf<SlotFacts>(alternative), Slot{alternative, nullptr});
+  }
   m_FieldSlots = count;
-  m_Tree.assign(std::max<size_t>(m_Slots.size(), 16) + 1, 0);
   Rebuild();
 }
 
@@ -479,8 +520,8 @@ FieldAdmission::~FieldAdmission() {
   } catch (...) {
     // The field could not take them: the references held here go.
     for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
-      if (m_Slots[slot] != nullptr) m_Slots[slot]->Release();
-      m_Slots[slot] = nullptr;
+      if (m_Slots[slot].alternative != nullptr) m_Slots[slot].alternative->Release();
+      m_Slots[slot] = Slot{nullptr, nullptr};
     }
   }
 }
@@ -495,8 +536,8 @@ constexpr int64_t kMostBands = 8;
 // has about 740 bands), the others through a map.
 constexpr int64_t kDirectPages = 4096;
 constexpr int64_t kDirectBands = 1024;
-// Room made in a band's list with its first rectangle.
-constexpr size_t kBandRoom = 8;
+// Room made for a page's band lists with its first rectangle.
+constexpr size_t kPageBands = 64;
 
 int64_t BandOf(int64_t y) {
   return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight);
@@ -527,118 +568,87 @@ FieldAdmission::PageSlots* FieldAdmission::SlotsOfPage(int32_t page, bool create
   return found != m_OtherPages.end() ? &found->second : nullptr;
 }
 
-std::vector<size_t>* FieldAdmission::SlotsOfBand(PageSlots& page, int64_t band, bool create) {
+size_t* FieldAdmission::HeadOfBand(PageSlots& page, int64_t band, bool create) {
   if (band >= 0 && band < kDirectBands) {
     const size_t index = static_cast<size_t>(band);
     if (index >= page.direct_bands.size()) {
       if (!create) return nullptr;
-      page.direct_bands.resize(index + 1);
+      // A page's bands at once (a page of A4 at 300 dpi has 55), not by
+      // doubling from one.
+      if (page.direct_bands.empty()) page.direct_bands.reserve(kPageBands);
+      page.direct_bands.resize(index + 1, kNoLink);
     }
     return &page.direct_bands[index];
   }
-  if (create) return &page.other_bands[band];
+  if (create) return &page.other_bands.try_emplace(band, kNoLink).first->second;
   auto found = page.other_bands.find(band);
   return found != page.other_bands.end() ? &found->second : nullptr;
 }
 
-void FieldAdmission::PushSlot(XDocFieldAlternative* alternative) {
+void FieldAdmission::PushSlot(int32_t page_nr, const SlotFacts& facts, const Slot& entry) {
   const size_t slot = m_Slots.size();
-  m_Slots.push_back(alternative);
-  m_Facts.push_back(SlotFacts{alternative->GetLeft(), alternative->GetTop(),
-                              alternative->GetWidth(), alternative->GetHeight(),
-                              alternative->GetConfidence(), alternative->GetText().size()});
-  PageSlots& page = *SlotsOfPage(alternative->GetPageNr(), true);
-  page.all.push_back(slot);
-  const SlotFacts& facts = m_Facts.back();
+  m_Slots.push_back(entry);
+  m_Facts.push_back(facts);
+  PageSlots& page = *SlotsOfPage(page_nr, true);
+  Prepend(&page.all, slot);
   int64_t first = 0;
   int64_t last = 0;
   if (!BandsOf(facts.top, facts.width, facts.height, &first, &last)) {
-    page.loose.push_back(slot);
+    Prepend(&page.loose, slot);
     return;
   }
-  for (int64_t band = first; band <= last; ++band) {
-    std::vector<size_t>& in_band = *SlotsOfBand(page, band, true);
-    // A band holds a few rectangles: room for them at once, not by doubling
-    // from one.
-    if (in_band.capacity() == 0) in_band.reserve(kBandRoom);
-    in_band.push_back(slot);
-  }
-}
-
-const std::vector<size_t>& FieldAdmission::SlotsToVisit(int32_t page_nr,
-                                                        const SlotFacts& candidate) {
-  m_Visit.clear();
-  PageSlots* found = SlotsOfPage(page_nr, false);
-  if (found == nullptr) return m_Visit;
-  PageSlots& page = *found;
-  // Drops the slots deleted since the last visit; the order stays.
-  const auto live = [this](std::vector<size_t>& slots) -> std::vector<size_t>& {
-    slots.erase(std::remove_if(slots.begin(), slots.end(),
-                               [this](size_t slot) { return m_Slots[slot] == nullptr; }),
-                slots.end());
-    return slots;
-  };
-  int64_t first = 0;
-  int64_t last = 0;
-  if (!BandsOf(candidate.top, candidate.width, candidate.height, &first, &last)) {
-    // A candidate without surface or covering many bands: every slot.
-    return live(page.all);
-  }
-  // The lists to visit (the loose slots and each band's), each in slot
-  // order already. One is visited as it stands; several are merged without
-  // the slots listed in more than one band twice.
-  std::vector<size_t>* lists[kMostBands + 1];
-  size_t list_count = 0;
-  if (!page.loose.empty()) lists[list_count++] = &page.loose;
-  for (int64_t band = first; band <= last; ++band) {
-    std::vector<size_t>* in_band = SlotsOfBand(page, band, false);
-    if (in_band != nullptr && !in_band->empty()) lists[list_count++] = in_band;
-  }
-  if (list_count == 0) return m_Visit;
-  if (list_count == 1) return live(*lists[0]);
-  const std::vector<size_t>& first_list = live(*lists[0]);
-  m_Visit.assign(first_list.begin(), first_list.end());
-  for (size_t k = 1; k < list_count; ++k) {
-    const std::vector<size_t>& next = live(*lists[k]);
-    m_Merged.clear();
-    std::set_union(m_Visit.begin(), m_Visit.end(), next.begin(), next.end(),
-                   std::back_inserter(m_Merged));
-    m_Visit.swap(m_Merged);
-  }
-  return m_Visit;
+  for (int64_t band = first; band <= last; ++band) Prepend(HeadOfBand(page, band, true), slot);
 }
 
 void FieldAdmission::FenwickAdd(size_t slot, int32_t delta) {
   for (size_t i = slot + 1; i < m_Tree.size(); i += i & (~i + 1)) m_Tree[i] += delta;
 }
 
-unsigned FieldAdmission::PositionOf(size_t slot) const {
+unsigned FieldAdmission::PositionOf(size_t slot) {
+  if (m_TreeStale) Rebuild();
   int64_t live_before = 0;
   for (size_t i = slot; i > 0; i -= i & (~i + 1)) live_before += m_Tree[i];
   return static_cast<unsigned>(live_before);
 }
 
 void FieldAdmission::Rebuild() {
+  const size_t needed = std::max<size_t>(m_Slots.size(), 16) + 1;
+  if (m_Tree.size() < needed) m_Tree.resize(std::max(needed, 2 * m_Tree.size()));
   // Linear build over the whole tree: a node passes its sum to its parent
-  // also when it lies past the last slot.
+  // also when it lies past the last slot. A waiting slot counted here comes
+  // after every slot in the field, so no position in the field changes.
   std::fill(m_Tree.begin(), m_Tree.end(), 0);
   for (size_t i = 1; i < m_Tree.size(); ++i) {
-    if (i <= m_Slots.size() && m_Slots[i - 1] != nullptr) m_Tree[i] += 1;
+    if (i <= m_Slots.size() && Live(i - 1)) m_Tree[i] += 1;
     const size_t parent = i + (i & (~i + 1));
     if (parent < m_Tree.size()) m_Tree[parent] += m_Tree[i];
   }
+  m_TreeStale = false;
+}
+
+void FieldAdmission::TrackNewSlot() {
+  const size_t slot = m_Slots.size() - 1;
+  // A waiting slot has no position in the field yet.
+  if (slot >= m_FieldSlots) return;
+  if (m_TreeStale || slot + 1 >= m_Tree.size()) {
+    Rebuild();
+    return;
+  }
+  FenwickAdd(slot, 1);
 }
 
 void FieldAdmission::DeleteSlot(size_t slot) {
+  Slot& entry = m_Slots[slot];
   if (slot < m_FieldSlots) {
     m_Field->DeleteAlternative(PositionOf(slot));
-  } else {
+    FenwickAdd(slot, -1);
+  } else if (entry.alternative != nullptr) {
     // Admitted during this run and not yet in the field: only the reference
     // held here goes.
-    m_Slots[slot]->Release();
+    entry.alternative->Release();
   }
-  m_Slots[slot] = nullptr;
-  FenwickAdd(slot, -1);
+  // A waiting match simply stops waiting.
+  entry = Slot{nullptr, nullptr};
 }
 
 void FieldAdmission::AddAlternative(XDocFieldAlternative* alternative) {
@@ -648,64 +658,138 @@ void FieldAdmission::AddAlternative(XDocFieldAlternative* alternative) {
     m_Field->AddAlternative(alternative);
     m_FieldSlots = m_Slots.size() + 1;
   }
-  PushSlot(alternative);
-  if (m_Slots.size() >= m_Tree.size()) {
-    m_Tree.resize(2 * m_Tree.size());
-    Rebuild();
-  } else {
-    FenwickAdd(m_Slots.size() - 1, 1);
+  PushSlot(alternative->GetPageNr(), FactsOf<SlotFacts>(alternative), Slot{alternative, nullptr});
+  TrackNewSlot();
+}
+
+void FieldAdmission::Reserve(size_t offers) {
+  m_Slots.reserve(m_Slots.size() + offers);
+  m_Facts.reserve(m_Facts.size() + offers);
+  // Most rectangles lie in one or two bands; each is also in its page's list.
+  m_Links.reserve(m_Links.size() + 3 * offers);
+}
+
+bool FieldAdmission::OfferMatch(const RegExpMatch& match) {
+  // What InitAlternativeFromMatch writes into the alternative of a match
+  // without a source alternative.
+  const SlotFacts facts{match.left,   match.top,   match.width,
+                        match.height, match.score, match.text.size()};
+  if (!IsBetter(match.page, facts)) return false;
+  if (m_Staging) {
+    PushSlot(match.page, facts, Slot{nullptr, &match});
+    TrackNewSlot();
+    return true;
   }
+  Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+  InitAlternativeFromMatch(alternative.get(), match, m_Document);
+  AddAlternative(alternative.get());
+  return true;
 }
 
 void FieldAdmission::Finish() {
   for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
-    XDocFieldAlternative* alternative = m_Slots[slot];
-    if (alternative == nullptr) continue;
-    m_Field->AddAlternative(alternative);
-    alternative->Release();
+    Slot& entry = m_Slots[slot];
+    if (entry.match != nullptr) {
+      Held<XDocFieldAlternative> made(XDocFieldAlternative::Create());
+      InitAlternativeFromMatch(made.get(), *entry.match, m_Document);
+      m_Field->AddAlternative(made.get());
+      // The field's reference is the one that keeps it now.
+      entry = Slot{made.get(), nullptr};
+    } else if (entry.alternative != nullptr) {
+      m_Field->AddAlternative(entry.alternative);
+      entry.alternative->Release();
+    }
     // In the field now: a later deletion (or a second Finish) goes there.
     m_FieldSlots = slot + 1;
+    m_TreeStale = true;
   }
-  m_FieldSlots = m_Slots.size();
 }
 
 bool FieldAdmission::AlternativeIsBetter(XDocFieldAlternative* candidate) {
-  const SlotFacts facts{candidate->GetLeft(),       candidate->GetTop(),
-                        candidate->GetWidth(),      candidate->GetHeight(),
-                        candidate->GetConfidence(), candidate->GetText().size()};
-  return IsBetter(candidate->GetPageNr(), facts);
+  return IsBetter(candidate->GetPageNr(), FactsOf<SlotFacts>(candidate));
 }
 
-bool FieldAdmission::MatchIsBetter(const RegExpMatch& match) {
-  // What InitAlternativeFromMatch writes into the alternative of a match
-  // without a source alternative.
-  const SlotFacts facts{match.left,  match.top,   match.width,
-                        match.height, match.score, match.text.size()};
-  return IsBetter(match.page, facts);
-}
-
-bool FieldAdmission::IsBetter(int32_t page, const SlotFacts& facts) {
-  const Rect rect{facts.left, facts.top, facts.width, facts.height};
+bool FieldAdmission::IsBetter(int32_t page_nr, const SlotFacts& facts) {
+  PageSlots* page = SlotsOfPage(page_nr, false);
+  if (page == nullptr) return true;
+  // The lists to visit: every slot of the page for a candidate without
+  // surface or covering many bands, else the loose slots and each band's.
   // Only an alternative that shares surface with the candidate can overlap
   // it by more than 10 %: the others are passed over by the rule anyway.
-  const std::vector<size_t>& slots = SlotsToVisit(page, facts);
-  for (size_t k = slots.size(); k-- > 0;) {
-    const size_t slot = slots[k];
-    if (m_Slots[slot] == nullptr) continue;
-    const SlotFacts& old = m_Facts[slot];
-    if (RectOverlap(rect, Rect{old.left, old.top, old.width, old.height}) <= kSamePlaceOverlap) {
-      continue;
+  // Each cursor is the link field that leads to its list's next slot.
+  size_t* cursors[kMostBands + 1];
+  size_t cursor_count = 0;
+  int64_t first = 0;
+  int64_t last = 0;
+  if (!BandsOf(facts.top, facts.width, facts.height, &first, &last)) {
+    cursors[cursor_count++] = &page->all;
+  } else {
+    if (page->loose != kNoLink) cursors[cursor_count++] = &page->loose;
+    for (int64_t band = first; band <= last; ++band) {
+      size_t* head = HeadOfBand(*page, band, false);
+      if (head != nullptr && *head != kNoLink) cursors[cursor_count++] = head;
     }
-    if (facts.confidence < old.confidence) return false;
+  }
+  const Rect rect{facts.left, facts.top, facts.width, facts.height};
+  const int64_t right = int64_t{facts.left} + facts.width;
+  const int64_t bottom = int64_t{facts.top} + facts.height;
+  // The rule at one slot: 0 to go on to the next, 1 when the candidate is
+  // admitted, -1 when it is rejected.
+  const auto judge = [&](size_t slot) -> int {
+    const SlotFacts& old = m_Facts[slot];
+    // Disjoint rectangles first, as SharesPlace would find them.
+    if (old.top >= bottom || int64_t{old.top} + old.height <= facts.top ||
+        int64_t{old.left} + old.width <= facts.left || old.left >= right) {
+      return 0;
+    }
+    if (!SharesPlace(rect, Rect{old.left, old.top, old.width, old.height})) return 0;
+    if (facts.confidence < old.confidence) return -1;
     if (facts.confidence > old.confidence) {
       DeleteSlot(slot);
-      return true;
+      return 1;
     }
-    if (old.width > facts.width) return false;
-    if (old.width == facts.width && old.text_length >= facts.text_length) return false;
+    if (old.width > facts.width) return -1;
+    if (old.width == facts.width && old.text_length >= facts.text_length) return -1;
     DeleteSlot(slot);
+    return 0;
+  };
+  if (cursor_count == 1) {
+    // One list (the usual case): its slots as they are chained.
+    for (size_t* link = cursors[0]; *link != kNoLink;) {
+      const size_t slot = m_Links[*link].slot;
+      if (!Live(slot)) {
+        *link = m_Links[*link].next;
+        continue;
+      }
+      link = &m_Links[*link].next;
+      const int verdict = judge(slot);
+      if (verdict != 0) return verdict > 0;
+    }
+    return true;
   }
-  return true;
+  for (;;) {
+    // The latest live slot of all lists; a slot listed in several bands is
+    // visited once. Deleted slots met on the way are unlinked.
+    size_t slot = 0;
+    bool found = false;
+    for (size_t c = 0; c < cursor_count;) {
+      size_t& link = *cursors[c];
+      while (link != kNoLink && !Live(m_Links[link].slot)) link = m_Links[link].next;
+      if (link == kNoLink) {
+        cursors[c] = cursors[--cursor_count];
+        continue;
+      }
+      if (!found || m_Links[link].slot > slot) slot = m_Links[link].slot;
+      found = true;
+      ++c;
+    }
+    if (!found) return true;
+    for (size_t c = 0; c < cursor_count; ++c) {
+      if (m_Links[*cursors[c]].slot == slot) cursors[c] = &m_Links[*cursors[c]].next;
+    }
+    const int verdict = judge(slot);
+    if (verdict != 0) return verdict > 0;
+  }
 }
 
 // --- Keyword outputs ---
@@ -978,16 +1062,14 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
   PruneKeywordHits(&hits, search.GetKeywords());
 
   MatchScorer scorer(&hits, search.GetKeywords(), matches, document);
-  FieldAdmission admission(field);
+  FieldAdmission admission(field, document);
+  admission.Reserve(matches.size());
   for (RegExpMatch& match : matches) {
     scorer.Score(&match);
     if (match.source_alternative == nullptr) {
       // The rule reads only what the match itself gives the alternative:
-      // only an admitted match is made into one.
-      if (!admission.MatchIsBetter(match)) continue;
-      Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
-      InitAlternativeFromMatch(alternative.get(), match, document);
-      admission.AddAlternative(alternative.get());
+      // only a match still admitted at the end is made into one.
+      admission.OfferMatch(match);
       continue;
     }
     Held<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());

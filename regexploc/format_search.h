@@ -139,10 +139,14 @@ double Overlap(const XDocFieldAlternative* a, const XDocFieldAlternative* b);
 // the admission (which holds a reference on each) and enter the field in
 // admission order with `Finish`: deleting one of them then costs nothing,
 // where deleting it from the field would move every alternative behind it.
-// The field ends as if each had been added at once.
+// A match offered with `OfferMatch` waits as the match itself and is made
+// into an alternative only when it is still admitted at `Finish`. The field
+// ends as if each had been added at once.
 class FieldAdmission {
  public:
-  explicit FieldAdmission(XDocField* field);
+  // `document` is the one the offered matches lie in (InitAlternativeFromMatch
+  // reads their words there); it may be null when no match is offered.
+  explicit FieldAdmission(XDocField* field, XDocument* document = nullptr);
   // Hands what was admitted so far to the field when `Finish` was not
   // called (an exception left the run).
   ~FieldAdmission();
@@ -155,14 +159,21 @@ class FieldAdmission {
   // equal confidence, a wider one, or one as wide with a text at least as
   // long, rejects it, and any other is deleted. True when it is admitted.
   bool AlternativeIsBetter(XDocFieldAlternative* candidate);
-  // The same rule for the alternative that InitAlternativeFromMatch would
-  // make of a match without a source alternative (its rectangle, page,
-  // score as confidence and text), without making it.
-  bool MatchIsBetter(const RegExpMatch& match);
   // Admits the alternative (the field takes its own reference).
   void AddAlternative(XDocFieldAlternative* alternative);
+  // The rule for the alternative that InitAlternativeFromMatch would make of
+  // a match without a source alternative (its rectangle, page, score as
+  // confidence and text length), and its admission when the rule admits
+  // it. The alternative is made at `Finish`, and only if no later one has
+  // replaced it; the match must stay where it is until then. True when it
+  // is admitted.
+  bool OfferMatch(const RegExpMatch& match);
+  // Makes room for `offers` more offers, so that the admission's own lists
+  // grow once.
+  void Reserve(size_t offers);
   // Appends the admitted alternatives that are still live to the field, in
-  // admission order. Called once after the last offer.
+  // admission order, making those of the offered matches. Called once after
+  // the last offer.
   void Finish();
 
  private:
@@ -176,46 +187,70 @@ class FieldAdmission {
     double confidence;
     size_t text_length;
   };
+  // An admitted alternative, or a match waiting to be made into one (for a
+  // match the alternative is null until Finish); both null once deleted.
+  struct Slot {
+    XDocFieldAlternative* alternative;
+    const RegExpMatch* match;
+  };
 
+  bool Live(size_t slot) const {
+    return m_Slots[slot].alternative != nullptr || m_Slots[slot].match != nullptr;
+  }
   bool IsBetter(int32_t page, const SlotFacts& facts);
   // Position in the field of the live alternative in `slot`.
-  unsigned PositionOf(size_t slot) const;
+  unsigned PositionOf(size_t slot);
   void DeleteSlot(size_t slot);
   void FenwickAdd(size_t slot, int32_t delta);
   void Rebuild();
-  void PushSlot(XDocFieldAlternative* alternative);
-  // The slots of the page that the candidate may overlap, in slot order (the
-  // rule visits them from the last): one of the page's own lists, or
-  // m_Visit when several are merged. Valid until the next slot is pushed.
-  const std::vector<size_t>& SlotsToVisit(int32_t page, const SlotFacts& candidate);
+  void PushSlot(int32_t page, const SlotFacts& facts, const Slot& slot);
+  // Counts a slot just pushed in the tree (only slots in the field need it).
+  void TrackNewSlot();
+  // Puts the slot first in the list that starts at `head`.
+  void Prepend(size_t* head, size_t slot) {
+    m_Links.push_back(Link{slot, *head});
+    *head = m_Links.size() - 1;
+  }
 
   XDocField* m_Field;
-  std::vector<XDocFieldAlternative*> m_Slots;  // in field order; null once deleted
-  std::vector<SlotFacts> m_Facts;              // one per slot
+  XDocument* m_Document;
+  std::vector<Slot> m_Slots;       // in field order
+  std::vector<SlotFacts> m_Facts;  // one per slot
   size_t m_FieldSlots = 0;  // slots 0 .. m_FieldSlots - 1 are in the field
   bool m_Staging = true;    // admitted alternatives wait for Finish
-  std::vector<int32_t> m_Tree;                 // Fenwick tree of live slots (1-based)
+  // Fenwick tree of live slots (1-based). While staging it counts only the
+  // slots in the field (a position in the field depends on none of the
+  // waiting ones); stale once they enter, rebuilt when next needed.
+  std::vector<int32_t> m_Tree;
+  bool m_TreeStale = false;
   // Per page: every slot, and the slots by horizontal band of the page
   // (a rectangle is listed in each band it covers; one of no surface or of
   // many bands is listed as loose and always visited). Two rectangles can
-  // share surface only when they share a band.
+  // share surface only when they share a band. Each list is a chain of
+  // links, the newest slot first (the order in which the rule visits them);
+  // a deleted slot's links are unlinked by the next visit that meets them.
+  static constexpr size_t kNoLink = static_cast<size_t>(-1);
+  struct Link {
+    size_t slot;
+    size_t next;  // kNoLink at the end
+  };
   struct PageSlots {
-    std::vector<size_t> all;
-    std::vector<size_t> loose;
-    // Bands 0 to kDirectBands - 1 by index, any other in the map.
-    std::vector<std::vector<size_t>> direct_bands;
-    std::unordered_map<int64_t, std::vector<size_t>> other_bands;
+    size_t all = kNoLink;
+    size_t loose = kNoLink;
+    // The first links of bands 0 to kDirectBands - 1 by index, of any other
+    // in the map.
+    std::vector<size_t> direct_bands;
+    std::unordered_map<int64_t, size_t> other_bands;
   };
   // The slots of a page (created when `create`); null when there are none.
   PageSlots* SlotsOfPage(int32_t page, bool create);
-  // The slots of a band of the page (created when `create`); null when there
-  // are none.
-  static std::vector<size_t>* SlotsOfBand(PageSlots& page, int64_t band, bool create);
+  // The first link of a band of the page (created when `create`); null when
+  // the band has no list.
+  static size_t* HeadOfBand(PageSlots& page, int64_t band, bool create);
   // Pages 0 to kDirectPages - 1 by index, any other in the map.
   std::vector<PageSlots> m_DirectPages;
   std::unordered_map<int32_t, PageSlots> m_OtherPages;
-  std::vector<size_t> m_Visit;   // reused by SlotsToVisit
-  std::vector<size_t> m_Merged;  // the same
+  std::vector<Link> m_Links;  // of every list
 };
 
 // The keyword-hit text: per hit its text, then U+00A5 and factor x 100 with

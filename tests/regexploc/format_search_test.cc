@@ -665,41 +665,261 @@ TEST(AdmissionTest, AgreesWithAPlainVisitOfTheField) {
   }
 }
 
-// A match is offered without being made into an alternative first: the rule
-// must see in it what InitAlternativeFromMatch writes.
-TEST(AdmissionTest, AMatchIsJudgedAsItsAlternative) {
-  Ref<XDocument> document = DocumentBuilder().Page().Line(L"a@100,100,60x30").Build();
-  std::mt19937 random(11);
-  for (int round = 0; round < 100; ++round) {
-    SCOPED_TRACE(round);
-    Ref<XDocField> by_match(XDocField::Create());
-    Ref<XDocField> by_alternative(XDocField::Create());
-    FieldAdmission matches(by_match.get());
-    FieldAdmission alternatives(by_alternative.get());
-    const int offers = 1 + static_cast<int>(random() % 40);
-    for (int i = 0; i < offers; ++i) {
-      RegExpMatch match;
-      match.text = std::wstring(1 + random() % 3, L'x');
-      match.score = 0.25 * static_cast<double>(random() % 3);
-      match.quality = 10000.0 * match.score;
-      match.left = static_cast<int32_t>(random() % 6) * 40;
-      match.width = 60 + static_cast<int32_t>(random() % 2) * 40;
-      match.top = static_cast<int32_t>(random() % 6) * 25;
-      match.height = static_cast<int32_t>(random() % 3) * 40;
-      match.page = static_cast<int32_t>(random() % 2);
-      match.line = 5;  // no line of the document: an alternative without words
-      if (matches.MatchIsBetter(match)) {
-        Ref<XDocFieldAlternative> made(XDocFieldAlternative::Create());
-        InitAlternativeFromMatch(made.get(), match, document.get());
-        matches.AddAlternative(made.get());
-      }
-      Ref<XDocFieldAlternative> made(XDocFieldAlternative::Create());
-      InitAlternativeFromMatch(made.get(), match, document.get());
-      if (alternatives.AlternativeIsBetter(made.get())) alternatives.AddAlternative(made.get());
+// The tenth of the larger area at every scale: the admission's test without
+// the division must give what the quotient gives, also where its areas pass
+// 2^50 and the quotient is taken after all.
+TEST(AdmissionTest, SamePlaceAtATenthOnAnyScale) {
+  struct Row {
+    const char* name;
+    int32_t left;    // of the second rectangle; the first starts at 0
+    int32_t width;   // of both
+    int32_t height;  // of both
+    bool both_stay;
+  };
+  const Row rows[] = {
+      {"a tenth on a small page", 90, 100, 30, true},
+      {"just over a tenth on a small page", 89, 100, 30, false},
+      {"a tenth just below 2^50", 1073741824 - 107374182, 1073741824, 524288, true},
+      {"just over a tenth just below 2^50", 1073741824 - 107374183, 1073741824, 524288, false},
+      {"a tenth above 2^50", 900000000, 1000000000, 2097152, true},
+      {"just over a tenth above 2^50", 899999999, 1000000000, 2097152, false},
+      {"negative heights", 20, 100, -30, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<Ref<XDocFieldAlternative>> offers;
+    offers.push_back(Alternative(L"a", 0.5, 0, row.width));
+    offers.push_back(Alternative(L"b", 0.75, row.left, row.width));
+    for (Ref<XDocFieldAlternative>& offer : offers) {
+      offer->SetTop(0);
+      offer->SetHeight(row.height);
     }
-    matches.Finish();
-    alternatives.Finish();
-    ASSERT_EQ(DumpAlternatives(*by_match), DumpAlternatives(*by_alternative));
+    EXPECT_EQ(Overlap(offers[0].get(), offers[1].get()) <= 0.1, row.both_stay);
+    Ref<XDocField> field(XDocField::Create());
+    Offer(field.get(), offers);
+    EXPECT_EQ(field->GetAlternativeCount(), row.both_stay ? 2u : 1u);
+  }
+}
+
+// Everything a field's alternatives carry that a match writes into them:
+// text, confidence, rectangle, page, quality tag and words.
+std::string FullDump(const XDocField& field) {
+  std::string text;
+  for (unsigned i = 0; i < field.GetAlternativeCount(); ++i) {
+    const XDocFieldAlternative& alternative = *field.GetAlternative(i);
+    text += test_support::DumpAlternative(alternative) + " tag " +
+            std::to_string(alternative.GetLongTag()) + " words";
+    for (unsigned w = 0; w < alternative.GetWordCount(); ++w) {
+      const XDocWord* word = alternative.GetWord(w);
+      text += " " + std::to_string(word->GetTextLineIndex()) + ":" +
+              std::to_string(word->GetIndexInTextLine());
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// Three pages, lines of a few words each (lines 0 to 4).
+Ref<XDocument> OfferDocument() {
+  return DocumentBuilder()
+      .Page()
+      .Line(L"Invoice@100,100,140x30 No@260,100,40x30 4711@320,100,80x30")
+      .Line(L"Total@100,200,100x30 12,50@220,200,100x30")
+      .Page()
+      .Line(L"Date@100,100,80x30 01.02.2024@200,100,200x30 EUR@420,100,60x30")
+      .Page()
+      .Line(L"a@100,100,20x30")
+      .Line(L"b@100,300,20x30 c@140,300,20x30")
+      .Build();
+}
+
+struct MatchSpec {
+  std::wstring text;
+  double score;
+  int32_t left;
+  int32_t top;
+  int32_t width;
+  int32_t height;
+  int32_t page;
+  int32_t line;  // 5: no line of the document, an alternative without words
+  int32_t first_word;
+  int32_t last_word;
+};
+
+RegExpMatch MatchOf(const MatchSpec& spec) {
+  RegExpMatch match;
+  match.text = spec.text;
+  match.score = spec.score;
+  match.quality = 10000.0 * spec.score + 0.5;
+  match.left = spec.left;
+  match.top = spec.top;
+  match.width = spec.width;
+  match.height = spec.height;
+  match.page = spec.page;
+  match.line = spec.line;
+  match.first_word = spec.first_word;
+  match.last_word = spec.last_word;
+  return match;
+}
+
+// One offer of a run: a match, or (as a source locator's sub-field match
+// gives) an alternative made at once.
+struct Offered {
+  MatchSpec spec;
+  bool made_at_once;
+};
+
+// The field after the offers through the deferred admission, and after
+// the plain rule on alternatives made as they come. `before` alternatives
+// are in both fields first; `finish` false leaves the admission to its
+// destructor.
+void OfferBoth(const std::vector<Offered>& offers, size_t before, bool finish, XDocument* document,
+               std::string* deferred, std::string* plain) {
+  Ref<XDocField> deferred_field(XDocField::Create());
+  Ref<XDocField> plain_field(XDocField::Create());
+  std::vector<RegExpMatch> matches;
+  matches.reserve(offers.size());
+  for (const Offered& offer : offers) matches.push_back(MatchOf(offer.spec));
+  std::vector<Ref<XDocFieldAlternative>> made;
+  for (const RegExpMatch& match : matches) {
+    made.emplace_back(XDocFieldAlternative::Create());
+    InitAlternativeFromMatch(made.back().get(), match, document);
+  }
+  for (size_t i = 0; i < before && i < offers.size(); ++i) {
+    deferred_field->AddAlternative(made[i].get());
+    plain_field->AddAlternative(made[i].get());
+  }
+  {
+    FieldAdmission admission(deferred_field.get(), document);
+    for (size_t i = before; i < offers.size(); ++i) {
+      if (!offers[i].made_at_once) {
+        admission.OfferMatch(matches[i]);
+      } else if (admission.AlternativeIsBetter(made[i].get())) {
+        admission.AddAlternative(made[i].get());
+      }
+      if (ReferenceIsBetter(made[i].get(), plain_field.get())) {
+        plain_field->AddAlternative(made[i].get());
+      }
+    }
+    if (finish) admission.Finish();
+  }
+  *deferred = FullDump(*deferred_field);
+  *plain = FullDump(*plain_field);
+}
+
+// A match offered is judged on what its alternative would be and made into
+// one only when still admitted at the end: the field must be the one the
+// plain rule gives with every alternative made at once.
+TEST(AdmissionTest, DeferredMatchesAgreeWithThePlainRule) {
+  Ref<XDocument> document = OfferDocument();
+  const auto m = [](std::wstring text, double score, int32_t left, int32_t width,
+                    int32_t page = 0, int32_t top = 100, int32_t height = 30) {
+    return Offered{MatchSpec{std::move(text), score, left, top, width, height, page, 0, 0, 2},
+                 false};
+  };
+  struct Row {
+    const char* name;
+    std::vector<Offered> offers;
+    size_t before;
+    std::string expected;  // the texts left, in field order
+  };
+  const Row rows[] = {
+      {"equal confidence, width and text length: the older stays",
+       {m(L"a", 0.5, 100, 100), m(L"b", 0.5, 110, 100), m(L"c", 0.5, 120, 100)},
+       0,
+       "a"},
+      {"a longer text replaces, a longer one re-replaces, a shorter one is rejected",
+       {m(L"a", 0.5, 100, 100), m(L"bb", 0.5, 110, 100), m(L"ccc", 0.5, 120, 100),
+        m(L"dd", 0.5, 100, 100)},
+       0,
+       "ccc"},
+      {"a wider one replaces, a narrower one is rejected",
+       {m(L"a", 0.5, 100, 100), m(L"b", 0.5, 100, 140), m(L"ccc", 0.5, 100, 120)},
+       0,
+       "b"},
+      {"replaced and re-replaced by more confident ones; the order of the rest stays",
+       {m(L"a", 0.25, 100, 100), m(L"x", 0.1, 900, 100), m(L"b", 0.5, 120, 100),
+        m(L"y", 0.1, 1500, 100), m(L"c", 0.75, 140, 100), m(L"d", 0.5, 160, 100)},
+       0,
+       "x y c"},
+      {"one wider match deletes every waiting one it covers",
+       {m(L"a", 0.5, 100, 100), m(L"b", 0.5, 190, 100), m(L"z", 0.5, 600, 100),
+        m(L"c", 0.5, 100, 200)},
+       0,
+       "z c"},
+      {"several pages: the same place on each, replaced only on its own page",
+       {m(L"a", 0.5, 100, 100, 0), m(L"b", 0.5, 100, 100, 1), m(L"c", 0.5, 100, 100, 2),
+        m(L"d", 0.75, 100, 100, 1)},
+       0,
+       "a c d"},
+      {"rectangles without surface overlap nothing",
+       {m(L"a", 0.5, 100, 0), m(L"b", 0.75, 100, 0), m(L"c", 0.5, 100, 100, 0, 100, 0),
+        m(L"d", 0.25, 100, 100), m(L"e", 0.75, 100, 0)},
+       0,
+       "a b c d e"},
+      {"alternatives already in the field are replaced where they stand",
+       {m(L"a", 0.5, 100, 100), m(L"x", 0.5, 900, 100), m(L"b", 0.75, 100, 100),
+        m(L"c", 0.25, 900, 100)},
+       2,
+       "x b"},
+      {"matches among alternatives made at once",
+       {m(L"a", 0.5, 100, 100), Offered{MatchSpec{L"bb", 0.5, 100, 100, 100, 30, 0, 1, 0, 1}, true},
+        m(L"c", 0.5, 600, 100), m(L"ddd", 0.5, 100, 100),
+        Offered{MatchSpec{L"e", 0.75, 600, 100, 100, 30, 0, 1, 1, 1}, true}},
+       0,
+       "ddd e"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool finish : {true, false}) {
+      SCOPED_TRACE(finish ? "finished" : "left to the destructor");
+      std::string deferred;
+      std::string plain;
+      OfferBoth(row.offers, row.before, finish, document.get(), &deferred, &plain);
+      EXPECT_EQ(deferred, plain);
+      std::string texts;
+      for (size_t at = 0; at < deferred.size();) {
+        const size_t open = deferred.find('"', at);
+        const size_t close = deferred.find('"', open + 1);
+        if (open == std::string::npos) break;
+        if (!texts.empty()) texts += " ";
+        texts += deferred.substr(open + 1, close - open - 1);
+        at = deferred.find('\n', close) + 1;
+      }
+      EXPECT_EQ(texts, row.expected);
+    }
+  }
+}
+
+TEST(AdmissionTest, DeferredMatchesAgreeOnGeneratedOffers) {
+  Ref<XDocument> document = OfferDocument();
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const size_t before = random() % 4;
+    const size_t count = before + 1 + random() % 50;
+    std::vector<Offered> offers;
+    for (size_t i = 0; i < count; ++i) {
+      // Few values of each fact, so that equal confidences, widths and text
+      // lengths meet often; places above and below one another, across band
+      // edges, of no surface and of many lines.
+      const int32_t heights[] = {0, 30, 70, 80, 150, 600};
+      MatchSpec spec{std::wstring(1 + random() % 3, L'x'),
+                     0.25 * static_cast<double>(random() % 3),
+                     static_cast<int32_t>(random() % 6) * 40,
+                     static_cast<int32_t>(random() % 8) * 25 - 40,
+                     static_cast<int32_t>(random() % 3) * 40,
+                     heights[random() % 6],
+                     static_cast<int32_t>(random() % 3),
+                     static_cast<int32_t>(random() % 6),
+                     static_cast<int32_t>(random() % 4) - 1,
+                     static_cast<int32_t>(random() % 4)};
+      offers.push_back(Offered{spec, random() % 5 == 0});
+    }
+    std::string deferred;
+    std::string plain;
+    OfferBoth(offers, before, round % 4 != 0, document.get(), &deferred, &plain);
+    ASSERT_EQ(deferred, plain);
   }
 }
 
