@@ -28,6 +28,7 @@
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
+#include "regexploc/line_texts.h"
 
 namespace Vyx {
 
@@ -1001,15 +1002,11 @@ struct KeywordSearch::RunCache {
     }
   };
 
-  // The document whose word texts are below.
-  XDocument* document = nullptr;
-  // Per document word, its text line and its text; the distinct texts, and
-  // which of them is a lone "-".
-  std::vector<const XDocWord*> words;
-  std::vector<int32_t> line_of_word;
-  std::vector<int32_t> text_of_word;
-  TextTable texts;
-  std::vector<uint8_t> dash;
+  // The document's words and their distinct texts, read once per run.
+  WordTexts words;
+  // The splits of the texts by the filters met in the run, and the
+  // generation of the text table they split.
+  uint64_t splits_generation = 0;
   std::vector<std::unique_ptr<Splits>> splits;
 
   // Per search, reused: where each query's results begin and end in
@@ -1056,32 +1053,12 @@ struct KeywordSearch::RunCache {
     return stamp;
   }
 
-  // The words' lines and texts, read once per run: the searches then
-  // touch only these tables, not the words.
+  // Starts the run's tables over when the document is another one.
   void UseDocument(XDocument* used) {
-    if (document == used && text_of_word.size() == used->GetWordCount()) return;
-    document = used;
-    texts.Clear();
-    dash.clear();
-    splits.clear();
-    const unsigned count = used->GetWordCount();
-    text_of_word.resize(count);
-    line_of_word.resize(count);
-    words.resize(count);
-    for (unsigned w = 0; w < count; ++w) words[w] = used->GetWord(w);
-    // The words and their texts lie anywhere in memory: each is fetched
-    // some words ahead of its turn, the word before its text.
-    constexpr unsigned kWordsAhead = 16;
-    constexpr unsigned kTextsAhead = 8;
-    for (unsigned w = 0; w < count; ++w) {
-      if (w + kWordsAhead < count) __builtin_prefetch(words[w + kWordsAhead]);
-      if (w + kTextsAhead < count) __builtin_prefetch(words[w + kTextsAhead]->GetText().data());
-      const XDocWord* word = words[w];
-      line_of_word[w] = word->GetTextLineIndex();
-      const std::wstring& text = word->GetText();
-      bool added = false;
-      text_of_word[w] = texts.Intern(text, &added);
-      if (added) dash.push_back(text == L"-" ? 1 : 0);
+    words.Use(used);
+    if (words.Generation() != splits_generation) {
+      splits.clear();
+      splits_generation = words.Generation();
     }
   }
 
@@ -1103,13 +1080,13 @@ struct KeywordSearch::RunCache {
   // The query of text `id` split by `filter` (whose settings are those of
   // `table`).
   int32_t QueryOf(Splits* table, const RecordFilter& filter, int32_t id) {
-    if (table->query_of_text.size() < texts.size()) {
-      table->query_of_text.resize(texts.size(), kNotSplit);
+    if (table->query_of_text.size() < words.TextCount()) {
+      table->query_of_text.resize(words.TextCount(), kNotSplit);
     }
     int32_t& query_id = table->query_of_text[static_cast<size_t>(id)];
     if (query_id != kNotSplit) return query_id;
     key.clear();
-    if (AppendSplitKey(filter, texts.Text(id), &key) == 0) return query_id = kNoQuery;
+    if (AppendSplitKey(filter, words.Text(id), &key) == 0) return query_id = kNoQuery;
     bool added = false;
     return query_id = table->queries.Intern(key, &added);
   }
@@ -1308,11 +1285,12 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   // First every word's query (asking the store for those not asked yet),
   // then the merge.
   cache.word_queries.clear();
+  WordTexts& words = cache.words;
   for (unsigned w = 0; w < word_count; ++w) {
-    const int32_t line = cache.line_of_word[w];
+    const int32_t line = words.LineOf(w);
     if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) continue;
-    const int32_t text_id = cache.text_of_word[w];
-    if (cache.dash[static_cast<size_t>(text_id)] != 0) continue;
+    const int32_t text_id = words.TextOf(w);
+    if (words.IsDash(text_id)) continue;
     const int32_t query_id = cache.QueryOf(&splits, *filter, text_id);
     if (query_id == kNoQuery) continue;
     if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
@@ -1324,9 +1302,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
         cache.result_begin[static_cast<size_t>(query_id)]) {
       continue;
     }
-    const XDocWord* word = cache.words[w];
-    cache.word_queries.push_back(
-        RunCache::WordQuery{word, query_id, word->GetIndexOnDocument(), line});
+    cache.word_queries.push_back(RunCache::WordQuery{words.Word(w), query_id, words.IndexOf(w), line});
   }
 
   // Rejected hits go, and in a keyword search the hits that miss part of a
@@ -1456,6 +1432,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   }
   merger.Finish(drop, true);
 }
+
+WordTexts& KeywordSearch::GetWordTexts() { return m_Cache->words; }
 
 Dictionary* KeywordSearch::FindDictionary(const std::wstring& name) const {
   Project* project = m_Locator.GetProject();

@@ -49,6 +49,115 @@ int32_t WordGap(const XDocWord& a, const XDocWord& b) {
   return b.GetLeft() - a.GetRight();
 }
 
+namespace {
+
+// The hash of a text: two characters a step, mixed at the end.
+uint64_t HashText(std::wstring_view text) {
+  uint64_t hash = 0xCBF29CE484222325ull ^ text.size();
+  const wchar_t* at = text.data();
+  size_t left = text.size();
+  for (; left >= 2; left -= 2, at += 2) {
+    const uint64_t pair =
+        static_cast<uint32_t>(at[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(at[1])) << 32);
+    hash = (hash ^ pair) * 0x9E3779B97F4A7C15ull;
+  }
+  if (left != 0) hash = (hash ^ static_cast<uint32_t>(at[0])) * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 32;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 29;
+  return hash;
+}
+
+// Whether the `size` characters at `a` and at `b` are the same (texts are
+// short: no call).
+bool SameCharacters(const wchar_t* a, const wchar_t* b, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+constexpr size_t kFirstSlots = 1024;
+
+}  // namespace
+
+WordTexts::WordTexts() = default;
+WordTexts::~WordTexts() = default;
+
+void WordTexts::Use(XDocument* document) {
+  const size_t count = document != nullptr ? document->GetWordCount() : 0;
+  if (document == m_Document && count == m_Words.size() && m_Generation != 0) return;
+  m_Document = document;
+  ++m_Generation;
+  m_Words.resize(count);
+  for (size_t w = 0; w < count; ++w) m_Words[w] = document->GetWord(static_cast<unsigned>(w));
+  m_Line.assign(count, 0);
+  m_Text.assign(count, -1);
+  m_State.assign(count, kUnread);
+  m_Chars.clear();
+  m_TextStart.clear();
+  m_TextEnd.clear();
+  m_TextHash.clear();
+  m_Dash.clear();
+  m_Slots.assign(kFirstSlots, 0);
+  m_Mask = kFirstSlots - 1;
+}
+
+void WordTexts::ReadLine(unsigned w) {
+  m_Line[w] = m_Words[w]->GetTextLineIndex();
+  m_State[w] = kLineRead;
+}
+
+void WordTexts::ReadText(unsigned w) {
+  const XDocWord* word = m_Words[w];
+  m_Line[w] = word->GetTextLineIndex();
+  m_Text[w] = Intern(word->GetText());
+  m_State[w] = word->GetIndexOnDocument() == static_cast<int32_t>(w) ? kNoted : kLineRead;
+}
+
+int32_t WordTexts::Intern(std::wstring_view text) {
+  const uint64_t hash = HashText(text);
+  const uint32_t high = static_cast<uint32_t>(hash >> 32);
+  for (size_t i = hash & m_Mask;; i = (i + 1) & m_Mask) {
+    const uint64_t slot = m_Slots[i];
+    if (slot == 0) break;
+    if (static_cast<uint32_t>(slot >> 32) != high) continue;
+    const uint32_t id = static_cast<uint32_t>(slot) - 1;
+    const uint32_t start = m_TextStart[id];
+    if (m_TextEnd[id] - start == text.size() &&
+        SameCharacters(m_Chars.data() + start, text.data(), text.size())) {
+      return static_cast<int32_t>(id);
+    }
+  }
+  const int32_t id = static_cast<int32_t>(m_TextStart.size());
+  m_TextStart.push_back(static_cast<uint32_t>(m_Chars.size()));
+  m_Chars.append(text);
+  m_TextEnd.push_back(static_cast<uint32_t>(m_Chars.size()));
+  m_TextHash.push_back(hash);
+  m_Dash.push_back(text == L"-" ? 1 : 0);
+  // At most half the slots taken: then a free one is found after few steps.
+  if (m_TextStart.size() * 2 > m_Slots.size()) {
+    GrowSlots();
+  } else {
+    size_t i = hash & m_Mask;
+    while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
+    m_Slots[i] = (uint64_t{high} << 32) | static_cast<uint32_t>(id + 1);
+  }
+  return id;
+}
+
+void WordTexts::GrowSlots() {
+  // Every text again, from its kept hash.
+  m_Slots.assign(m_Slots.size() * 2, 0);
+  m_Mask = m_Slots.size() - 1;
+  for (size_t id = 0; id < m_TextStart.size(); ++id) {
+    const uint64_t hash = m_TextHash[id];
+    size_t i = hash & m_Mask;
+    while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
+    m_Slots[i] = (hash & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(id + 1);
+  }
+}
+
 LineTexts::LineTexts(XDocument* document, const std::wstring& tab_marker,
                      std::vector<OcrErrorPair> ocr_errors)
     : m_Document(document),
@@ -232,7 +341,8 @@ void LineTexts::JoinedLine::Clear() {
   word_starts.clear();
 }
 
-void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) const {
+void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
+                         WordTexts* noted) const {
   std::wstring& text = joined->text;
   std::vector<int32_t>& indexes = joined->indexes;
   std::vector<uint8_t>& separator = joined->separator;
@@ -251,6 +361,7 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) con
     const size_t size = word->GetText().size();
     words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
                                word->GetBottom(), 0, size});
+    if (noted != nullptr) noted->Note(*word);
     length += size + (k > 0 ? 1 : 0);
   }
   Grow(&text, length);

@@ -270,6 +270,9 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   }
 
   LineTexts::JoinedLine joined;
+  // The words read here serve the keyword searches of the run as well.
+  WordTexts& noted = m_Search.GetWordTexts();
+  noted.Use(document);
   std::vector<int32_t> own_indexes;
   std::wstring texts;  // the texts of the matches, one after the other
   const bool ocr_errors = m_LineTexts.HasOcrErrors();
@@ -328,7 +331,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
     // options taken from them.
     joined.Clear();
     for (size_t b = 0; b < block_size; ++b) {
-      m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined);
+      m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined, &noted);
     }
     const size_t joined_size = joined.text.size();
     for (LineVariant& variant : variants) {

@@ -21,6 +21,7 @@
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
+#include "regexploc/line_texts.h"
 #include "tests/support/document_builder.h"
 
 namespace Vyx {
@@ -637,6 +638,21 @@ void PlainSearch(const KeywordSearch& search, eSearchType type, int32_t keyword_
   RemoveContainedHits(hits);
 }
 
+// Joins the lines of the searched pages as the line search does, noting
+// their words in the search's table of words, so that the search that
+// follows takes those words from the table and reads only the others.
+void NoteSearchedLines(KeywordSearch& search, XDocument* document) {
+  WordTexts& table = search.GetWordTexts();
+  table.Use(document);
+  const LineTexts texts(document, L"\u00B1", {});
+  LineTexts::JoinedLine joined;
+  for (unsigned i = 0; i < document->GetTextLineCount(); ++i) {
+    XDocTextLine* line = document->GetTextLine(i);
+    if (document->GetPage(static_cast<unsigned>(line->GetPageIndex()))->GetLongTag() == 0) continue;
+    texts.JoinLine(line, true, &joined, &table);
+  }
+}
+
 // Invoice-like lines from a small vocabulary, so that every text recurs at
 // many places: case variants, punctuation the keyword filter removes, a lone
 // "-", a word of removed characters only, and words in quotes and with a
@@ -678,10 +694,13 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
     const char* name;
     bool whole_phrase;
     bool substitutes;
+    bool noted_first;  // the line search noted the words of the searched pages
   };
-  for (const Row& row : {Row{"parts may be missing", false, false},
-                         Row{"whole phrases", true, false},
-                         Row{"substituting filter", false, true}}) {
+  for (const Row& row : {Row{"parts may be missing", false, false, false},
+                         Row{"whole phrases", true, false, false},
+                         Row{"substituting filter", false, true, false},
+                         Row{"words noted by the line search", false, false, true},
+                         Row{"noted words, substituting filter", true, true, true}}) {
     SCOPED_TRACE(row.name);
     Ref<XDocument> document = RepeatingDocument();
     Ref<RegExpLocator> locator(RegExpLocator::Create());
@@ -698,6 +717,7 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
       locator->GetKeyword(locator->KeywordCount() - 1)->SetWholePhrase(row.whole_phrase);
     }
     KeywordSearch search(*locator);
+    if (row.noted_first) NoteSearchedLines(search, document.get());
     std::vector<SearchHit> hits;
     std::vector<SearchHit> expected;
     for (const bool exact : {true, false}) {
