@@ -853,15 +853,62 @@ wchar_t Lower(wchar_t c) {
   return VyxChrToLower(c);
 }
 
-// Appends to `key` the fields that `filter` splits `text` into, each as its
-// length (one character) and then its characters; returns their number. A
-// filter without substitutions or quotes is followed here: its fields are
-// the runs between delimiters of the text without its removed characters,
-// lower-cased when asked (which may make a character a delimiter); empty
-// ones are dropped unless kept, and a text that ends in a delimiter ends in
-// an empty field. Other filters split with SplitLine.
-size_t AppendSplitKey(const RecordFilter& filter, std::wstring_view text, std::wstring* key) {
-  if (filter.GetSubstitutionPairCount() > 0 || filter.GetHandleQuotes()) {
+// What a filter does to each character of a text it splits, with a table
+// for ASCII: removed, a delimiter (after lower-casing when asked), or kept
+// as its (lowered) value.
+class SplitRule {
+ public:
+  explicit SplitRule(const RecordFilter& filter)
+      : m_Removed(filter.GetRemoveChars()),
+        m_Delimiters(filter.GetDelimiterChars()),
+        m_Lower(filter.GetConvertToLowerCase()),
+        m_KeepEmpty(filter.GetKeepEmptyFields()),
+        m_Simple(filter.GetSubstitutionPairCount() == 0 && !filter.GetHandleQuotes()) {
+    for (uint32_t code = 0; code < kAscii; ++code) {
+      const wchar_t c = static_cast<wchar_t>(code);
+      if (InSet(m_Removed, c)) {
+        m_Ascii[code] = kRemoved;
+        continue;
+      }
+      const wchar_t value = m_Lower ? Lower(c) : c;
+      m_Ascii[code] = InSet(m_Delimiters, value) ? kDelimiter : static_cast<int32_t>(value);
+    }
+  }
+  // Followed by AppendSplitKey itself (no substitutions, no quotes).
+  bool Simple() const { return m_Simple; }
+  bool KeepEmpty() const { return m_KeepEmpty; }
+  // kRemoved, kDelimiter, or the character to keep.
+  int32_t Of(wchar_t c) const {
+    const uint32_t code = static_cast<uint32_t>(c);
+    if (code < kAscii) return m_Ascii[code];
+    if (InSet(m_Removed, c)) return kRemoved;
+    const wchar_t value = m_Lower ? Lower(c) : c;
+    return InSet(m_Delimiters, value) ? kDelimiter : static_cast<int32_t>(value);
+  }
+  static constexpr int32_t kRemoved = -1;
+  static constexpr int32_t kDelimiter = -2;
+
+ private:
+  static constexpr uint32_t kAscii = 128;
+  std::wstring m_Removed;
+  std::wstring m_Delimiters;
+  bool m_Lower;
+  bool m_KeepEmpty;
+  bool m_Simple;
+  std::array<int32_t, kAscii> m_Ascii{};
+};
+
+// Appends to `key` the fields that `filter` (whose rule is `rule`) splits
+// `text` into, each as its length (one character) and then its characters;
+// returns their number. A filter without substitutions or quotes is
+// followed here: its fields are the runs between delimiters of the text
+// without its removed characters, lower-cased when asked (which may make a
+// character a delimiter); empty ones are dropped unless kept, and a text
+// that ends in a delimiter ends in an empty field. Other filters split with
+// SplitLine.
+size_t AppendSplitKey(const RecordFilter& filter, const SplitRule& rule, std::wstring_view text,
+                      std::wstring* key) {
+  if (!rule.Simple()) {
     std::vector<std::wstring> fields;
     filter.SplitLine(std::wstring(text), fields);
     for (const std::wstring& field : fields) {
@@ -870,31 +917,34 @@ size_t AppendSplitKey(const RecordFilter& filter, std::wstring_view text, std::w
     }
     return fields.size();
   }
-  const std::wstring& removed = filter.GetRemoveChars();
-  const std::wstring& delimiters = filter.GetDelimiterChars();
-  const bool lower = filter.GetConvertToLowerCase();
-  const bool keep_empty = filter.GetKeepEmptyFields();
+  const bool keep_empty = rule.KeepEmpty();
+  // Each character adds at most one to the key (itself, or the length of
+  // the field after it), the first field's length and the last finish one
+  // each.
+  const size_t base = key->size();
+  key->resize(base + text.size() + 2);
+  wchar_t* out = key->data();
   size_t count = 0;
-  size_t start = key->size();  // of the current field's length
-  key->push_back(0);
+  size_t start = base;  // of the current field's length
+  size_t at = base + 1;
   bool any = false;
   const auto finish = [&] {
-    const size_t length = key->size() - start - 1;
+    const size_t length = at - start - 1;
     if (keep_empty || length > 0) {
-      (*key)[start] = static_cast<wchar_t>(length);
+      out[start] = static_cast<wchar_t>(length);
       ++count;
-      start = key->size();
-      key->push_back(0);
+      start = at;
+      ++at;
     }
   };
-  for (wchar_t c : text) {
-    if (InSet(removed, c)) continue;
+  for (const wchar_t c : text) {
+    const int32_t value = rule.Of(c);
+    if (value == SplitRule::kRemoved) continue;
     any = true;
-    if (lower) c = Lower(c);
-    if (InSet(delimiters, c)) {
+    if (value == SplitRule::kDelimiter) {
       finish();
     } else {
-      key->push_back(c);
+      out[at++] = static_cast<wchar_t>(value);
     }
   }
   if (any || keep_empty) finish();
@@ -993,6 +1043,7 @@ struct KeywordSearch::RunCache {
     std::vector<int32_t> query_of_text;
     // The distinct queries, as their keys (AppendSplitKey).
     TextTable queries;
+    std::unique_ptr<SplitRule> rule;
 
     bool Matches(const RecordFilter& filter) const {
       return filter.GetSubstitutionPairs() == substitutions &&
@@ -1073,6 +1124,7 @@ struct KeywordSearch::RunCache {
     made->lower = filter.GetConvertToLowerCase();
     made->keep_empty = filter.GetKeepEmptyFields();
     made->quotes = filter.GetHandleQuotes();
+    made->rule = std::make_unique<SplitRule>(filter);
     splits.push_back(std::move(made));
     return *splits.back();
   }
@@ -1086,7 +1138,9 @@ struct KeywordSearch::RunCache {
     int32_t& query_id = table->query_of_text[static_cast<size_t>(id)];
     if (query_id != kNotSplit) return query_id;
     key.clear();
-    if (AppendSplitKey(filter, words.Text(id), &key) == 0) return query_id = kNoQuery;
+    if (AppendSplitKey(filter, *table->rule, words.Text(id), &key) == 0) {
+      return query_id = kNoQuery;
+    }
     bool added = false;
     return query_id = table->queries.Intern(key, &added);
   }
@@ -1175,7 +1229,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.lengths.clear();
   const auto measure = [&](std::wstring_view text) {
     cache.key.clear();
-    AppendSplitKey(*filter, text, &cache.key);
+    AppendSplitKey(*filter, *splits.rule, text, &cache.key);
     ForEachField(cache.key,
                  [&](std::wstring_view field) { cache.lengths.push_back(field.size()); });
   };

@@ -655,14 +655,16 @@ void NoteSearchedLines(KeywordSearch& search, XDocument* document) {
 
 // Invoice-like lines from a small vocabulary, so that every text recurs at
 // many places: case variants, punctuation the keyword filter removes, a lone
-// "-", a word of removed characters only, and words in quotes and with a
-// hyphen. Page 1 of 3 is not searched.
+// "-", a word of removed characters only, words in quotes and with a
+// hyphen, characters beyond ASCII and empty words. Page 1 of 3 is not
+// searched.
 Ref<XDocument> RepeatingDocument() {
   const wchar_t* const vocabulary[] = {
       L"Invoice", L"invoice", L"INVOICE", L"No:",     L"no",   L"Total",     L"total:",
       L"Amount",  L"due",     L"Date",    L"date",    L"-",    L"::",        L"12.50",
       L"Order",   L"order-no", L"Hex",    L"bolt",    L"M8x40", L"Kervano",  L"GmbH",
-      L"Metallbau", L"galvanised", L"Sum"};
+      L"Metallbau", L"galvanised", L"Sum", L"\u00C4RGER", L"\u00E4rger", L"\u212Aelvin",
+      L"\u00DCber:"};
   std::mt19937 random(5);
   DocumentBuilder builder;
   for (int page = 0; page < 3; ++page) {
@@ -680,6 +682,9 @@ Ref<XDocument> RepeatingDocument() {
     }
   }
   Ref<XDocument> document = builder.Locator(L"Amount").Build();
+  // Empty words on a searched and on the unsearched page.
+  document->GetWord(2)->SetText(L"");
+  document->GetWord(document->GetWordCount() / 2)->SetText(L"");
   for (unsigned i = 0; i < document->GetPageCount(); ++i) {
     document->GetPage(i)->SetLongTag(i == 1 ? 0 : 1);
   }
@@ -710,7 +715,9 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
         {L"date", true},        {L"order no", false}, {L"::", true},
         // One field in the store, two parts as a phrase: a whole-phrase
         // hit of it goes, and one of the keyword after it stays.
-        {L"sum :", false},      {L"sum", false}};
+        {L"sum :", false},      {L"sum", false},
+        // Lower-cased beyond ASCII.
+        {L"\u00E4rger", false}, {L"kelvin", false}, {L"\u00FCber", true}};
     for (const auto& [text, exact] : keywords) {
       locator->AddKeyword(text);
       locator->GetKeyword(locator->KeywordCount() - 1)->SetSearchExact(exact);
