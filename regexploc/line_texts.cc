@@ -95,10 +95,9 @@ void WordTexts::Use(XDocument* document) {
   m_Text.assign(count, -1);
   m_State.assign(count, kUnread);
   m_Chars.clear();
-  m_TextStart.clear();
-  m_TextEnd.clear();
-  m_TextHash.clear();
-  m_Dash.clear();
+  m_Entries.clear();
+  // Never more distinct texts than words.
+  m_Entries.reserve(count);
   m_Slots.assign(kFirstSlots, 0);
   m_Mask = kFirstSlots - 1;
 }
@@ -123,20 +122,18 @@ int32_t WordTexts::Intern(std::wstring_view text) {
     if (slot == 0) break;
     if (static_cast<uint32_t>(slot >> 32) != high) continue;
     const uint32_t id = static_cast<uint32_t>(slot) - 1;
-    const uint32_t start = m_TextStart[id];
-    if (m_TextEnd[id] - start == text.size() &&
-        SameCharacters(m_Chars.data() + start, text.data(), text.size())) {
+    const TextEntry& entry = m_Entries[id];
+    if (entry.length == text.size() &&
+        SameCharacters(m_Chars.data() + entry.start, text.data(), text.size())) {
       return static_cast<int32_t>(id);
     }
   }
-  const int32_t id = static_cast<int32_t>(m_TextStart.size());
-  m_TextStart.push_back(static_cast<uint32_t>(m_Chars.size()));
+  const int32_t id = static_cast<int32_t>(m_Entries.size());
+  m_Entries.push_back(TextEntry{hash, static_cast<uint32_t>(m_Chars.size()),
+                                static_cast<uint32_t>(text.size()), text == L"-"});
   m_Chars.append(text);
-  m_TextEnd.push_back(static_cast<uint32_t>(m_Chars.size()));
-  m_TextHash.push_back(hash);
-  m_Dash.push_back(text == L"-" ? 1 : 0);
   // At most half the slots taken: then a free one is found after few steps.
-  if (m_TextStart.size() * 2 > m_Slots.size()) {
+  if (m_Entries.size() * 2 > m_Slots.size()) {
     GrowSlots();
   } else {
     size_t i = hash & m_Mask;
@@ -150,8 +147,8 @@ void WordTexts::GrowSlots() {
   // Every text again, from its kept hash.
   m_Slots.assign(m_Slots.size() * 2, 0);
   m_Mask = m_Slots.size() - 1;
-  for (size_t id = 0; id < m_TextStart.size(); ++id) {
-    const uint64_t hash = m_TextHash[id];
+  for (size_t id = 0; id < m_Entries.size(); ++id) {
+    const uint64_t hash = m_Entries[id].hash;
     size_t i = hash & m_Mask;
     while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
     m_Slots[i] = (hash & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(id + 1);
@@ -238,6 +235,46 @@ size_t KeepCharacters(const LineTexts::JoinedLine& joined, uint8_t drop_separato
       uint8_t drop = separator[i] & drop_separators;
       if constexpr (Ignores) drop |= ignored.Flag(c);
       kept += drop ^ 1u;
+    }
+  }
+  line_starts[lines] = kept;
+  return kept;
+}
+
+// KeepCharacters for options that drop the separator blanks and keep every
+// other character: word by word, each word's characters copied in one run
+// with its index, and before it the tab marker when that separates it.
+template <bool Lower>
+size_t KeepWords(const LineTexts::JoinedLine& joined, wchar_t* out, int32_t* positions,
+                 wchar_t* out_lower, size_t* line_starts) {
+  const wchar_t* from = joined.text.data();
+  const wchar_t* from_lower = joined.lower.data();
+  const uint8_t* separator = joined.separator.data();
+  const LineTexts::JoinedWord* words = joined.words.data();
+  const size_t lines = joined.starts.empty() ? 0 : joined.starts.size() - 1;
+  size_t kept = 0;
+  for (size_t line = 0; line < lines; ++line) {
+    line_starts[line] = kept;
+    const size_t first = joined.word_starts[line];
+    const size_t count = joined.word_starts[line + 1] - first;
+    for (size_t k = 0; k < count; ++k) {
+      const LineTexts::JoinedWord& word = words[first + k];
+      const int32_t index = static_cast<int32_t>(k);
+      // The separator before a word stands just before its characters.
+      if (k > 0 && separator[word.at - 1] == 0) {
+        out[kept] = from[word.at - 1];
+        if constexpr (Lower) out_lower[kept] = from_lower[word.at - 1];
+        positions[kept] = index;
+        ++kept;
+      }
+      const wchar_t* characters = from + word.at;
+      const wchar_t* lowered = from_lower + word.at;
+      for (size_t i = 0; i < word.length; ++i) {
+        out[kept + i] = characters[i];
+        if constexpr (Lower) out_lower[kept + i] = lowered[i];
+        positions[kept + i] = index;
+      }
+      kept += word.length;
     }
   }
   line_starts[lines] = kept;
@@ -405,6 +442,10 @@ size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                                  int32_t* indexes, wchar_t* lower, size_t* line_starts) const {
   const IgnoreSet ignored(ignore_characters);
   const uint8_t drop_separators = ignore_blanks ? 1 : 0;
+  if (ignore_characters.empty() && ignore_blanks) {
+    return lower != nullptr ? KeepWords<true>(joined, text, indexes, lower, line_starts)
+                            : KeepWords<false>(joined, text, indexes, lower, line_starts);
+  }
   if (ignore_characters.empty()) {
     return lower != nullptr ? KeepCharacters<true, false>(joined, drop_separators, ignored, text,
                                                           indexes, lower, line_starts)

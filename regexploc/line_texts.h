@@ -87,12 +87,12 @@ class WordTexts {
 
   // The distinct texts: how many, the characters of one (valid until the
   // next text is added), and whether it is a lone "-".
-  size_t TextCount() const { return m_TextStart.size(); }
+  size_t TextCount() const { return m_Entries.size(); }
   std::wstring_view Text(int32_t id) const {
-    const uint32_t start = m_TextStart[static_cast<size_t>(id)];
-    return std::wstring_view(m_Chars).substr(start, m_TextEnd[static_cast<size_t>(id)] - start);
+    const TextEntry& entry = m_Entries[static_cast<size_t>(id)];
+    return std::wstring_view(m_Chars.data() + entry.start, entry.length);
   }
-  bool IsDash(int32_t id) const { return m_Dash[static_cast<size_t>(id)] != 0; }
+  bool IsDash(int32_t id) const { return m_Entries[static_cast<size_t>(id)].dash; }
 
   // The id of `text` among the distinct texts, added when new.
   int32_t Intern(std::wstring_view text);
@@ -109,11 +109,16 @@ class WordTexts {
   std::vector<int32_t> m_Line;
   std::vector<int32_t> m_Text;   // -1 until read
   std::vector<uint8_t> m_State;  // kUnread, kLineRead (line only), kNoted (by Note)
+  // A distinct text: its hash, where its characters lie in m_Chars, and
+  // whether it is a lone "-".
+  struct TextEntry {
+    uint64_t hash;
+    uint32_t start;
+    uint32_t length;
+    bool dash;
+  };
   std::wstring m_Chars;
-  std::vector<uint32_t> m_TextStart;
-  std::vector<uint32_t> m_TextEnd;
-  std::vector<uint64_t> m_TextHash;
-  std::vector<uint8_t> m_Dash;
+  std::vector<TextEntry> m_Entries;
   // Per slot: the high half of the text's hash and its id + 1; 0 when free.
   std::vector<uint64_t> m_Slots;
   size_t m_Mask = 0;
