@@ -4,6 +4,7 @@
 #include "regexploc/line_texts.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -171,6 +172,23 @@ int32_t LineTexts::Distance(int32_t a, int32_t b) const {
 
 namespace {
 
+// Lower case of the ASCII characters, as VyxChrToLower gives it.
+constexpr std::array<wchar_t, 128> AsciiLower() {
+  std::array<wchar_t, 128> table{};
+  for (size_t c = 0; c < table.size(); ++c) {
+    table[c] = static_cast<wchar_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  return table;
+}
+constexpr std::array<wchar_t, 128> kAsciiLower = AsciiLower();
+
+// VyxChrToLower, without the call for plain ASCII, which most line texts
+// hold.
+wchar_t LowerChar(wchar_t c) {
+  const uint32_t code = static_cast<uint32_t>(c);
+  return code < kAsciiLower.size() ? kAsciiLower[code] : VyxChrToLower(c);
+}
+
 // Makes room for `more` further elements, growing by doubling at least, so
 // that appending many lines to one buffer stays linear.
 template <typename Container>
@@ -200,8 +218,14 @@ class IgnoreSet {
     if (code < 0x80) return (m_Ascii[code >> 6] >> (code & 63) & 1) != 0;
     return m_Wide && m_Characters.find(c) != std::wstring::npos;
   }
-  // 1 when the character is in the set, else 0.
-  uint8_t Flag(wchar_t c) const { return Contains(c) ? 1 : 0; }
+  // 1 when the character is in the set, else 0; without a branch for a
+  // list of ASCII characters only.
+  uint8_t Flag(wchar_t c) const {
+    if (m_Wide) return Contains(c) ? 1 : 0;
+    const uint32_t code = static_cast<uint32_t>(c);
+    const uint64_t bits = m_Ascii[(code >> 6) & 1] >> (code & 63);
+    return static_cast<uint8_t>(bits & (code < 0x80 ? 1u : 0u));
+  }
 
  private:
   const std::wstring& m_Characters;
@@ -410,6 +434,15 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
   wchar_t* out = text.data() + line_start;
   int32_t* positions = indexes.data() + line_start;
   uint8_t* separators = separator.data() + line_start;
+  // The lower-cased text is written beside the text, as AppendLowerCase
+  // writes it.
+  wchar_t* lowered = nullptr;
+  if (lower) {
+    const size_t lower_start = joined->lower.size();
+    Grow(&joined->lower, length);
+    joined->lower.resize(lower_start + length);
+    lowered = joined->lower.data() + lower_start;
+  }
   for (int32_t k = 0; k < count; ++k) {
     JoinedWord& word = words[first_word + static_cast<size_t>(k)];
     if (k > 0) {
@@ -418,12 +451,19 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
       const int32_t gap = previous.left >= word.left ? previous.left - word.right
                                                      : word.left - previous.right;
       const bool near = gap < m_DictDistance;
-      *out++ = near ? L' ' : m_TabMarker;
+      const wchar_t between = near ? L' ' : m_TabMarker;
+      *out++ = between;
+      if (lowered != nullptr) *lowered++ = LowerChar(between);
       *positions++ = k;
       *separators++ = near ? 1 : 0;
     }
     word.at = static_cast<size_t>(out - text.data());
-    std::copy_n(line->GetWord(static_cast<unsigned>(k))->GetText().data(), word.length, out);
+    const wchar_t* characters = line->GetWord(static_cast<unsigned>(k))->GetText().data();
+    std::copy_n(characters, word.length, out);
+    if (lowered != nullptr) {
+      for (size_t i = 0; i < word.length; ++i) lowered[i] = LowerChar(characters[i]);
+      lowered += word.length;
+    }
     std::fill_n(positions, word.length, k);
     std::fill_n(separators, word.length, uint8_t{0});
     out += word.length;
@@ -432,9 +472,6 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
   }
   joined->starts.push_back(text.size());
   joined->word_starts.push_back(words.size());
-  if (lower) {
-    AppendLowerCase(std::wstring_view(text).substr(line_start), &joined->lower);
-  }
 }
 
 size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
@@ -506,14 +543,7 @@ void AppendLowerCase(std::wstring_view text, std::wstring* lower) {
   const size_t at = lower->size();
   lower->resize(at + text.size());
   wchar_t* out = lower->data() + at;
-  for (const wchar_t c : text) {
-    // Plain ASCII, which most line texts hold, needs no table.
-    if (static_cast<uint32_t>(c) < 0x80) {
-      *out++ = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
-    } else {
-      *out++ = VyxChrToLower(c);
-    }
-  }
+  for (const wchar_t c : text) *out++ = LowerChar(c);
 }
 
 int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,
