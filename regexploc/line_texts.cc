@@ -218,14 +218,8 @@ class IgnoreSet {
     if (code < 0x80) return (m_Ascii[code >> 6] >> (code & 63) & 1) != 0;
     return m_Wide && m_Characters.find(c) != std::wstring::npos;
   }
-  // 1 when the character is in the set, else 0; without a branch for a
-  // list of ASCII characters only.
-  uint8_t Flag(wchar_t c) const {
-    if (m_Wide) return Contains(c) ? 1 : 0;
-    const uint32_t code = static_cast<uint32_t>(c);
-    const uint64_t bits = m_Ascii[(code >> 6) & 1] >> (code & 63);
-    return static_cast<uint8_t>(bits & (code < 0x80 ? 1u : 0u));
-  }
+  // 1 when the character is in the set, else 0.
+  uint8_t Flag(wchar_t c) const { return Contains(c) ? 1 : 0; }
 
  private:
   const std::wstring& m_Characters;
