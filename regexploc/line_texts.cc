@@ -394,6 +394,7 @@ void LineTexts::JoinedLine::Clear() {
   starts.clear();
   words.clear();
   word_starts.clear();
+  sources.clear();
 }
 
 void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
@@ -411,9 +412,12 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
   const size_t first_word = words.size();
   const size_t line_start = text.size();
   size_t length = 0;
+  std::vector<const wchar_t*>& sources = joined->sources;
+  sources.resize(static_cast<size_t>(count));
   for (int32_t k = 0; k < count; ++k) {
     const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
     const size_t size = word->GetText().size();
+    sources[static_cast<size_t>(k)] = word->GetText().data();
     words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
                                word->GetBottom(), 0, size});
     if (noted != nullptr) noted->Note(*word);
@@ -452,7 +456,7 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
       *separators++ = near ? 1 : 0;
     }
     word.at = static_cast<size_t>(out - text.data());
-    const wchar_t* characters = line->GetWord(static_cast<unsigned>(k))->GetText().data();
+    const wchar_t* characters = sources[static_cast<size_t>(k)];
     std::copy_n(characters, word.length, out);
     if (lowered != nullptr) {
       for (size_t i = 0; i < word.length; ++i) lowered[i] = LowerChar(characters[i]);

@@ -166,6 +166,9 @@ class LineTexts {
     std::vector<size_t> starts;      // where each line begins in `text`, and its end
     std::vector<JoinedWord> words;   // the words of every line
     std::vector<size_t> word_starts; // where each line's words begin, and their end
+    // The joining's own: the characters of the line's words while it is
+    // joined, so that each word is asked for once.
+    std::vector<const wchar_t*> sources;
     void Clear();
   };
   // Appends the line to `joined`; notes its words in `noted` when given.
