@@ -1356,7 +1356,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
         cache.result_begin[static_cast<size_t>(query_id)]) {
       continue;
     }
-    cache.word_queries.push_back(RunCache::WordQuery{words.Word(w), query_id, words.IndexOf(w), line});
+    cache.word_queries.push_back(
+        RunCache::WordQuery{words.Word(w), query_id, words.IndexOf(w), line});
   }
 
   // Rejected hits go, and in a keyword search the hits that miss part of a
