@@ -28,6 +28,7 @@
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
+#include "regexploc/line_texts.h"
 
 namespace Vyx {
 
@@ -852,15 +853,62 @@ wchar_t Lower(wchar_t c) {
   return VyxChrToLower(c);
 }
 
-// Appends to `key` the fields that `filter` splits `text` into, each as its
-// length (one character) and then its characters; returns their number. A
-// filter without substitutions or quotes is followed here: its fields are
-// the runs between delimiters of the text without its removed characters,
-// lower-cased when asked (which may make a character a delimiter); empty
-// ones are dropped unless kept, and a text that ends in a delimiter ends in
-// an empty field. Other filters split with SplitLine.
-size_t AppendSplitKey(const RecordFilter& filter, std::wstring_view text, std::wstring* key) {
-  if (filter.GetSubstitutionPairCount() > 0 || filter.GetHandleQuotes()) {
+// What a filter does to each character of a text it splits, with a table
+// for ASCII: removed, a delimiter (after lower-casing when asked), or kept
+// as its (lowered) value.
+class SplitRule {
+ public:
+  explicit SplitRule(const RecordFilter& filter)
+      : m_Removed(filter.GetRemoveChars()),
+        m_Delimiters(filter.GetDelimiterChars()),
+        m_Lower(filter.GetConvertToLowerCase()),
+        m_KeepEmpty(filter.GetKeepEmptyFields()),
+        m_Simple(filter.GetSubstitutionPairCount() == 0 && !filter.GetHandleQuotes()) {
+    for (uint32_t code = 0; code < kAscii; ++code) {
+      const wchar_t c = static_cast<wchar_t>(code);
+      if (InSet(m_Removed, c)) {
+        m_Ascii[code] = kRemoved;
+        continue;
+      }
+      const wchar_t value = m_Lower ? Lower(c) : c;
+      m_Ascii[code] = InSet(m_Delimiters, value) ? kDelimiter : static_cast<int32_t>(value);
+    }
+  }
+  // Followed by AppendSplitKey itself (no substitutions, no quotes).
+  bool Simple() const { return m_Simple; }
+  bool KeepEmpty() const { return m_KeepEmpty; }
+  // kRemoved, kDelimiter, or the character to keep.
+  int32_t Of(wchar_t c) const {
+    const uint32_t code = static_cast<uint32_t>(c);
+    if (code < kAscii) return m_Ascii[code];
+    if (InSet(m_Removed, c)) return kRemoved;
+    const wchar_t value = m_Lower ? Lower(c) : c;
+    return InSet(m_Delimiters, value) ? kDelimiter : static_cast<int32_t>(value);
+  }
+  static constexpr int32_t kRemoved = -1;
+  static constexpr int32_t kDelimiter = -2;
+
+ private:
+  static constexpr uint32_t kAscii = 128;
+  std::wstring m_Removed;
+  std::wstring m_Delimiters;
+  bool m_Lower;
+  bool m_KeepEmpty;
+  bool m_Simple;
+  std::array<int32_t, kAscii> m_Ascii{};
+};
+
+// Appends to `key` the fields that `filter` (whose rule is `rule`) splits
+// `text` into, each as its length (one character) and then its characters;
+// returns their number. A filter without substitutions or quotes is
+// followed here: its fields are the runs between delimiters of the text
+// without its removed characters, lower-cased when asked (which may make a
+// character a delimiter); empty ones are dropped unless kept, and a text
+// that ends in a delimiter ends in an empty field. Other filters split with
+// SplitLine.
+size_t AppendSplitKey(const RecordFilter& filter, const SplitRule& rule, std::wstring_view text,
+                      std::wstring* key) {
+  if (!rule.Simple()) {
     std::vector<std::wstring> fields;
     filter.SplitLine(std::wstring(text), fields);
     for (const std::wstring& field : fields) {
@@ -869,31 +917,34 @@ size_t AppendSplitKey(const RecordFilter& filter, std::wstring_view text, std::w
     }
     return fields.size();
   }
-  const std::wstring& removed = filter.GetRemoveChars();
-  const std::wstring& delimiters = filter.GetDelimiterChars();
-  const bool lower = filter.GetConvertToLowerCase();
-  const bool keep_empty = filter.GetKeepEmptyFields();
+  const bool keep_empty = rule.KeepEmpty();
+  // Each character adds at most one to the key (itself, or the length of
+  // the field after it), the first field's length and the last finish one
+  // each.
+  const size_t base = key->size();
+  key->resize(base + text.size() + 2);
+  wchar_t* out = key->data();
   size_t count = 0;
-  size_t start = key->size();  // of the current field's length
-  key->push_back(0);
+  size_t start = base;  // of the current field's length
+  size_t at = base + 1;
   bool any = false;
   const auto finish = [&] {
-    const size_t length = key->size() - start - 1;
+    const size_t length = at - start - 1;
     if (keep_empty || length > 0) {
-      (*key)[start] = static_cast<wchar_t>(length);
+      out[start] = static_cast<wchar_t>(length);
       ++count;
-      start = key->size();
-      key->push_back(0);
+      start = at;
+      ++at;
     }
   };
-  for (wchar_t c : text) {
-    if (InSet(removed, c)) continue;
+  for (const wchar_t c : text) {
+    const int32_t value = rule.Of(c);
+    if (value == SplitRule::kRemoved) continue;
     any = true;
-    if (lower) c = Lower(c);
-    if (InSet(delimiters, c)) {
+    if (value == SplitRule::kDelimiter) {
       finish();
     } else {
-      key->push_back(c);
+      out[at++] = static_cast<wchar_t>(value);
     }
   }
   if (any || keep_empty) finish();
@@ -992,6 +1043,7 @@ struct KeywordSearch::RunCache {
     std::vector<int32_t> query_of_text;
     // The distinct queries, as their keys (AppendSplitKey).
     TextTable queries;
+    std::unique_ptr<SplitRule> rule;
 
     bool Matches(const RecordFilter& filter) const {
       return filter.GetSubstitutionPairs() == substitutions &&
@@ -1001,15 +1053,11 @@ struct KeywordSearch::RunCache {
     }
   };
 
-  // The document whose word texts are below.
-  XDocument* document = nullptr;
-  // Per document word, its text line and its text; the distinct texts, and
-  // which of them is a lone "-".
-  std::vector<const XDocWord*> words;
-  std::vector<int32_t> line_of_word;
-  std::vector<int32_t> text_of_word;
-  TextTable texts;
-  std::vector<uint8_t> dash;
+  // The document's words and their distinct texts, read once per run.
+  WordTexts words;
+  // The splits of the texts by the filters met in the run, and the
+  // generation of the text table they split.
+  uint64_t splits_generation = 0;
   std::vector<std::unique_ptr<Splits>> splits;
 
   // Per search, reused: where each query's results begin and end in
@@ -1056,32 +1104,12 @@ struct KeywordSearch::RunCache {
     return stamp;
   }
 
-  // The words' lines and texts, read once per run: the searches then
-  // touch only these tables, not the words.
+  // Starts the run's tables over when the document is another one.
   void UseDocument(XDocument* used) {
-    if (document == used && text_of_word.size() == used->GetWordCount()) return;
-    document = used;
-    texts.Clear();
-    dash.clear();
-    splits.clear();
-    const unsigned count = used->GetWordCount();
-    text_of_word.resize(count);
-    line_of_word.resize(count);
-    words.resize(count);
-    for (unsigned w = 0; w < count; ++w) words[w] = used->GetWord(w);
-    // The words and their texts lie anywhere in memory: each is fetched
-    // some words ahead of its turn, the word before its text.
-    constexpr unsigned kWordsAhead = 16;
-    constexpr unsigned kTextsAhead = 8;
-    for (unsigned w = 0; w < count; ++w) {
-      if (w + kWordsAhead < count) __builtin_prefetch(words[w + kWordsAhead]);
-      if (w + kTextsAhead < count) __builtin_prefetch(words[w + kTextsAhead]->GetText().data());
-      const XDocWord* word = words[w];
-      line_of_word[w] = word->GetTextLineIndex();
-      const std::wstring& text = word->GetText();
-      bool added = false;
-      text_of_word[w] = texts.Intern(text, &added);
-      if (added) dash.push_back(text == L"-" ? 1 : 0);
+    words.Use(used);
+    if (words.Generation() != splits_generation) {
+      splits.clear();
+      splits_generation = words.Generation();
     }
   }
 
@@ -1096,6 +1124,7 @@ struct KeywordSearch::RunCache {
     made->lower = filter.GetConvertToLowerCase();
     made->keep_empty = filter.GetKeepEmptyFields();
     made->quotes = filter.GetHandleQuotes();
+    made->rule = std::make_unique<SplitRule>(filter);
     splits.push_back(std::move(made));
     return *splits.back();
   }
@@ -1103,13 +1132,15 @@ struct KeywordSearch::RunCache {
   // The query of text `id` split by `filter` (whose settings are those of
   // `table`).
   int32_t QueryOf(Splits* table, const RecordFilter& filter, int32_t id) {
-    if (table->query_of_text.size() < texts.size()) {
-      table->query_of_text.resize(texts.size(), kNotSplit);
+    if (table->query_of_text.size() < words.TextCount()) {
+      table->query_of_text.resize(words.TextCount(), kNotSplit);
     }
     int32_t& query_id = table->query_of_text[static_cast<size_t>(id)];
     if (query_id != kNotSplit) return query_id;
     key.clear();
-    if (AppendSplitKey(filter, texts.Text(id), &key) == 0) return query_id = kNoQuery;
+    if (AppendSplitKey(filter, *table->rule, words.Text(id), &key) == 0) {
+      return query_id = kNoQuery;
+    }
     bool added = false;
     return query_id = table->queries.Intern(key, &added);
   }
@@ -1198,7 +1229,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.lengths.clear();
   const auto measure = [&](std::wstring_view text) {
     cache.key.clear();
-    AppendSplitKey(*filter, text, &cache.key);
+    AppendSplitKey(*filter, *splits.rule, text, &cache.key);
     ForEachField(cache.key,
                  [&](std::wstring_view field) { cache.lengths.push_back(field.size()); });
   };
@@ -1308,11 +1339,12 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   // First every word's query (asking the store for those not asked yet),
   // then the merge.
   cache.word_queries.clear();
+  WordTexts& words = cache.words;
   for (unsigned w = 0; w < word_count; ++w) {
-    const int32_t line = cache.line_of_word[w];
+    const int32_t line = words.LineOf(w);
     if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) continue;
-    const int32_t text_id = cache.text_of_word[w];
-    if (cache.dash[static_cast<size_t>(text_id)] != 0) continue;
+    const int32_t text_id = words.TextOf(w);
+    if (words.IsDash(text_id)) continue;
     const int32_t query_id = cache.QueryOf(&splits, *filter, text_id);
     if (query_id == kNoQuery) continue;
     if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
@@ -1324,9 +1356,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
         cache.result_begin[static_cast<size_t>(query_id)]) {
       continue;
     }
-    const XDocWord* word = cache.words[w];
     cache.word_queries.push_back(
-        RunCache::WordQuery{word, query_id, word->GetIndexOnDocument(), line});
+        RunCache::WordQuery{words.Word(w), query_id, words.IndexOf(w), line});
   }
 
   // Rejected hits go, and in a keyword search the hits that miss part of a
@@ -1456,6 +1487,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   }
   merger.Finish(drop, true);
 }
+
+WordTexts& KeywordSearch::GetWordTexts() { return m_Cache->words; }
 
 Dictionary* KeywordSearch::FindDictionary(const std::wstring& name) const {
   Project* project = m_Locator.GetProject();

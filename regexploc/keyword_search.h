@@ -28,6 +28,7 @@ class Dictionary;
 class LocatorRegions;
 class RecordFilter;
 class RecordSearch;
+class WordTexts;
 class XDocWord;
 
 // The record side of a project dictionary (its store, filter, entries and
@@ -400,6 +401,11 @@ class KeywordSearch {
   const DictionaryResult* FindDictResult(const std::wstring& name) const;
   // The project dictionary of that name, or null.
   Dictionary* FindDictionary(const std::wstring& name) const;
+
+  // The run's table of the document's words and texts: the line search
+  // notes the words it reads in it, so that the searches here need not read
+  // them again.
+  WordTexts& GetWordTexts();
 
  private:
   struct RunCache;

@@ -4,6 +4,7 @@
 #include "regexploc/line_texts.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -49,6 +50,112 @@ int32_t WordGap(const XDocWord& a, const XDocWord& b) {
   return b.GetLeft() - a.GetRight();
 }
 
+namespace {
+
+// The hash of a text: two characters a step, mixed at the end.
+uint64_t HashText(std::wstring_view text) {
+  uint64_t hash = 0xCBF29CE484222325ull ^ text.size();
+  const wchar_t* at = text.data();
+  size_t left = text.size();
+  for (; left >= 2; left -= 2, at += 2) {
+    const uint64_t pair =
+        static_cast<uint32_t>(at[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(at[1])) << 32);
+    hash = (hash ^ pair) * 0x9E3779B97F4A7C15ull;
+  }
+  if (left != 0) hash = (hash ^ static_cast<uint32_t>(at[0])) * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 32;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 29;
+  return hash;
+}
+
+// Whether the `size` characters at `a` and at `b` are the same (texts are
+// short: no call).
+bool SameCharacters(const wchar_t* a, const wchar_t* b, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+constexpr size_t kFirstSlots = 1024;
+
+}  // namespace
+
+WordTexts::WordTexts() = default;
+WordTexts::~WordTexts() = default;
+
+void WordTexts::Use(XDocument* document) {
+  const size_t count = document != nullptr ? document->GetWordCount() : 0;
+  if (document == m_Document && count == m_Words.size() && m_Generation != 0) return;
+  m_Document = document;
+  ++m_Generation;
+  m_Words.resize(count);
+  for (size_t w = 0; w < count; ++w) m_Words[w] = document->GetWord(static_cast<unsigned>(w));
+  m_Line.assign(count, 0);
+  m_Text.assign(count, -1);
+  m_State.assign(count, kUnread);
+  m_Chars.clear();
+  m_Entries.clear();
+  // Never more distinct texts than words.
+  m_Entries.reserve(count);
+  m_Slots.assign(kFirstSlots, 0);
+  m_Mask = kFirstSlots - 1;
+}
+
+void WordTexts::ReadLine(unsigned w) {
+  m_Line[w] = m_Words[w]->GetTextLineIndex();
+  m_State[w] = kLineRead;
+}
+
+void WordTexts::ReadText(unsigned w) {
+  const XDocWord* word = m_Words[w];
+  m_Line[w] = word->GetTextLineIndex();
+  m_Text[w] = Intern(word->GetText());
+  m_State[w] = word->GetIndexOnDocument() == static_cast<int32_t>(w) ? kNoted : kLineRead;
+}
+
+int32_t WordTexts::Intern(std::wstring_view text) {
+  const uint64_t hash = HashText(text);
+  const uint32_t high = static_cast<uint32_t>(hash >> 32);
+  for (size_t i = hash & m_Mask;; i = (i + 1) & m_Mask) {
+    const uint64_t slot = m_Slots[i];
+    if (slot == 0) break;
+    if (static_cast<uint32_t>(slot >> 32) != high) continue;
+    const uint32_t id = static_cast<uint32_t>(slot) - 1;
+    const TextEntry& entry = m_Entries[id];
+    if (entry.length == text.size() &&
+        SameCharacters(m_Chars.data() + entry.start, text.data(), text.size())) {
+      return static_cast<int32_t>(id);
+    }
+  }
+  const int32_t id = static_cast<int32_t>(m_Entries.size());
+  m_Entries.push_back(TextEntry{hash, static_cast<uint32_t>(m_Chars.size()),
+                                static_cast<uint32_t>(text.size()), text == L"-"});
+  m_Chars.append(text);
+  // At most half the slots taken: then a free one is found after few steps.
+  if (m_Entries.size() * 2 > m_Slots.size()) {
+    GrowSlots();
+  } else {
+    size_t i = hash & m_Mask;
+    while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
+    m_Slots[i] = (uint64_t{high} << 32) | static_cast<uint32_t>(id + 1);
+  }
+  return id;
+}
+
+void WordTexts::GrowSlots() {
+  // Every text again, from its kept hash.
+  m_Slots.assign(m_Slots.size() * 2, 0);
+  m_Mask = m_Slots.size() - 1;
+  for (size_t id = 0; id < m_Entries.size(); ++id) {
+    const uint64_t hash = m_Entries[id].hash;
+    size_t i = hash & m_Mask;
+    while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
+    m_Slots[i] = (hash & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(id + 1);
+  }
+}
+
 LineTexts::LineTexts(XDocument* document, const std::wstring& tab_marker,
                      std::vector<OcrErrorPair> ocr_errors)
     : m_Document(document),
@@ -64,6 +171,23 @@ int32_t LineTexts::Distance(int32_t a, int32_t b) const {
 }
 
 namespace {
+
+// Lower case of the ASCII characters, as VyxChrToLower gives it.
+constexpr std::array<wchar_t, 128> AsciiLower() {
+  std::array<wchar_t, 128> table{};
+  for (size_t c = 0; c < table.size(); ++c) {
+    table[c] = static_cast<wchar_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  return table;
+}
+constexpr std::array<wchar_t, 128> kAsciiLower = AsciiLower();
+
+// VyxChrToLower, without the call for plain ASCII, which most line texts
+// hold.
+wchar_t LowerChar(wchar_t c) {
+  const uint32_t code = static_cast<uint32_t>(c);
+  return code < kAsciiLower.size() ? kAsciiLower[code] : VyxChrToLower(c);
+}
 
 // Makes room for `more` further elements, growing by doubling at least, so
 // that appending many lines to one buffer stays linear.
@@ -129,6 +253,46 @@ size_t KeepCharacters(const LineTexts::JoinedLine& joined, uint8_t drop_separato
       uint8_t drop = separator[i] & drop_separators;
       if constexpr (Ignores) drop |= ignored.Flag(c);
       kept += drop ^ 1u;
+    }
+  }
+  line_starts[lines] = kept;
+  return kept;
+}
+
+// KeepCharacters for options that drop the separator blanks and keep every
+// other character: word by word, each word's characters copied in one run
+// with its index, and before it the tab marker when that separates it.
+template <bool Lower>
+size_t KeepWords(const LineTexts::JoinedLine& joined, wchar_t* out, int32_t* positions,
+                 wchar_t* out_lower, size_t* line_starts) {
+  const wchar_t* from = joined.text.data();
+  const wchar_t* from_lower = joined.lower.data();
+  const uint8_t* separator = joined.separator.data();
+  const LineTexts::JoinedWord* words = joined.words.data();
+  const size_t lines = joined.starts.empty() ? 0 : joined.starts.size() - 1;
+  size_t kept = 0;
+  for (size_t line = 0; line < lines; ++line) {
+    line_starts[line] = kept;
+    const size_t first = joined.word_starts[line];
+    const size_t count = joined.word_starts[line + 1] - first;
+    for (size_t k = 0; k < count; ++k) {
+      const LineTexts::JoinedWord& word = words[first + k];
+      const int32_t index = static_cast<int32_t>(k);
+      // The separator before a word stands just before its characters.
+      if (k > 0 && separator[word.at - 1] == 0) {
+        out[kept] = from[word.at - 1];
+        if constexpr (Lower) out_lower[kept] = from_lower[word.at - 1];
+        positions[kept] = index;
+        ++kept;
+      }
+      const wchar_t* characters = from + word.at;
+      const wchar_t* lowered = from_lower + word.at;
+      for (size_t i = 0; i < word.length; ++i) {
+        out[kept + i] = characters[i];
+        if constexpr (Lower) out_lower[kept + i] = lowered[i];
+        positions[kept + i] = index;
+      }
+      kept += word.length;
     }
   }
   line_starts[lines] = kept;
@@ -230,9 +394,11 @@ void LineTexts::JoinedLine::Clear() {
   starts.clear();
   words.clear();
   word_starts.clear();
+  sources.clear();
 }
 
-void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) const {
+void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
+                         WordTexts* noted) const {
   std::wstring& text = joined->text;
   std::vector<int32_t>& indexes = joined->indexes;
   std::vector<uint8_t>& separator = joined->separator;
@@ -246,11 +412,15 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) con
   const size_t first_word = words.size();
   const size_t line_start = text.size();
   size_t length = 0;
+  std::vector<const wchar_t*>& sources = joined->sources;
+  sources.resize(static_cast<size_t>(count));
   for (int32_t k = 0; k < count; ++k) {
     const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
     const size_t size = word->GetText().size();
+    sources[static_cast<size_t>(k)] = word->GetText().data();
     words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
                                word->GetBottom(), 0, size});
+    if (noted != nullptr) noted->Note(*word);
     length += size + (k > 0 ? 1 : 0);
   }
   Grow(&text, length);
@@ -262,6 +432,15 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) con
   wchar_t* out = text.data() + line_start;
   int32_t* positions = indexes.data() + line_start;
   uint8_t* separators = separator.data() + line_start;
+  // The lower-cased text is written beside the text, as AppendLowerCase
+  // writes it.
+  wchar_t* lowered = nullptr;
+  if (lower) {
+    const size_t lower_start = joined->lower.size();
+    Grow(&joined->lower, length);
+    joined->lower.resize(lower_start + length);
+    lowered = joined->lower.data() + lower_start;
+  }
   for (int32_t k = 0; k < count; ++k) {
     JoinedWord& word = words[first_word + static_cast<size_t>(k)];
     if (k > 0) {
@@ -270,12 +449,19 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) con
       const int32_t gap = previous.left >= word.left ? previous.left - word.right
                                                      : word.left - previous.right;
       const bool near = gap < m_DictDistance;
-      *out++ = near ? L' ' : m_TabMarker;
+      const wchar_t between = near ? L' ' : m_TabMarker;
+      *out++ = between;
+      if (lowered != nullptr) *lowered++ = LowerChar(between);
       *positions++ = k;
       *separators++ = near ? 1 : 0;
     }
     word.at = static_cast<size_t>(out - text.data());
-    std::copy_n(line->GetWord(static_cast<unsigned>(k))->GetText().data(), word.length, out);
+    const wchar_t* characters = sources[static_cast<size_t>(k)];
+    std::copy_n(characters, word.length, out);
+    if (lowered != nullptr) {
+      for (size_t i = 0; i < word.length; ++i) lowered[i] = LowerChar(characters[i]);
+      lowered += word.length;
+    }
     std::fill_n(positions, word.length, k);
     std::fill_n(separators, word.length, uint8_t{0});
     out += word.length;
@@ -284,9 +470,6 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) con
   }
   joined->starts.push_back(text.size());
   joined->word_starts.push_back(words.size());
-  if (lower) {
-    AppendLowerCase(std::wstring_view(text).substr(line_start), &joined->lower);
-  }
 }
 
 size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
@@ -294,6 +477,10 @@ size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                                  int32_t* indexes, wchar_t* lower, size_t* line_starts) const {
   const IgnoreSet ignored(ignore_characters);
   const uint8_t drop_separators = ignore_blanks ? 1 : 0;
+  if (ignore_characters.empty() && ignore_blanks) {
+    return lower != nullptr ? KeepWords<true>(joined, text, indexes, lower, line_starts)
+                            : KeepWords<false>(joined, text, indexes, lower, line_starts);
+  }
   if (ignore_characters.empty()) {
     return lower != nullptr ? KeepCharacters<true, false>(joined, drop_separators, ignored, text,
                                                           indexes, lower, line_starts)
@@ -354,14 +541,7 @@ void AppendLowerCase(std::wstring_view text, std::wstring* lower) {
   const size_t at = lower->size();
   lower->resize(at + text.size());
   wchar_t* out = lower->data() + at;
-  for (const wchar_t c : text) {
-    // Plain ASCII, which most line texts hold, needs no table.
-    if (static_cast<uint32_t>(c) < 0x80) {
-      *out++ = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
-    } else {
-      *out++ = VyxChrToLower(c);
-    }
-  }
+  for (const wchar_t c : text) *out++ = LowerChar(c);
 }
 
 int32_t CountIgnoreChars(XDocTextLine* line, int32_t first, int32_t last,

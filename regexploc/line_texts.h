@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/xdoc_words.h"
 #include "regexploc/regexp_locator.h"
 
 namespace Vyx {
@@ -35,6 +36,93 @@ int32_t GetDict2RegExpDistance(XDocument* document);
 // Horizontal gap between two words: a.left - b.right when a starts at or
 // right of b, else b.left - a.right. Negative when they overlap.
 int32_t WordGap(const XDocWord& a, const XDocWord& b);
+
+// The words of one document, each read once per run: per document word its
+// text line and an id among the distinct texts, whose characters lie in one
+// buffer. The line search notes the words it joins while it has them at
+// hand; a word not noted is read when first asked for, so the table serves
+// also when no line search ran. The document must not change while the
+// table is in use.
+class WordTexts {
+ public:
+  WordTexts();
+  ~WordTexts();
+  WordTexts(const WordTexts&) = delete;
+  WordTexts& operator=(const WordTexts&) = delete;
+
+  // Starts over unless `document` is the one in use with the same number of
+  // words.
+  void Use(XDocument* document);
+  XDocument* GetDocument() const { return m_Document; }
+  // Counts the times the table started over: ids of texts stay valid while
+  // it stays the same.
+  uint64_t Generation() const { return m_Generation; }
+
+  // Notes a word the caller has just read. A word that is not the
+  // document's word of its own index is left to be read when asked for.
+  void Note(const XDocWord& word) {
+    const uint32_t index = static_cast<uint32_t>(word.GetIndexOnDocument());
+    if (index >= m_Words.size() || m_Words[index] != &word || m_Text[index] >= 0) return;
+    m_Line[index] = word.GetTextLineIndex();
+    m_Text[index] = Intern(word.GetText());
+    m_State[index] = kNoted;
+  }
+
+  size_t WordCount() const { return m_Words.size(); }
+  const XDocWord* Word(unsigned w) const { return m_Words[w]; }
+  // The text line of document word `w` (as the word gives it).
+  int32_t LineOf(unsigned w) {
+    if (m_State[w] == kUnread) ReadLine(w);
+    return m_Line[w];
+  }
+  // The id of the text of document word `w`.
+  int32_t TextOf(unsigned w) {
+    if (m_Text[w] < 0) ReadText(w);
+    return m_Text[w];
+  }
+  // The word's index on the document (as the word gives it).
+  int32_t IndexOf(unsigned w) const {
+    return m_State[w] == kNoted ? static_cast<int32_t>(w) : m_Words[w]->GetIndexOnDocument();
+  }
+
+  // The distinct texts: how many, the characters of one (valid until the
+  // next text is added), and whether it is a lone "-".
+  size_t TextCount() const { return m_Entries.size(); }
+  std::wstring_view Text(int32_t id) const {
+    const TextEntry& entry = m_Entries[static_cast<size_t>(id)];
+    return std::wstring_view(m_Chars.data() + entry.start, entry.length);
+  }
+  bool IsDash(int32_t id) const { return m_Entries[static_cast<size_t>(id)].dash; }
+
+  // The id of `text` among the distinct texts, added when new.
+  int32_t Intern(std::wstring_view text);
+
+ private:
+  enum : uint8_t { kUnread = 0, kLineRead = 1, kNoted = 2 };
+  void ReadLine(unsigned w);
+  void ReadText(unsigned w);
+  void GrowSlots();
+
+  XDocument* m_Document = nullptr;
+  uint64_t m_Generation = 0;
+  std::vector<const XDocWord*> m_Words;
+  std::vector<int32_t> m_Line;
+  std::vector<int32_t> m_Text;   // -1 until read
+  std::vector<uint8_t> m_State;  // kUnread, kLineRead (line only), kNoted (by Note)
+  // A distinct text: its hash, where its characters lie in m_Chars, and
+  // whether it is a lone "-".
+  struct TextEntry {
+    uint64_t hash;
+    uint32_t start;
+    uint32_t length;
+    bool dash;
+  };
+  std::wstring m_Chars;
+  std::vector<TextEntry> m_Entries;
+  // Per slot: the high half of the text's hash and its id + 1; 0 when free.
+  std::vector<uint64_t> m_Slots;
+  size_t m_Mask = 0;
+};
 
 // Builds line texts for one document. The document, the tab marker and the
 // OCR-error pairs are fixed for the builder's life; the dictionary distance is
@@ -78,10 +166,14 @@ class LineTexts {
     std::vector<size_t> starts;      // where each line begins in `text`, and its end
     std::vector<JoinedWord> words;   // the words of every line
     std::vector<size_t> word_starts; // where each line's words begin, and their end
+    // The joining's own: the characters of the line's words while it is
+    // joined, so that each word is asked for once.
+    std::vector<const wchar_t*> sources;
     void Clear();
   };
-  // Appends the line to `joined`.
-  void JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined) const;
+  // Appends the line to `joined`; notes its words in `noted` when given.
+  void JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
+                WordTexts* noted = nullptr) const;
   // Writes for the options what GetLineText returns for each line of
   // `joined`, the lines one after the other, taken from the joined lines
   // without reading the words again: the characters to `text`, their

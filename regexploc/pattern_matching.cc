@@ -270,6 +270,16 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   }
 
   LineTexts::JoinedLine joined;
+  // The words read here serve the keyword searches of the run as well,
+  // when there are any: keywords, or patterns with a dictionary. (Words not
+  // noted are read by the searches themselves.)
+  bool searches_words = !m_Search.GetKeywords().empty();
+  for (unsigned i = 0; !searches_words && i < m_Locator.RegExpCount(); ++i) {
+    RegularExpression* expression = m_Locator.GetRegExp(i);
+    searches_words = expression->GetEnabled() && !expression->GetDictionary().empty();
+  }
+  WordTexts* noted = searches_words ? &m_Search.GetWordTexts() : nullptr;
+  if (noted != nullptr) noted->Use(document);
   std::vector<int32_t> own_indexes;
   std::wstring texts;  // the texts of the matches, one after the other
   const bool ocr_errors = m_LineTexts.HasOcrErrors();
@@ -328,7 +338,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
     // options taken from them.
     joined.Clear();
     for (size_t b = 0; b < block_size; ++b) {
-      m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined);
+      m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined, noted);
     }
     const size_t joined_size = joined.text.size();
     for (LineVariant& variant : variants) {

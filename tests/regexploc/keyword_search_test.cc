@@ -21,6 +21,7 @@
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
+#include "regexploc/line_texts.h"
 #include "tests/support/document_builder.h"
 
 namespace Vyx {
@@ -637,16 +638,33 @@ void PlainSearch(const KeywordSearch& search, eSearchType type, int32_t keyword_
   RemoveContainedHits(hits);
 }
 
+// Joins the lines of the searched pages as the line search does, noting
+// their words in the search's table of words, so that the search that
+// follows takes those words from the table and reads only the others.
+void NoteSearchedLines(KeywordSearch& search, XDocument* document) {
+  WordTexts& table = search.GetWordTexts();
+  table.Use(document);
+  const LineTexts texts(document, L"\u00B1", {});
+  LineTexts::JoinedLine joined;
+  for (unsigned i = 0; i < document->GetTextLineCount(); ++i) {
+    XDocTextLine* line = document->GetTextLine(i);
+    if (document->GetPage(static_cast<unsigned>(line->GetPageIndex()))->GetLongTag() == 0) continue;
+    texts.JoinLine(line, true, &joined, &table);
+  }
+}
+
 // Invoice-like lines from a small vocabulary, so that every text recurs at
 // many places: case variants, punctuation the keyword filter removes, a lone
-// "-", a word of removed characters only, and words in quotes and with a
-// hyphen. Page 1 of 3 is not searched.
+// "-", a word of removed characters only, words in quotes and with a
+// hyphen, characters beyond ASCII and empty words. Page 1 of 3 is not
+// searched.
 Ref<XDocument> RepeatingDocument() {
   const wchar_t* const vocabulary[] = {
       L"Invoice", L"invoice", L"INVOICE", L"No:",     L"no",   L"Total",     L"total:",
       L"Amount",  L"due",     L"Date",    L"date",    L"-",    L"::",        L"12.50",
       L"Order",   L"order-no", L"Hex",    L"bolt",    L"M8x40", L"Kervano",  L"GmbH",
-      L"Metallbau", L"galvanised", L"Sum"};
+      L"Metallbau", L"galvanised", L"Sum", L"\u00C4RGER", L"\u00E4rger", L"\u212Aelvin",
+      L"\u00DCber:"};
   std::mt19937 random(5);
   DocumentBuilder builder;
   for (int page = 0; page < 3; ++page) {
@@ -664,6 +682,9 @@ Ref<XDocument> RepeatingDocument() {
     }
   }
   Ref<XDocument> document = builder.Locator(L"Amount").Build();
+  // Empty words on a searched and on the unsearched page.
+  document->GetWord(2)->SetText(L"");
+  document->GetWord(document->GetWordCount() / 2)->SetText(L"");
   for (unsigned i = 0; i < document->GetPageCount(); ++i) {
     document->GetPage(i)->SetLongTag(i == 1 ? 0 : 1);
   }
@@ -678,10 +699,13 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
     const char* name;
     bool whole_phrase;
     bool substitutes;
+    bool noted_first;  // the line search noted the words of the searched pages
   };
-  for (const Row& row : {Row{"parts may be missing", false, false},
-                         Row{"whole phrases", true, false},
-                         Row{"substituting filter", false, true}}) {
+  for (const Row& row : {Row{"parts may be missing", false, false, false},
+                         Row{"whole phrases", true, false, false},
+                         Row{"substituting filter", false, true, false},
+                         Row{"words noted by the line search", false, false, true},
+                         Row{"noted words, substituting filter", true, true, true}}) {
     SCOPED_TRACE(row.name);
     Ref<XDocument> document = RepeatingDocument();
     Ref<RegExpLocator> locator(RegExpLocator::Create());
@@ -691,13 +715,16 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
         {L"date", true},        {L"order no", false}, {L"::", true},
         // One field in the store, two parts as a phrase: a whole-phrase
         // hit of it goes, and one of the keyword after it stays.
-        {L"sum :", false},      {L"sum", false}};
+        {L"sum :", false},      {L"sum", false},
+        // Lower-cased beyond ASCII.
+        {L"\u00E4rger", false}, {L"kelvin", false}, {L"\u00FCber", true}};
     for (const auto& [text, exact] : keywords) {
       locator->AddKeyword(text);
       locator->GetKeyword(locator->KeywordCount() - 1)->SetSearchExact(exact);
       locator->GetKeyword(locator->KeywordCount() - 1)->SetWholePhrase(row.whole_phrase);
     }
     KeywordSearch search(*locator);
+    if (row.noted_first) NoteSearchedLines(search, document.get());
     std::vector<SearchHit> hits;
     std::vector<SearchHit> expected;
     for (const bool exact : {true, false}) {

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/string_helpers.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
+#include "framework/xdocument.h"
 #include "tests/support/document_builder.h"
 
 namespace Vyx {
@@ -209,6 +212,100 @@ TEST(LineTextsTest, TextsFromJoinedLinesAreTheLineTexts) {
         }
       }
     }
+  }
+}
+
+// A three-page document whose texts recur on many lines, with lone dashes,
+// characters beyond ASCII, empty words, and enough distinct texts that the
+// table of texts grows several times.
+Ref<XDocument> WordTableDocument() {
+  DocumentBuilder builder;
+  for (int page = 0; page < 3; ++page) {
+    builder.Page();
+    for (int line = 0; line < 40; ++line) {
+      std::wstring description = L"Total - \u00C4rger \u03A3umme";
+      for (int k = 0; k < 5; ++k) {
+        description += L" n" + std::to_wstring((page * 40 + line) * 5 + k);
+      }
+      description += line % 2 == 0 ? L" total" : L" TOTAL";
+      builder.Line(description);
+    }
+  }
+  Ref<XDocument> document = builder.Build();
+  document->GetWord(3)->SetText(L"");
+  document->GetWord(12)->SetText(L"");
+  document->GetWord(40)->SetText(L"-");
+  return document;
+}
+
+// The table gives every word's line, text and index as the word itself
+// does, equal ids to equal texts only, whether the line search noted the
+// words first (all, some, in any order, twice) or not at all; a word that
+// is not the document's word of its own index is read, not noted.
+TEST(WordTextsTest, NotedAndReadWordsAgreeWithTheWords) {
+  struct Row {
+    const char* name;
+    std::vector<unsigned> joined_lines;  // joined (and so noted) before asking
+    bool misplaced_word;                 // one word gives another index on the document
+  };
+  std::vector<unsigned> every_line(120);
+  for (unsigned i = 0; i < every_line.size(); ++i) every_line[i] = i;
+  std::vector<unsigned> reversed(every_line.rbegin(), every_line.rend());
+  std::vector<unsigned> outer_pages;
+  for (unsigned i : every_line) {
+    if (i < 40 || i >= 80) outer_pages.push_back(i);
+  }
+  std::vector<unsigned> twice = every_line;
+  twice.insert(twice.end(), every_line.begin(), every_line.end());
+  const Row rows[] = {
+      {"nothing noted", {}, false},
+      {"every line noted", every_line, false},
+      {"the lines of the first and last page noted", outer_pages, false},
+      {"every line noted backwards", reversed, false},
+      {"every line noted twice", twice, false},
+      {"a misplaced word", every_line, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ref<XDocument> document = WordTableDocument();
+    if (row.misplaced_word) document->GetWord(7)->SetIndexOnDocument(8);
+    LineTexts texts(document.get(), kTab, {});
+    WordTexts table;
+    table.Use(document.get());
+    const uint64_t generation = table.Generation();
+    LineTexts::JoinedLine joined;
+    for (unsigned i : row.joined_lines) {
+      joined.Clear();
+      texts.JoinLine(document->GetTextLine(i), false, &joined, &table);
+    }
+    table.Use(document.get());
+    EXPECT_EQ(table.Generation(), generation);
+    ASSERT_EQ(table.WordCount(), document->GetWordCount());
+    std::map<std::wstring, int32_t> ids;
+    for (unsigned w = 0; w < document->GetWordCount(); ++w) {
+      SCOPED_TRACE("word " + std::to_string(w));
+      const XDocWord* word = document->GetWord(w);
+      EXPECT_EQ(table.Word(w), word);
+      EXPECT_EQ(table.LineOf(w), word->GetTextLineIndex());
+      const int32_t id = table.TextOf(w);
+      EXPECT_EQ(table.Text(id), word->GetText());
+      EXPECT_EQ(table.IsDash(id), word->GetText() == L"-");
+      EXPECT_EQ(table.IndexOf(w), word->GetIndexOnDocument());
+      const auto [known, added] = ids.emplace(word->GetText(), id);
+      EXPECT_EQ(known->second, id);
+      if (added) {
+        EXPECT_EQ(std::count_if(ids.begin(), ids.end(),
+                                [id](const auto& entry) { return entry.second == id; }),
+                  1);
+      }
+    }
+    EXPECT_EQ(table.TextCount(), ids.size());
+    // Another document starts the table over.
+    Ref<XDocument> other = OneLine(L"Total n5");
+    table.Use(other.get());
+    EXPECT_NE(table.Generation(), generation);
+    EXPECT_EQ(table.TextCount(), 0u);
+    EXPECT_EQ(table.Text(table.TextOf(1)), L"n5");
   }
 }
 
