@@ -1276,7 +1276,6 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     cache.field_types.assign(query.size(), 0);
     cache.item_types.assign(exact ? query.size() : 0, ItemQueryType(kExactItem));
     cache.items.clear();
-    cache.map.clear();
     store->SearchForRecord(query, cache.field_types, cache.item_types, weights,
                            dictionary_store ? kDictionaryStoreValue : kKeywordStoreValue,
                            QueryTypeRecord, kMaxResults, kResultThreshold, cache.items, cache.map,
