@@ -210,9 +210,20 @@ inline void EditsEight(const uint16_t* masks, uint32_t m, const uint8_t* const* 
 // Letters, digits and the symbols above ASCII: inserting, deleting or
 // replacing one costs a whole edit in the weighted cost (the others, blanks
 // and punctuation, half an edit).
-inline bool IsAlphaNumSymbol(uint32_t s) {
+constexpr bool IsAlphaNumSymbol(uint32_t s) {
   return (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
 }
+
+// Per symbol, 1 for blanks and punctuation (the symbols IsAlphaNumSymbol does
+// not take), else 0: the cost bounds count them in every candidate.
+struct CheapSymbolTable {
+  uint8_t of[256];
+};
+inline constexpr CheapSymbolTable kCheapSymbols = [] {
+  CheapSymbolTable table{};
+  for (uint32_t s = 0; s < 256; ++s) table.of[s] = IsAlphaNumSymbol(s) ? 0 : 1;
+  return table;
+}();
 
 // The symbols of a normalised word as bits: each letter and digit that a
 // normalised word can hold (not i, m, w, 0, 1, 2, 5, 8, which it writes
@@ -422,7 +433,11 @@ struct SearchScratch {
 // The store's search buffers (made on first use).
 SearchScratch& ScratchOf(Tarvel& store);
 
-void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word);
+// Without `approximate` only what the exact match needs is made: the
+// normalised form stays empty and the word takes no part in approximate
+// matching.
+void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word,
+                 bool approximate = true);
 // Loads the word into the store's scorer and edit test (before Similarity).
 void SetQueryWord(Tarvel& store, const PreparedWord& word);
 
