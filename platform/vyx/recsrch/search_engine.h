@@ -451,9 +451,9 @@ float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id);
 // With an `epoch` other than 0 the search's marks are used: a text already
 // marked with it (and the identical text) gives 0, a match is marked.
 // `checked` says that the edit test has passed already; `least` is a lower
-// bound of the weighted cost (at least 1 for texts that are not identical;
-// with `checked`, LeastCost of the distance the test gave, or 1 when it gave
-// none), which spares the full cost table when a cheap alignment reaches it.
+// bound of the weighted cost (LeastCost; at least 1 for texts that are not
+// identical), which spares the full cost table when a cheap alignment
+// reaches it.
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
                        uint32_t epoch, bool checked = false, uint32_t least = 1);
 // The least weighted cost the form at `form` can have to the word when their

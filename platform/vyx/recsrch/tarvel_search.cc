@@ -208,15 +208,7 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
   // allow is the cheapest one.
   StrOvrlp& overlap = *store.GetOverlapPtr();
   uint32_t cost = std::max<uint32_t>(overlap.AlignedCost(norm + text_length, key_length), 1);
-  // Words without m and w (a normalised form as long as its symbols) are
-  // written by confusion class exactly as normalised, so the second bound
-  // adds nothing to a least cost the caller took from their edit distance
-  // (a text that passed the edit test; for one of more than 64 symbols the
-  // second bound is 1).
-  const bool m_or_w = word.norm.size() != word.key.size() || text_length != key_length;
-  if (cost != least && (!checked || m_or_w)) {
-    least = std::max(least, PlainLeastCost(ace, word, form));
-  }
+  if (cost != least) least = std::max(least, PlainLeastCost(ace, word, form));
   if (cost != least) cost = std::max<uint32_t>(overlap.Cost(norm + text_length, key_length), 1);
   const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
   const double similarity = 1.0 - static_cast<double>(cost) / (2.0 * longer);
