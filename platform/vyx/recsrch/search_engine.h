@@ -353,6 +353,8 @@ struct PreparedWord {
   // (m and w as one symbol each; made when first needed).
   mutable std::vector<uint64_t> class_masks;
   mutable bool class_masks_made = false;
+  // The SymbolSignature of the same symbols (made with the masks).
+  mutable uint64_t class_signature = 0;
   // Whether the store's overlap scorer holds this word (it is loaded when
   // the first candidate is scored: most words have none).
   mutable bool scorer_loaded = false;
@@ -466,7 +468,12 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
 // edits there as it costs half edits, but for punctuation, 1 for one edit,
 // and for those steps, 1 for two edits). It is sharp where LeastCost is not:
 // words with m or w that stay in place. 1 for words of more than 64 symbols.
-uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
+// With `enough`, a value of at least `enough` may stand for the bound: the
+// one the symbol signatures of those forms give (each edit there removes and
+// adds one symbol occurrence at most) when it reaches `enough`, sparing the
+// edit distance.
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
+                        uint32_t enough = 0xFFFFFFFFu);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

@@ -114,14 +114,20 @@ void CountSymbols(const PreparedWord& word) {
 
 }  // namespace
 
-uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
+                        uint32_t enough) {
   const uint32_t m = static_cast<uint32_t>(word.key.size());
   const uint32_t n = form[1];
   if (m == 0 || m > kMaxPatternBits) return 1;
   CountSymbols(word);
   if (!word.class_masks_made) {
     word.class_masks.assign(256, 0);
-    for (uint32_t i = 0; i < m; ++i) word.class_masks[ace.GetClassSymbol(word.key[i])] |= 1ull << i;
+    uint8_t plain[kMaxPatternBits];
+    for (uint32_t i = 0; i < m; ++i) {
+      plain[i] = ace.GetClassSymbol(word.key[i]);
+      word.class_masks[plain[i]] |= 1ull << i;
+    }
+    word.class_signature = SymbolSignature(plain, m);
     word.class_masks_made = true;
   }
   const uint8_t* key = form + kFormHeader + form[0];
@@ -153,6 +159,15 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
   const int32_t steps =
       std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
       std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+  if (enough != 0xFFFFFFFFu) {
+    // The occurrences one word has and the other lacks: at most the edits.
+    const uint64_t signature = SymbolSignature(plain, n);
+    const int32_t lacking =
+        std::max(__builtin_popcountll(word.class_signature & ~signature),
+                 __builtin_popcountll(signature & ~word.class_signature));
+    const int32_t early = std::max(1, 2 * lacking - cheap - 3 * steps);
+    if (early >= static_cast<int32_t>(enough)) return static_cast<uint32_t>(early);
+  }
   const int32_t d = static_cast<int32_t>(EditsWithin(word.class_masks.data(), m, plain, n, 255));
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
@@ -208,7 +223,9 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
   // allow is the cheapest one.
   StrOvrlp& overlap = *store.GetOverlapPtr();
   uint32_t cost = std::max<uint32_t>(overlap.AlignedCost(norm + text_length, key_length), 1);
-  if (cost != least) least = std::max(least, PlainLeastCost(ace, word, form));
+  // The second bound is only compared with the alignment's cost, which
+  // bounds it from above: reaching that cost is enough.
+  if (cost != least) least = std::max(least, PlainLeastCost(ace, word, form, cost));
   if (cost != least) cost = std::max<uint32_t>(overlap.Cost(norm + text_length, key_length), 1);
   const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
   const double similarity = 1.0 - static_cast<double>(cost) / (2.0 * longer);

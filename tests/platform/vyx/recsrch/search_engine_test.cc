@@ -316,6 +316,7 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   StrOvrlp& overlap = *store.GetOverlapPtr();
   recsrch_internal::PreparedWord word;
   size_t equal = 0;
+  size_t stopped_early = 0;
   for (size_t w = 0; w < words.size(); ++w) {
     recsrch_internal::PrepareWord(store, words[w], word);
     if (!word.approx) continue;
@@ -334,11 +335,24 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
           PlainEdits(word.norm, form + recsrch_internal::kFormHeader, form[0]);
       EXPECT_GE(aligned, cost);
       EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
-      EXPECT_LE(recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form), cost);
+      const uint32_t plain = recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form);
+      EXPECT_LE(plain, cost);
+      // Told what is enough, the bound may stop early at a value that reaches
+      // it, never above the full bound.
+      for (uint32_t enough = 1; enough <= aligned; ++enough) {
+        const uint32_t early =
+            recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form, enough);
+        EXPECT_LE(early, plain) << "enough " << enough;
+        if (early != plain) {
+          EXPECT_GE(early, enough) << "enough " << enough;
+          ++stopped_early;
+        }
+      }
       if (aligned == cost) ++equal;
     }
   }
   EXPECT_GT(equal, words.size());  // the alignment usually is the cheapest
+  EXPECT_GT(stopped_early, 0u);      // the early value was taken somewhere
 }
 
 TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
