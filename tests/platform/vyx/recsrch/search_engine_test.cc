@@ -93,27 +93,37 @@ class SearchEngineTest : public ::testing::Test {
 };
 
 TEST_F(SearchEngineTest, IndexFindsWhatTheScanFinds) {
-  std::mt19937 random(5);
-  const std::vector<std::wstring> words = Vocabulary(random, 3000);
-  Build(words, 3);
-  size_t found_any = 0;
-  for (int q = 0; q < 2000; ++q) {
-    const std::wstring& source = words[random() % words.size()];
-    QueryItem item;
-    item.text = Edit(random, source, q % 4);
-    SCOPED_TRACE(std::string(item.text.begin(), item.text.end()));
-    std::vector<Candidate> indexed;
-    std::vector<Candidate> scanned;
-    recsrch_internal::FindCandidates(Store(), item, 0.0f, indexed);
-    recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
-    ASSERT_EQ(indexed.size(), scanned.size());
-    for (size_t k = 0; k < indexed.size(); ++k) {
-      EXPECT_EQ(indexed[k].text_id, scanned[k].text_id);
-      EXPECT_EQ(indexed[k].similarity, scanned[k].similarity);
+  // A store searched through its index, and one small enough (a keyword
+  // store) to be searched by reading its forms one by one.
+  struct Row {
+    size_t words;
+    int queries;
+  };
+  for (const Row& row : {Row{3000, 2000}, Row{40, 400}}) {
+    SCOPED_TRACE(row.words);
+    std::mt19937 random(5);
+    const std::vector<std::wstring> words = Vocabulary(random, row.words);
+    Build(words, 3);
+    size_t found_any = 0;
+    for (int q = 0; q < row.queries; ++q) {
+      const std::wstring& source = words[random() % words.size()];
+      QueryItem item;
+      item.text = Edit(random, source, q % 4);
+      SCOPED_TRACE(std::string(item.text.begin(), item.text.end()));
+      std::vector<Candidate> indexed;
+      std::vector<Candidate> scanned;
+      recsrch_internal::FindCandidates(Store(), item, 0.0f, indexed);
+      recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
+      ASSERT_EQ(indexed.size(), scanned.size());
+      for (size_t k = 0; k < indexed.size(); ++k) {
+        EXPECT_EQ(indexed[k].text_id, scanned[k].text_id);
+        EXPECT_EQ(indexed[k].similarity, scanned[k].similarity);
+      }
+      if (!indexed.empty()) ++found_any;
     }
-    if (!indexed.empty()) ++found_any;
+    // The queries do reach the vocabulary.
+    EXPECT_GT(found_any, static_cast<size_t>(row.queries / 2));
   }
-  EXPECT_GT(found_any, 1000u);  // the queries do reach the vocabulary
 }
 
 TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
