@@ -277,6 +277,13 @@ uint32_t StrOvrlp::AlignedCost(const uint8_t* symbols, uint32_t n) const {
     if (m_IndelTable[a] == 1 && m_IndelTable[b] == 1) return 1;
     return 2;
   };
+  if (m == n) {
+    // Words of one length: no run to place, each symbol substituted by the
+    // one in its place.
+    uint32_t cost = 0;
+    for (uint32_t i = 0; i < n; ++i) cost += substitute(static_cast<uint8_t>(query[i]), symbols[i]);
+    return cost;
+  }
   uint8_t q[256];
   for (uint32_t i = 0; i < m; ++i) q[i] = static_cast<uint8_t>(query[i]);
   // The longer word loses a run of `gap` symbols at position k (0 to the

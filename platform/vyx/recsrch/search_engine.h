@@ -210,9 +210,20 @@ inline void EditsEight(const uint16_t* masks, uint32_t m, const uint8_t* const* 
 // Letters, digits and the symbols above ASCII: inserting, deleting or
 // replacing one costs a whole edit in the weighted cost (the others, blanks
 // and punctuation, half an edit).
-inline bool IsAlphaNumSymbol(uint32_t s) {
+constexpr bool IsAlphaNumSymbol(uint32_t s) {
   return (s >= 'a' && s <= 'z') || (s >= '0' && s <= '9') || s >= 0x80;
 }
+
+// Per symbol, 1 for blanks and punctuation (the symbols IsAlphaNumSymbol does
+// not take), else 0: the cost bounds count them in every candidate.
+struct CheapSymbolTable {
+  uint8_t of[256];
+};
+inline constexpr CheapSymbolTable kCheapSymbols = [] {
+  CheapSymbolTable table{};
+  for (uint32_t s = 0; s < 256; ++s) table.of[s] = IsAlphaNumSymbol(s) ? 0 : 1;
+  return table;
+}();
 
 // The symbols of a normalised word as bits: each letter and digit that a
 // normalised word can hold (not i, m, w, 0, 1, 2, 5, 8, which it writes
@@ -342,6 +353,8 @@ struct PreparedWord {
   // (m and w as one symbol each; made when first needed).
   mutable std::vector<uint64_t> class_masks;
   mutable bool class_masks_made = false;
+  // The SymbolSignature of the same symbols (made with the masks).
+  mutable uint64_t class_signature = 0;
   // Whether the store's overlap scorer holds this word (it is loaded when
   // the first candidate is scored: most words have none).
   mutable bool scorer_loaded = false;
@@ -422,7 +435,11 @@ struct SearchScratch {
 // The store's search buffers (made on first use).
 SearchScratch& ScratchOf(Tarvel& store);
 
-void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word);
+// Without `approximate` only what the exact match needs is made: the
+// normalised form stays empty and the word takes no part in approximate
+// matching.
+void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word,
+                 bool approximate = true);
 // Loads the word into the store's scorer and edit test (before Similarity).
 void SetQueryWord(Tarvel& store, const PreparedWord& word);
 
@@ -451,7 +468,12 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
 // edits there as it costs half edits, but for punctuation, 1 for one edit,
 // and for those steps, 1 for two edits). It is sharp where LeastCost is not:
 // words with m or w that stay in place. 1 for words of more than 64 symbols.
-uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
+// With `enough`, a value of at least `enough` may stand for the bound: the
+// one the symbol signatures of those forms give (each edit there removes and
+// adds one symbol occurrence at most) when it reaches `enough`, sparing the
+// edit distance.
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
+                        uint32_t enough = 0xFFFFFFFFu);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

@@ -67,7 +67,7 @@ SearchScratch& ScratchOf(Tarvel& store) {
   return *index.scratch;
 }
 
-void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
+void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bool approximate) {
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t max_len = store.IsFixed() ? ace.GetMaxStrLen() : 96;
   std::vector<char>& key = ScratchOf(store).key;
@@ -75,11 +75,18 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word) {
   const unsigned count = ace.GetFilter()->FilterTextW(
       text.data(), static_cast<unsigned>(text.size()), key.data(), max_len + 1);
   word.key.assign(key.begin(), key.begin() + count);
-  word.norm.assign(2 * static_cast<size_t>(count) + 2, 0);
-  const uint32_t norm_count = ace.Normalize(word.key.data(), count, word.norm.data(),
-                                            static_cast<uint32_t>(word.norm.size()));
-  word.norm.resize(norm_count);
-  word.approx = count > 0 && count <= max_len && norm_count <= 255;
+  if (approximate) {
+    // Normalize writes every symbol it counts; the buffer keeps its size
+    // between words.
+    word.norm.resize(2 * static_cast<size_t>(count) + 2);
+    const uint32_t norm_count = ace.Normalize(word.key.data(), count, word.norm.data(),
+                                              static_cast<uint32_t>(word.norm.size()));
+    word.norm.resize(norm_count);
+    word.approx = count > 0 && count <= max_len && norm_count <= 255;
+  } else {
+    word.norm.clear();
+    word.approx = false;
+  }
   word.scorer_loaded = false;
   word.exact_id = store.FindText(text.data(), text.size());
   word.counted = false;
@@ -95,7 +102,7 @@ void CountSymbols(const PreparedWord& word) {
   word.letters_m = word.letters_w = word.pairs_rn = word.pairs_vv = 0;
   for (size_t i = 0; i < word.key.size(); ++i) {
     const uint8_t symbol = word.key[i];
-    word.cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
+    word.cheap += kCheapSymbols.of[symbol];
     word.letters_m += symbol == 'm' ? 1 : 0;
     word.letters_w += symbol == 'w' ? 1 : 0;
     if (i > 0 && symbol == 'n' && word.key[i - 1] == 'r') ++word.pairs_rn;
@@ -107,14 +114,20 @@ void CountSymbols(const PreparedWord& word) {
 
 }  // namespace
 
-uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
+                        uint32_t enough) {
   const uint32_t m = static_cast<uint32_t>(word.key.size());
   const uint32_t n = form[1];
   if (m == 0 || m > kMaxPatternBits) return 1;
   CountSymbols(word);
   if (!word.class_masks_made) {
     word.class_masks.assign(256, 0);
-    for (uint32_t i = 0; i < m; ++i) word.class_masks[ace.GetClassSymbol(word.key[i])] |= 1ull << i;
+    uint8_t plain[kMaxPatternBits];
+    for (uint32_t i = 0; i < m; ++i) {
+      plain[i] = ace.GetClassSymbol(word.key[i]);
+      word.class_masks[plain[i]] |= 1ull << i;
+    }
+    word.class_signature = SymbolSignature(plain, m);
     word.class_masks_made = true;
   }
   const uint8_t* key = form + kFormHeader + form[0];
@@ -124,18 +137,37 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
   int32_t letters_w = 0;
   int32_t pairs_rn = 0;
   int32_t pairs_vv = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t symbol = key[i];
-    plain[i] = ace.GetClassSymbol(symbol);
-    cheap += IsAlphaNumSymbol(symbol) ? 0 : 1;
-    letters_m += symbol == 'm' ? 1 : 0;
-    letters_w += symbol == 'w' ? 1 : 0;
-    if (i > 0 && symbol == 'n' && key[i - 1] == 'r') ++pairs_rn;
-    if (i > 0 && symbol == 'v' && key[i - 1] == 'v') ++pairs_vv;
+  if (word.letters_m == 0 && word.letters_w == 0 && word.pairs_rn == 0 && word.pairs_vv == 0) {
+    // Without m, w, "rn" or "vv" in the word no step below is possible, so
+    // the text's own are not counted.
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t symbol = key[i];
+      plain[i] = ace.GetClassSymbol(symbol);
+      cheap += kCheapSymbols.of[symbol];
+    }
+  } else {
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t symbol = key[i];
+      plain[i] = ace.GetClassSymbol(symbol);
+      cheap += kCheapSymbols.of[symbol];
+      letters_m += symbol == 'm' ? 1 : 0;
+      letters_w += symbol == 'w' ? 1 : 0;
+      if (i > 0 && symbol == 'n' && key[i - 1] == 'r') ++pairs_rn;
+      if (i > 0 && symbol == 'v' && key[i - 1] == 'v') ++pairs_vv;
+    }
   }
   const int32_t steps =
       std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
       std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+  if (enough != 0xFFFFFFFFu) {
+    // The occurrences one word has and the other lacks: at most the edits.
+    const uint64_t signature = SymbolSignature(plain, n);
+    const int32_t lacking =
+        std::max(__builtin_popcountll(word.class_signature & ~signature),
+                 __builtin_popcountll(signature & ~word.class_signature));
+    const int32_t early = std::max(1, 2 * lacking - cheap - 3 * steps);
+    if (early >= static_cast<int32_t>(enough)) return static_cast<uint32_t>(early);
+  }
   const int32_t d = static_cast<int32_t>(EditsWithin(word.class_masks.data(), m, plain, n, 255));
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
@@ -146,7 +178,7 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
   const uint32_t key_length = form[1];
   int32_t cheap = word.cheap;
   const uint8_t* key = form + kFormHeader + form[0];
-  for (uint32_t i = 0; i < key_length; ++i) cheap += IsAlphaNumSymbol(key[i]) ? 0 : 1;
+  for (uint32_t i = 0; i < key_length; ++i) cheap += kCheapSymbols.of[key[i]];
   const int32_t pairs = word.pairs + form[0] - static_cast<int32_t>(key_length);
   return static_cast<uint32_t>(std::max({1, d, 2 * d - cheap - 2 * pairs}));
 }
@@ -191,7 +223,9 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
   // allow is the cheapest one.
   StrOvrlp& overlap = *store.GetOverlapPtr();
   uint32_t cost = std::max<uint32_t>(overlap.AlignedCost(norm + text_length, key_length), 1);
-  if (cost != least) least = std::max(least, PlainLeastCost(ace, word, form));
+  // The second bound is only compared with the alignment's cost, which
+  // bounds it from above: reaching that cost is enough.
+  if (cost != least) least = std::max(least, PlainLeastCost(ace, word, form, cost));
   if (cost != least) cost = std::max<uint32_t>(overlap.Cost(norm + text_length, key_length), 1);
   const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
   const double similarity = 1.0 - static_cast<double>(cost) / (2.0 * longer);
@@ -287,11 +321,15 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     piece_sizes.assign(pieces, 0);
     const uint32_t base = static_cast<uint32_t>(length) / pieces;
     const uint32_t longer = static_cast<uint32_t>(length) % pieces;
+    // The shifts s with |s| + |delta - s| <= allowed: those between 0 and
+    // delta, and half the edits left over on either side.
+    const int32_t reach = (allowed - std::abs(delta)) / 2;
+    const int32_t lowest_shift = std::min(0, delta) - reach;
+    const int32_t highest_shift = std::max(0, delta) + reach;
     int32_t start = 0;
     for (uint32_t i = 0; i < pieces; ++i) {
       const int32_t piece_length = static_cast<int32_t>(base + (i >= pieces - longer ? 1 : 0));
-      for (int32_t shift = -allowed; shift <= allowed; ++shift) {
-        if (std::abs(shift) + std::abs(delta - shift) > allowed) continue;
+      for (int32_t shift = lowest_shift; shift <= highest_shift; ++shift) {
         const int32_t at = start + shift;
         if (at < 0 || at + piece_length > query_length) continue;
         const uint32_t key = SegmentHash(static_cast<uint32_t>(length), i, word.norm.data() + at,
@@ -332,8 +370,8 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       const uint8_t* record = index.piece_inline.data() + index.piece_inline_first[probe.number];
       // Lists of the approximate index are plain arrays (or one element).
       const uint32_t list_size = probe.list->GetSize();
-      const uint32_t* elements = list_size == 1 ? nullptr : probe.list->GetPtr();
       const uint32_t single = probe.list->GetFirstElement();
+      const uint32_t* elements = list_size == 1 ? &single : probe.list->GetPtr();
       // The allowance of texts of the list's length: that of every element
       // but those of another length (two keys sharing a hash, rare), which
       // are tested one by one.
@@ -418,24 +456,22 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       auto scan = [&](auto allowance_constant) {
         constexpr uint32_t kEdits = decltype(allowance_constant)::value;
         for (uint32_t k = 0; k < list_size; ++k, record += width) {
-          const uint32_t form = elements == nullptr ? single : elements[k];
           if (record[0] != list_length) {
-            other(form, record);
+            other(elements[k], record);
             continue;
           }
           uint64_t signature = 0;
           std::memcpy(&signature, record + 1, sizeof(signature));
           if (!recsrch_internal::SignaturesWithin(query_signature, signature, kEdits)) continue;
-          batch_forms[waiting] = form;
+          batch_forms[waiting] = elements[k];
           batch_symbols[waiting] = record + kInlineHeader;
           if (++waiting == batch_size) test_waiting();
         }
       };
       if (fast_masks == nullptr || list_allowance < 0 || list_allowance > 4) {
         for (uint32_t k = 0; k < list_size; ++k, record += width) {
-          const uint32_t form = elements == nullptr ? single : elements[k];
           if (width != 0 && record[0] == list_length && list_allowance < 0) continue;
-          other(form, record);
+          other(elements[k], record);
         }
       } else if (list_allowance == 0) {
         scan(std::integral_constant<uint32_t, 0>());
@@ -475,13 +511,16 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   TarvelIndex& index = *store.GetIndex();
   SearchScratch& scratch = ScratchOf(store);
   PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word);
+  PrepareWord(store, item.text, word, item.approximate);
+  if (!item.approximate || !word.approx) {
+    if (word.exact_id != 0) candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
+    return;
+  }
   const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
   if (word.exact_id != 0) {
     candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
     index.text_stamp[word.exact_id - 1] = epoch;
   }
-  if (!item.approximate || !word.approx) return;
   // The edit test's pattern now; the overlap scorer when a candidate needs it.
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
@@ -511,13 +550,16 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   TarvelIndex& index = *store.GetIndex();
   SearchScratch& scratch = ScratchOf(store);
   PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word);
+  PrepareWord(store, item.text, word, item.approximate);
+  if (!item.approximate || !word.approx) {
+    if (word.exact_id != 0) lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
+    return;
+  }
   const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
   if (word.exact_id != 0) {
     lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
     index.text_stamp[word.exact_id - 1] = epoch;
   }
-  if (!item.approximate || !word.approx) return;
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   const uint32_t query_key = static_cast<uint32_t>(word.key.size());

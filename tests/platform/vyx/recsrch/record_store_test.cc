@@ -521,6 +521,36 @@ uint32_t ReferenceCost(const std::string& query, const std::string& text) {
   return at[m][n];
 }
 
+// The cheapest alignment that substitutes symbol by symbol around one run
+// of deletions from the longer word, every place of the run tried.
+uint32_t ReferenceAlignedCost(const std::string& query, const std::string& text) {
+  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  auto indel = [&](char c) { return alnum(c) ? 2u : 1u; };
+  auto klass = [](char c) -> int {
+    for (const char* group : {"0o", "1li", "5s", "8b", "2z"}) {
+      if (std::string(group).find(c) != std::string::npos) return group[0];
+    }
+    return 0;
+  };
+  auto substitute = [&](char a, char b) -> uint32_t {
+    if (a == b) return 0;
+    const bool same_class = klass(a) != 0 && klass(a) == klass(b);
+    return (same_class || (!alnum(a) && !alnum(b))) ? 1 : 2;
+  };
+  const std::string& longer = query.size() >= text.size() ? query : text;
+  const std::string& shorter = query.size() >= text.size() ? text : query;
+  const size_t gap = longer.size() - shorter.size();
+  uint32_t best = ~0u;
+  for (size_t k = 0; k <= shorter.size(); ++k) {
+    uint32_t cost = 0;
+    for (size_t i = 0; i < k; ++i) cost += substitute(longer[i], shorter[i]);
+    for (size_t i = k; i < k + gap; ++i) cost += indel(longer[i]);
+    for (size_t i = k; i < shorter.size(); ++i) cost += substitute(longer[i + gap], shorter[i]);
+    best = std::min(best, cost);
+  }
+  return best;
+}
+
 TEST(RecordStoreTest, OverlapCostMatchesTheWholeTable) {
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"total", "total"},   {"t0tal", "total"},     {"nurnber", "number"}, {"number", "nurnber"},
@@ -536,6 +566,12 @@ TEST(RecordStoreTest, OverlapCostMatchesTheWholeTable) {
     for (size_t i = random() % 12; i > 0; --i) a += letters[random() % letters.size()];
     for (size_t i = random() % 12; i > 0; --i) b += letters[random() % letters.size()];
     cases.emplace_back(a, b);
+    // Words of one length take a path of their own in the one-gap alignment.
+    std::string same = a;
+    for (char& c : same) {
+      if (random() % 3 == 0) c = letters[random() % letters.size()];
+    }
+    cases.emplace_back(a, same);
   }
   StrOvrlp scorer;
   for (const auto& [query, text] : cases) {
@@ -545,6 +581,9 @@ TEST(RecordStoreTest, OverlapCostMatchesTheWholeTable) {
     EXPECT_EQ(scorer.Cost(reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<uint32_t>(text.size())),
               ReferenceCost(query, text));
+    EXPECT_EQ(scorer.AlignedCost(reinterpret_cast<const uint8_t*>(text.data()),
+                                 static_cast<uint32_t>(text.size())),
+              ReferenceAlignedCost(query, text));
   }
 }
 

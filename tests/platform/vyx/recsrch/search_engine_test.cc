@@ -93,27 +93,37 @@ class SearchEngineTest : public ::testing::Test {
 };
 
 TEST_F(SearchEngineTest, IndexFindsWhatTheScanFinds) {
-  std::mt19937 random(5);
-  const std::vector<std::wstring> words = Vocabulary(random, 3000);
-  Build(words, 3);
-  size_t found_any = 0;
-  for (int q = 0; q < 2000; ++q) {
-    const std::wstring& source = words[random() % words.size()];
-    QueryItem item;
-    item.text = Edit(random, source, q % 4);
-    SCOPED_TRACE(std::string(item.text.begin(), item.text.end()));
-    std::vector<Candidate> indexed;
-    std::vector<Candidate> scanned;
-    recsrch_internal::FindCandidates(Store(), item, 0.0f, indexed);
-    recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
-    ASSERT_EQ(indexed.size(), scanned.size());
-    for (size_t k = 0; k < indexed.size(); ++k) {
-      EXPECT_EQ(indexed[k].text_id, scanned[k].text_id);
-      EXPECT_EQ(indexed[k].similarity, scanned[k].similarity);
+  // A store searched through its index, and one small enough (a keyword
+  // store) to be searched by reading its forms one by one.
+  struct Row {
+    size_t words;
+    int queries;
+  };
+  for (const Row& row : {Row{3000, 2000}, Row{40, 400}}) {
+    SCOPED_TRACE(row.words);
+    std::mt19937 random(5);
+    const std::vector<std::wstring> words = Vocabulary(random, row.words);
+    Build(words, 3);
+    size_t found_any = 0;
+    for (int q = 0; q < row.queries; ++q) {
+      const std::wstring& source = words[random() % words.size()];
+      QueryItem item;
+      item.text = Edit(random, source, q % 4);
+      SCOPED_TRACE(std::string(item.text.begin(), item.text.end()));
+      std::vector<Candidate> indexed;
+      std::vector<Candidate> scanned;
+      recsrch_internal::FindCandidates(Store(), item, 0.0f, indexed);
+      recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
+      ASSERT_EQ(indexed.size(), scanned.size());
+      for (size_t k = 0; k < indexed.size(); ++k) {
+        EXPECT_EQ(indexed[k].text_id, scanned[k].text_id);
+        EXPECT_EQ(indexed[k].similarity, scanned[k].similarity);
+      }
+      if (!indexed.empty()) ++found_any;
     }
-    if (!indexed.empty()) ++found_any;
+    // The queries do reach the vocabulary.
+    EXPECT_GT(found_any, static_cast<size_t>(row.queries / 2));
   }
-  EXPECT_GT(found_any, 1000u);  // the queries do reach the vocabulary
 }
 
 TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
@@ -316,6 +326,7 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   StrOvrlp& overlap = *store.GetOverlapPtr();
   recsrch_internal::PreparedWord word;
   size_t equal = 0;
+  size_t stopped_early = 0;
   for (size_t w = 0; w < words.size(); ++w) {
     recsrch_internal::PrepareWord(store, words[w], word);
     if (!word.approx) continue;
@@ -334,11 +345,24 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
           PlainEdits(word.norm, form + recsrch_internal::kFormHeader, form[0]);
       EXPECT_GE(aligned, cost);
       EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
-      EXPECT_LE(recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form), cost);
+      const uint32_t plain = recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form);
+      EXPECT_LE(plain, cost);
+      // Told what is enough, the bound may stop early at a value that reaches
+      // it, never above the full bound.
+      for (uint32_t enough = 1; enough <= aligned; ++enough) {
+        const uint32_t early =
+            recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form, enough);
+        EXPECT_LE(early, plain) << "enough " << enough;
+        if (early != plain) {
+          EXPECT_GE(early, enough) << "enough " << enough;
+          ++stopped_early;
+        }
+      }
       if (aligned == cost) ++equal;
     }
   }
   EXPECT_GT(equal, words.size());  // the alignment usually is the cheapest
+  EXPECT_GT(stopped_early, 0u);      // the early value was taken somewhere
 }
 
 TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
