@@ -59,15 +59,8 @@ struct Releaser {
 template <typename Counted>
 using Held = std::unique_ptr<Counted, Releaser<Counted>>;
 
-// Right and bottom edges of a hit (SearchHit or HitPlace) or a match.
-template <typename Box>
-int32_t Right(const Box& box) {
-  return box.left + box.width;
-}
-template <typename Box>
-int32_t Bottom(const Box& box) {
-  return box.top + box.height;
-}
+using keyword_relation_internal::Bottom;
+using keyword_relation_internal::Right;
 
 }  // namespace
 
