@@ -88,7 +88,7 @@ class FileIOException : public BaseException {
   const std::wstring& GetPathName() const { return m_PathName; }
 
  private:
-  int32_t m_SystemError = 0;  // set only by the framework library
+  [[maybe_unused]] int32_t m_SystemError = 0;  // set only by the framework library
   std::wstring m_PathName;
 };
 
@@ -167,7 +167,7 @@ class CollectionException : public BaseException {
  private:
   int32_t m_Index = 0;
   int32_t m_Count = 0;
-  int32_t m_Value = 0;
+  [[maybe_unused]] int32_t m_Value = 0;
   std::wstring m_Text;
 };
 
@@ -181,7 +181,7 @@ class ImageException : public BaseException {
   std::wstring GetErrorDescription() override;
 
  private:
-  int32_t m_Value = 0;  // set only by the framework library
+  [[maybe_unused]] int32_t m_Value = 0;  // set only by the framework library
 };
 
 class ImgThumbrepUnsupportedFeatureException : public BaseException {
@@ -225,7 +225,7 @@ class CareException : public BaseException {
   std::wstring GetErrorDescription() override;
 
  private:
-  int32_t m_Value = 0;  // set only by the framework library
+  [[maybe_unused]] int32_t m_Value = 0;  // set only by the framework library
 };
 
 class SQLQueryException : public BaseException {

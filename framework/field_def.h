@@ -104,7 +104,7 @@ class SubFieldDef {
   std::wstring m_Description;
   int32_t m_Index = -1;
   int32_t m_TabIndex = -1;
-  int32_t m_Reserved = 0;  // carried by copies; no operation reads it
+  [[maybe_unused]] int32_t m_Reserved = 0;  // carried by copies; no operation reads it
   eFieldFormat m_FieldFormat = eFieldFormatText;
 };
 
@@ -214,8 +214,8 @@ class FieldDef {
   double m_LocatorCopyThreshold;
   int32_t m_Index;
   int32_t m_TabIndex;
-  int32_t m_Reserved1;  // carried by copies; no operation reads them
-  int32_t m_Reserved2;
+  [[maybe_unused]] int32_t m_Reserved1;  // carried by copies; no operation reads them
+  [[maybe_unused]] int32_t m_Reserved2;
   eExtractionFieldType m_FieldType;
   eFieldFormat m_FieldFormat;
   int32_t m_RereadProfileId;

@@ -257,17 +257,17 @@ class MatchResult {
 
  private:
   double m_MatchConfidence = 0.0;
-  double m_RotationAngle = 0.0;
+  [[maybe_unused]] double m_RotationAngle = 0.0;
   std::wstring m_Filename;
-  int32_t m_ShiftX = 0;
-  int32_t m_ShiftY = 0;
-  int32_t m_CenterX = 0;
-  int32_t m_CenterY = 0;
+  [[maybe_unused]] int32_t m_ShiftX = 0;
+  [[maybe_unused]] int32_t m_ShiftY = 0;
+  [[maybe_unused]] int32_t m_CenterX = 0;
+  [[maybe_unused]] int32_t m_CenterY = 0;
   int32_t m_LocalVectorWidth = 0;
   int32_t m_LocalVectorHeight = 0;
-  double m_ScaleX = 1.0;
-  double m_ScaleY = 1.0;
-  bool m_Rotated = false;
+  [[maybe_unused]] double m_ScaleX = 1.0;
+  [[maybe_unused]] double m_ScaleY = 1.0;
+  [[maybe_unused]] bool m_Rotated = false;
   bool m_UseLocalVectors = false;
   std::vector<MatchRegion> m_MatchRegions;
   bool m_GlobalCorrectionAvailable = false;

@@ -340,7 +340,7 @@ class ValidationRule {
   std::vector<std::wstring> m_Reserved1;
   std::map<std::wstring, std::wstring> m_Reserved2;
   int32_t m_Index = -1;
-  int32_t m_Reserved3 = 0;
+  [[maybe_unused]] int32_t m_Reserved3 = 0;
   ClassNode* m_OwnerClass = nullptr;
   FolderDef* m_OwnerFolder = nullptr;
   Project* m_OwnerProject = nullptr;

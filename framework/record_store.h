@@ -863,7 +863,7 @@ class StrOvrlp {
   uint32_t GetCostCount() const { return m_CostCount; }
 
  private:
-  double m_LastSimilarity = 0.0;
+  [[maybe_unused]] double m_LastSimilarity = 0.0;
   int16_t m_ScoreFactor = 2;
   uint8_t m_WildSymbols = 0;
   uint16_t m_BeginChar = 0;
@@ -954,7 +954,7 @@ class HorizACE {
   void InitSumTable();
   void InitErrors();
 
-  uint8_t m_Reserved = 0;
+  [[maybe_unused]] uint8_t m_Reserved = 0;
   uint8_t m_MaxStrLen = 96;
   uint8_t m_MinExactSubstr = 4;
   uint8_t m_MaxStrDiff = 4;

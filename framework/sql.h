@@ -99,7 +99,7 @@ class SQLRow {
   std::wstring m_Key;  // kept for callers; no operation reads it
   std::vector<SQLColumn*> m_Columns;
   int32_t m_Index = 0;
-  int32_t m_Reserved = 0;
+  [[maybe_unused]] int32_t m_Reserved = 0;
 };
 
 // The rows of one executed query. Reference counted: ExecuteQuery hands out
@@ -184,7 +184,7 @@ class SQLQuery {
   void CheckField(const SQLTableField* field) const;
 
   SQLDataTable* m_DataTable;
-  int32_t m_Reserved = 0;
+  [[maybe_unused]] int32_t m_Reserved = 0;
   std::vector<std::wstring> m_SelectFields;
   std::vector<std::wstring> m_OrderByFields;
   std::vector<WhereClause> m_WhereClauses;

@@ -352,17 +352,17 @@ class VyxXmlOutStream {
   VyxXmlOutStream& operator=(const VyxXmlOutStream&) = default;
 
  private:
-  int32_t m_Indent = 0;
-  int32_t m_Depth = 0;
+  [[maybe_unused]] int32_t m_Indent = 0;
+  [[maybe_unused]] int32_t m_Depth = 0;
   std::wstring m_Filename;
   std::wstring m_Encoding;
   std::vector<std::wstring> m_OpenElements;
-  bool m_StartTagOpen = false;
-  int32_t m_Line = 0;
-  int32_t m_Column = 0;
-  unsigned char m_Buffer[kBufferSize] = {};
-  int32_t m_BufferUsed = 0;
-  int32_t m_Flags = 0;
+  [[maybe_unused]] bool m_StartTagOpen = false;
+  [[maybe_unused]] int32_t m_Line = 0;
+  [[maybe_unused]] int32_t m_Column = 0;
+  [[maybe_unused]] unsigned char m_Buffer[kBufferSize] = {};
+  [[maybe_unused]] int32_t m_BufferUsed = 0;
+  [[maybe_unused]] int32_t m_Flags = 0;
 };
 
 }  // namespace Vyx

@@ -67,7 +67,8 @@ TEST(LocatorDefTest, CopyHasOwnSubFieldNamesAndSharesRegionSet) {
   other = *copy;
   delete copy;
   EXPECT_EQ(other.GetLocatorRegions()->GetRegionCount(), 1u);
-  other = other;
+  const LocatorDef& same = other;
+  other = same;  // self-assignment
   EXPECT_EQ(other.GetLocatorRegions()->GetRegionCount(), 1u);
 }
 

@@ -142,7 +142,8 @@ TEST(XmlSaxParserTest, CopiesKeepTheVersionSlot) {
   EXPECT_EQ(copy.GetMinorVersion(), 14);
   XmlSaxParser assigned;
   assigned = parser;
-  assigned = assigned;
+  const XmlSaxParser& same = assigned;
+  assigned = same;  // self-assignment
   EXPECT_EQ(assigned.GetMinorVersion(), 14);
 }
 

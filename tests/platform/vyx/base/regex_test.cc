@@ -175,7 +175,8 @@ TEST(RegexTest, CopyHasItsOwnCompiledPatternAndChain) {
   Regex other(L"\\d", false);
   other = original;
   EXPECT_EQ(Collect(other, L"AbC"), (Spans{{0, 3}}));
-  other = other;  // self-assignment keeps a working pattern
+  const Regex& same = other;
+  other = same;  // self-assignment keeps a working pattern
   EXPECT_EQ(Collect(other, L"q"), (Spans{{0, 1}}));
 }
 
