@@ -733,7 +733,7 @@ Ref<XDocument> OfferDocument() {
       .Build();
 }
 
-struct MatchSpec {
+struct MatchShape {
   std::wstring text;
   double score;
   int32_t left;
@@ -746,26 +746,26 @@ struct MatchSpec {
   int32_t last_word;
 };
 
-RegExpMatch MatchOf(const MatchSpec& spec) {
+RegExpMatch MatchOf(const MatchShape& shape) {
   RegExpMatch match;
-  match.text = spec.text;
-  match.score = spec.score;
-  match.quality = 10000.0 * spec.score + 0.5;
-  match.left = spec.left;
-  match.top = spec.top;
-  match.width = spec.width;
-  match.height = spec.height;
-  match.page = spec.page;
-  match.line = spec.line;
-  match.first_word = spec.first_word;
-  match.last_word = spec.last_word;
+  match.text = shape.text;
+  match.score = shape.score;
+  match.quality = 10000.0 * shape.score + 0.5;
+  match.left = shape.left;
+  match.top = shape.top;
+  match.width = shape.width;
+  match.height = shape.height;
+  match.page = shape.page;
+  match.line = shape.line;
+  match.first_word = shape.first_word;
+  match.last_word = shape.last_word;
   return match;
 }
 
 // One offer of a run: a match, or (as a source locator's sub-field match
 // gives) an alternative made at once.
 struct Offered {
-  MatchSpec spec;
+  MatchShape shape;
   bool made_at_once;
 };
 
@@ -779,7 +779,7 @@ void OfferBoth(const std::vector<Offered>& offers, size_t before, bool finish, X
   Ref<XDocField> plain_field(XDocField::Create());
   std::vector<RegExpMatch> matches;
   matches.reserve(offers.size());
-  for (const Offered& offer : offers) matches.push_back(MatchOf(offer.spec));
+  for (const Offered& offer : offers) matches.push_back(MatchOf(offer.shape));
   std::vector<Ref<XDocFieldAlternative>> made;
   for (const RegExpMatch& match : matches) {
     made.emplace_back(XDocFieldAlternative::Create());
@@ -814,7 +814,7 @@ TEST(AdmissionTest, DeferredMatchesAgreeWithThePlainRule) {
   Ref<XDocument> document = OfferDocument();
   const auto m = [](std::wstring text, double score, int32_t left, int32_t width,
                     int32_t page = 0, int32_t top = 100, int32_t height = 30) {
-    return Offered{MatchSpec{std::move(text), score, left, top, width, height, page, 0, 0, 2},
+    return Offered{MatchShape{std::move(text), score, left, top, width, height, page, 0, 0, 2},
                  false};
   };
   struct Row {
@@ -863,9 +863,9 @@ TEST(AdmissionTest, DeferredMatchesAgreeWithThePlainRule) {
        2,
        "x b"},
       {"matches among alternatives made at once",
-       {m(L"a", 0.5, 100, 100), Offered{MatchSpec{L"bb", 0.5, 100, 100, 100, 30, 0, 1, 0, 1}, true},
+       {m(L"a", 0.5, 100, 100), Offered{MatchShape{L"bb", 0.5, 100, 100, 100, 30, 0, 1, 0, 1}, true},
         m(L"c", 0.5, 600, 100), m(L"ddd", 0.5, 100, 100),
-        Offered{MatchSpec{L"e", 0.75, 600, 100, 100, 30, 0, 1, 1, 1}, true}},
+        Offered{MatchShape{L"e", 0.75, 600, 100, 100, 30, 0, 1, 1, 1}, true}},
        0,
        "ddd e"},
   };
@@ -904,7 +904,7 @@ TEST(AdmissionTest, DeferredMatchesAgreeOnGeneratedOffers) {
       // lengths meet often; places above and below one another, across band
       // edges, of no surface and of many lines.
       const int32_t heights[] = {0, 30, 70, 80, 150, 600};
-      MatchSpec spec{std::wstring(1 + random() % 3, L'x'),
+      MatchShape shape{std::wstring(1 + random() % 3, L'x'),
                      0.25 * static_cast<double>(random() % 3),
                      static_cast<int32_t>(random() % 6) * 40,
                      static_cast<int32_t>(random() % 8) * 25 - 40,
@@ -914,7 +914,7 @@ TEST(AdmissionTest, DeferredMatchesAgreeOnGeneratedOffers) {
                      static_cast<int32_t>(random() % 6),
                      static_cast<int32_t>(random() % 4) - 1,
                      static_cast<int32_t>(random() % 4)};
-      offers.push_back(Offered{spec, random() % 5 == 0});
+      offers.push_back(Offered{shape, random() % 5 == 0});
     }
     std::string deferred;
     std::string plain;
