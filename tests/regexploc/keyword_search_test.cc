@@ -747,6 +747,30 @@ TEST(KeywordSearchTest, KeywordSearchAgreesWithAskingEveryWord) {
   }
 }
 
+// A locator whose one keyword searches the project dictionary "Parts",
+// whose entries the test adds to `dictionary` before searching.
+struct PartsKeyword {
+  explicit PartsKeyword(bool whole_phrase) {
+    dictionary->SetName(L"Parts");
+    project->AddDictionary(dictionary.get());
+    locator->SetProject(project.get());
+    locator->AddKeyword(L"part");
+    locator->GetKeyword(0)->SetDictionary(L"Parts");
+    locator->GetKeyword(0)->SetWholePhrase(whole_phrase);
+  }
+  // The plain merge of asking every word, after the hits already in `hits`.
+  void Plain(const KeywordSearch& search, XDocument* document, bool exact,
+             std::vector<SearchHit>* hits) const {
+    Ref<RecordFilter> filter(DictionaryFilter(dictionary.get()));
+    PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(),
+                DictionaryStore(dictionary.get()), document, filter.get(), exact, hits);
+  }
+
+  Ref<Project> project{Project::Create()};
+  Ref<Dictionary> dictionary{Dictionary::Create()};
+  Ref<RegExpLocator> locator{RegExpLocator::Create()};
+};
+
 TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
   // Entries measured by the dictionary's own filter: blanks or other
   // delimiters, removed characters, and a delimiter that only the lowered
@@ -770,9 +794,8 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Ref<XDocument> document = RepeatingDocument();
-    Ref<Project> project(Project::Create());
-    Ref<Dictionary> dictionary(Dictionary::Create());
-    dictionary->SetName(L"Parts");
+    PartsKeyword parts(row.whole_phrase);
+    Dictionary* dictionary = parts.dictionary.get();
     dictionary->SetDelimiterChars(row.delimiters);
     dictionary->SetRemoveChars(row.removed);
     dictionary->SetIgnoreCase(row.ignore_case);
@@ -781,21 +804,13 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
           L"order-no", L"Total amount due", L"12.50 Sum", L"hex-bolt", L"  Date  ", L"DUE"}) {
       dictionary->AddEntry(entry);
     }
-    project->AddDictionary(dictionary.get());
-    Ref<RegExpLocator> locator(RegExpLocator::Create());
-    locator->SetProject(project.get());
-    locator->AddKeyword(L"part");
-    locator->GetKeyword(0)->SetDictionary(L"Parts");
-    locator->GetKeyword(0)->SetWholePhrase(row.whole_phrase);
 
-    KeywordSearch search(*locator);
+    KeywordSearch search(*parts.locator);
     search.SearchDictionary(eSearchTypeKeyword, 0, L"Parts", document.get(), row.exact);
     const DictionaryResult* result = search.FindDictResult(L"Parts");
     ASSERT_NE(result, nullptr);
     std::vector<SearchHit> expected;
-    Ref<RecordFilter> filter(DictionaryFilter(dictionary.get()));
-    PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(), DictionaryStore(dictionary.get()),
-                document.get(), filter.get(), row.exact, &expected);
+    parts.Plain(search, document.get(), row.exact, &expected);
     EXPECT_EQ(DescribeFully(result->hits), DescribeFully(expected));
   }
 }
@@ -842,38 +857,28 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWhereRecordsRecurNearAWord) {
     for (const std::wstring& line : lines) builder.Line(line);
     Ref<XDocument> document = builder.Build();
     for (unsigned i = 0; i < document->GetPageCount(); ++i) document->GetPage(i)->SetLongTag(1);
-    Ref<Project> project(Project::Create());
-    Ref<Dictionary> dictionary(Dictionary::Create());
-    dictionary->SetName(L"Parts");
+    PartsKeyword parts(row.whole_phrase);
+    Dictionary* dictionary = parts.dictionary.get();
     dictionary->SetDelimiterChars(L" ");
     dictionary->SetIgnoreCase(true);
     for (const wchar_t* entry : entries) dictionary->AddEntry(entry);
-    project->AddDictionary(dictionary.get());
-    Ref<RegExpLocator> locator(RegExpLocator::Create());
-    locator->SetProject(project.get());
-    locator->AddKeyword(L"part");
-    locator->GetKeyword(0)->SetDictionary(L"Parts");
-    locator->GetKeyword(0)->SetWholePhrase(row.whole_phrase);
 
-    KeywordSearch search(*locator);
+    KeywordSearch search(*parts.locator);
     search.SearchDictionary(eSearchTypeKeyword, 0, L"Parts", document.get(), row.exact);
     const DictionaryResult* result = search.FindDictResult(L"Parts");
     ASSERT_NE(result, nullptr);
     std::vector<SearchHit> expected;
-    Ref<RecordFilter> filter(DictionaryFilter(dictionary.get()));
-    PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(), DictionaryStore(dictionary.get()),
-                document.get(), filter.get(), row.exact, &expected);
+    parts.Plain(search, document.get(), row.exact, &expected);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(DescribeFully(result->hits), DescribeFully(expected));
 
     // The same search again into those hits: now every record of a result
     // may already have hits in the list, which take part in the merge.
     std::vector<SearchHit> again = result->hits;
-    search.PerformSearch(eSearchTypeKeyword, 0, dictionary.get(),
-                         DictionaryStore(dictionary.get()), true, document.get(), &again,
-                         filter.get(), row.exact);
-    PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(), DictionaryStore(dictionary.get()),
-                document.get(), filter.get(), row.exact, &expected);
+    Ref<RecordFilter> filter(DictionaryFilter(dictionary));
+    search.PerformSearch(eSearchTypeKeyword, 0, dictionary, DictionaryStore(dictionary), true,
+                         document.get(), &again, filter.get(), row.exact);
+    parts.Plain(search, document.get(), row.exact, &expected);
     EXPECT_EQ(DescribeFully(again), DescribeFully(expected));
   }
 }
