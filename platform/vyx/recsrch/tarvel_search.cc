@@ -67,7 +67,49 @@ SearchScratch& ScratchOf(Tarvel& store) {
   return *index.scratch;
 }
 
-void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bool approximate) {
+namespace {
+
+// Whether no form of a store read form by form can be within the allowed
+// edits of the prepared word (approximate) or identical to it (otherwise):
+// a form within e edits lacks at most e of the word's symbol occurrences and
+// has at most e the word lacks, so the union of the signatures of its length
+// lacks at most e of the word's and their intersection has at most e.
+bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const PreparedWord& word,
+                uint32_t key_count) {
+  const TarvelIndex::Refusal* refusal = index.refusal.get();
+  if (refusal == nullptr || refusal->max_len != ace.GetMaxStrLen()) return false;
+  if (word.approx) {
+    // (The identical text has the word's normalised form: it is refused too.)
+    const uint32_t length = static_cast<uint32_t>(word.norm.size());
+    const uint64_t signature = SymbolSignature(word.norm.data(), length);
+    const uint32_t spread = index.max_allowed;
+    const uint32_t last = std::min<uint32_t>(255, length + spread);
+    for (uint32_t t = length > spread ? length - spread : 1; t <= last; ++t) {
+      if (!index.length_present[t]) continue;
+      const uint32_t edits = index.allowed[std::min(length, t)];
+      if ((length > t ? length - t : t - length) > edits) continue;
+      if (static_cast<uint32_t>(__builtin_popcountll(signature & ~refusal->norm_any[t])) <=
+              edits &&
+          static_cast<uint32_t>(__builtin_popcountll(refusal->norm_all[t] & ~signature)) <=
+              edits) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // Only the identical text: it has a form when its key fits and its
+  // normalised form (at most twice the key) cannot pass 255 symbols.
+  if (key_count == 0 || key_count > refusal->max_len || key_count > 127) return false;
+  if (!refusal->key_present[key_count]) return true;
+  const uint64_t signature = SymbolSignature(word.key.data(), key_count);
+  return (signature & ~refusal->key_any[key_count]) != 0 ||
+         (refusal->key_all[key_count] & ~signature) != 0;
+}
+
+}  // namespace
+
+void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bool approximate,
+                 bool refuse) {
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t max_len = store.IsFixed() ? ace.GetMaxStrLen() : 96;
   std::vector<char>& key = ScratchOf(store).key;
@@ -88,9 +130,15 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
     word.approx = false;
   }
   word.scorer_loaded = false;
-  word.exact_id = store.FindText(text.data(), text.size());
   word.counted = false;
   word.class_masks_made = false;
+  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word, count);
+  if (word.refused) {
+    word.approx = false;
+    word.exact_id = 0;
+    return;
+  }
+  word.exact_id = store.FindText(text.data(), text.size());
 }
 
 namespace {
@@ -255,10 +303,6 @@ constexpr uint32_t kEditsUnknown = 0xFFFFFFFEu;
 // with their distance in edits on the normalised forms (kEditsUnknown when
 // the test gave none), and `propose(form, kUnchecked)` for those it could not
 // check in place. A text can be proposed more than once.
-// Stores of at most this many texts with forms (a keyword store) are
-// searched by reading every form: that is cheaper than the index lookups.
-constexpr uint32_t kScanForms = 64;
-
 template <typename Propose>
 void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   TarvelIndex& index = *store.GetIndex();
@@ -511,8 +555,10 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   TarvelIndex& index = *store.GetIndex();
   SearchScratch& scratch = ScratchOf(store);
   PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word, item.approximate);
+  PrepareWord(store, item.text, word, item.approximate, true);
   if (!item.approximate || !word.approx) {
+    // (A refused word has no candidates, as the search would have found.)
+    if (word.refused && item.approximate) store.GetACEPtr()->GetCandidates().clear();
     if (word.exact_id != 0) candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }
@@ -550,8 +596,9 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   TarvelIndex& index = *store.GetIndex();
   SearchScratch& scratch = ScratchOf(store);
   PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word, item.approximate);
+  PrepareWord(store, item.text, word, item.approximate, true);
   if (!item.approximate || !word.approx) {
+    if (word.refused && item.approximate) store.GetACEPtr()->GetCandidates().clear();
     if (word.exact_id != 0) lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }
