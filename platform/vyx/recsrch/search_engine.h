@@ -462,6 +462,11 @@ SearchScratch& ScratchOf(Tarvel& store);
 // approximate matching, before its exact lookup.
 void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word,
                  bool approximate = true, bool refuse = false);
+// Whether the store is read form by form and refuses the word (see
+// PrepareWord): a one-item query with it finds nothing in the store, as its
+// search would have found (the store's last candidates are left empty as
+// that search leaves them).
+bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate);
 // Loads the word into the store's scorer and edit test (before Similarity).
 void SetQueryWord(Tarvel& store, const PreparedWord& word);
 

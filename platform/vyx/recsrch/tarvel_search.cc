@@ -69,6 +69,14 @@ SearchScratch& ScratchOf(Tarvel& store) {
 
 namespace {
 
+// Whether `bits` has at most `count` bits set (clearing the lowest set bit
+// that many times: cheaper than a population count without the machine
+// instruction).
+bool AtMostBits(uint64_t bits, uint32_t count) {
+  for (uint32_t i = 0; i < count && bits != 0; ++i) bits &= bits - 1;
+  return bits == 0;
+}
+
 // Whether no form of a store read form by form can be within the allowed
 // edits of the prepared word (approximate) or identical to it (otherwise):
 // a form within e edits lacks at most e of the word's symbol occurrences and
@@ -88,10 +96,8 @@ bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const PreparedWor
       if (!index.length_present[t]) continue;
       const uint32_t edits = index.allowed[std::min(length, t)];
       if ((length > t ? length - t : t - length) > edits) continue;
-      if (static_cast<uint32_t>(__builtin_popcountll(signature & ~refusal->norm_any[t])) <=
-              edits &&
-          static_cast<uint32_t>(__builtin_popcountll(refusal->norm_all[t] & ~signature)) <=
-              edits) {
+      if (AtMostBits(signature & ~refusal->norm_any[t], edits) &&
+          AtMostBits(refusal->norm_all[t] & ~signature, edits)) {
         return false;
       }
     }
@@ -139,6 +145,15 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
     return;
   }
   word.exact_id = store.FindText(text.data(), text.size());
+}
+
+bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate) {
+  if (!store.GetIndex()->refusal || text.empty()) return false;
+  PreparedWord& word = ScratchOf(store).word;
+  PrepareWord(store, text, word, approximate, true);
+  if (!word.refused) return false;
+  if (approximate) store.GetACEPtr()->GetCandidates().clear();
+  return true;
 }
 
 namespace {

@@ -510,6 +510,20 @@ TEST_F(SearchEngineTest, SmallStoreRefusesOnlyWordsNoFormIsNear) {
     std::sort(records.begin(), records.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(records, expected);
+    // The same through the handle, which refuses the word before preparing
+    // the query for its store (record ids are 1000 plus the record index).
+    std::vector<ResItem> items;
+    std::vector<ResMapItem> map(3);
+    const std::vector<ItemQueryType> types =
+        row.exact_only ? std::vector<ItemQueryType>{ItemQueryType(ItemQueryType::kExact)}
+                       : std::vector<ItemQueryType>{};
+    search_->SearchForRecord({row.query}, {}, types, {}, 0, QueryTypeRecord, 50, 0.0f, items, map,
+                             SearchResultItemsAndMap);
+    std::vector<uint32_t> ids;
+    for (const ResItem& found_item : items) ids.push_back(found_item.GetRecID() - 1000);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(map.size(), items.size());
   }
 }
 
