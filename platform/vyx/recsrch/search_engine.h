@@ -251,28 +251,33 @@ inline constexpr CheapSymbolTable kCheapSymbols = [] {
 // within e edits of the query lacks at most e of the query's occurrences and
 // has at most e the query lacks (an edit removes one and adds one), so most
 // candidates are refused on their signatures before the edit test.
-inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
-  static constexpr auto kBits = [] {
-    struct Table {
-      uint8_t first[256] = {};
-      uint8_t second[256] = {};  // 0: none
-    } table;
-    const char* tracked = "abcdefghjklnopqrstuvxyz34679";
-    for (int s = 0; s < 256; ++s) table.first[s] = static_cast<uint8_t>(56 + s % 8);
-    for (int k = 0; tracked[k] != 0; ++k) {
-      const uint8_t s = static_cast<uint8_t>(tracked[k]);
-      table.first[s] = static_cast<uint8_t>(k);
-      table.second[s] = static_cast<uint8_t>(28 + k);
-    }
-    return table;
-  }();
-  uint64_t signature = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t s = symbols[i];
-    const uint64_t first = 1ull << kBits.first[s];
-    const uint64_t second = kBits.second[s] == 0 ? 0 : 1ull << kBits.second[s];
-    signature |= (signature & first) != 0 ? second : first;
+struct SignatureBits {
+  uint8_t first[256] = {};
+  uint8_t second[256] = {};  // 0: none
+};
+inline constexpr SignatureBits kSignatureBits = [] {
+  SignatureBits table;
+  const char* tracked = "abcdefghjklnopqrstuvxyz34679";
+  for (int s = 0; s < 256; ++s) table.first[s] = static_cast<uint8_t>(56 + s % 8);
+  for (int k = 0; tracked[k] != 0; ++k) {
+    const uint8_t s = static_cast<uint8_t>(tracked[k]);
+    table.first[s] = static_cast<uint8_t>(k);
+    table.second[s] = static_cast<uint8_t>(28 + k);
   }
+  return table;
+}();
+
+// The signature of a word of the signature's symbols and `symbol`.
+inline uint64_t AddToSignature(uint64_t signature, uint8_t symbol) {
+  const uint64_t first = 1ull << kSignatureBits.first[symbol];
+  const uint64_t second =
+      kSignatureBits.second[symbol] == 0 ? 0 : 1ull << kSignatureBits.second[symbol];
+  return signature | ((signature & first) != 0 ? second : first);
+}
+
+inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
+  uint64_t signature = 0;
+  for (uint32_t i = 0; i < count; ++i) signature = AddToSignature(signature, symbols[i]);
   return signature;
 }
 

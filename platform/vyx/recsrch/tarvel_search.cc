@@ -78,36 +78,54 @@ bool AtMostBits(uint64_t bits, uint32_t count) {
 }
 
 // Whether no form of a store read form by form can be within the allowed
-// edits of the prepared word (approximate) or identical to it (otherwise):
-// a form within e edits lacks at most e of the word's symbol occurrences and
-// has at most e the word lacks, so the union of the signatures of its length
-// lacks at most e of the word's and their intersection has at most e.
-bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const PreparedWord& word,
-                uint32_t key_count) {
+// edits of the word of filter symbols `key` (approximate) or identical to it
+// (otherwise): a form within e edits lacks at most e of the word's symbol
+// occurrences and has at most e the word lacks, so the union of the
+// signatures of its length lacks at most e of the word's and their
+// intersection has at most e. The word's normalised length and signature
+// are made from its key in one pass, as Normalize writes it.
+bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const uint8_t* key,
+                uint32_t key_count, bool approximate) {
   const TarvelIndex::Refusal* refusal = index.refusal.get();
   if (refusal == nullptr || refusal->max_len != ace.GetMaxStrLen()) return false;
-  if (word.approx) {
-    // (The identical text has the word's normalised form: it is refused too.)
-    const uint32_t length = static_cast<uint32_t>(word.norm.size());
-    const uint64_t signature = SymbolSignature(word.norm.data(), length);
-    const uint32_t spread = index.max_allowed;
-    const uint32_t last = std::min<uint32_t>(255, length + spread);
-    for (uint32_t t = length > spread ? length - spread : 1; t <= last; ++t) {
-      if (!index.length_present[t]) continue;
-      const uint32_t edits = index.allowed[std::min(length, t)];
-      if ((length > t ? length - t : t - length) > edits) continue;
-      if (AtMostBits(signature & ~refusal->norm_any[t], edits) &&
-          AtMostBits(refusal->norm_all[t] & ~signature, edits)) {
-        return false;
+  if (approximate && key_count > 0 && key_count <= refusal->max_len) {
+    uint64_t signature = 0;
+    uint32_t length = 0;
+    for (uint32_t i = 0; i < key_count; ++i) {
+      const uint8_t symbol = key[i];
+      if (symbol == 'm') {
+        signature = AddToSignature(AddToSignature(signature, 'r'), 'n');
+        length += 2;
+      } else if (symbol == 'w') {
+        signature = AddToSignature(AddToSignature(signature, 'v'), 'v');
+        length += 2;
+      } else {
+        signature = AddToSignature(signature, ace.GetClassSymbol(symbol));
+        ++length;
       }
     }
-    return true;
+    if (length <= 255) {
+      // (The identical text has the word's normalised form: it is refused
+      // too.)
+      const uint32_t spread = index.max_allowed;
+      const uint32_t last = std::min<uint32_t>(255, length + spread);
+      for (uint32_t t = length > spread ? length - spread : 1; t <= last; ++t) {
+        if (!index.length_present[t]) continue;
+        const uint32_t edits = index.allowed[std::min(length, t)];
+        if ((length > t ? length - t : t - length) > edits) continue;
+        if (AtMostBits(signature & ~refusal->norm_any[t], edits) &&
+            AtMostBits(refusal->norm_all[t] & ~signature, edits)) {
+          return false;
+        }
+      }
+      return true;
+    }
   }
   // Only the identical text: it has a form when its key fits and its
   // normalised form (at most twice the key) cannot pass 255 symbols.
   if (key_count == 0 || key_count > refusal->max_len || key_count > 127) return false;
   if (!refusal->key_present[key_count]) return true;
-  const uint64_t signature = SymbolSignature(word.key.data(), key_count);
+  const uint64_t signature = SymbolSignature(key, key_count);
   return (signature & ~refusal->key_any[key_count]) != 0 ||
          (refusal->key_all[key_count] & ~signature) != 0;
 }
@@ -138,7 +156,7 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
   word.scorer_loaded = false;
   word.counted = false;
   word.class_masks_made = false;
-  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word, count);
+  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word.key.data(), count, approximate);
   if (word.refused) {
     word.approx = false;
     word.exact_id = 0;
@@ -148,11 +166,18 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
 }
 
 bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate) {
-  if (!store.GetIndex()->refusal || text.empty()) return false;
-  PreparedWord& word = ScratchOf(store).word;
-  PrepareWord(store, text, word, approximate, true);
-  if (!word.refused) return false;
-  if (approximate) store.GetACEPtr()->GetCandidates().clear();
+  const TarvelIndex& index = *store.GetIndex();
+  if (!index.refusal || text.empty()) return false;
+  // Only the filter symbols: the refusal needs nothing else of the word.
+  HorizACE& ace = *store.GetACEPtr();
+  const uint32_t max_len = ace.GetMaxStrLen();
+  std::vector<char>& key = ScratchOf(store).key;
+  if (key.size() < static_cast<size_t>(max_len) + 1) key.resize(static_cast<size_t>(max_len) + 1);
+  const unsigned count = ace.GetFilter()->FilterTextW(
+      text.data(), static_cast<unsigned>(text.size()), key.data(), max_len + 1);
+  if (!NoFormNear(index, ace, reinterpret_cast<const uint8_t*>(key.data()), count, approximate))
+    return false;
+  if (approximate) ace.GetCandidates().clear();
   return true;
 }
 
