@@ -418,6 +418,14 @@ TEST_F(SearchEngineTest, SmallStoreRefusesOnlyWordsNoFormIsNear) {
                                             L"mwst.",  L"e-mail",   L"vat-id", L"rechnung",
                                             formless};
   Build(stored, 1);
+  // The same keywords in three modules of at most four: a word one module
+  // refuses is still found in another.
+  std::unique_ptr<RecordSearch, Released> split(RecordSearch::Create());
+  split->SetMaxModuleCapacity(4);
+  for (size_t r = 0; r < stored.size(); ++r)
+    split->InsertRecord({stored[r]}, {}, static_cast<uint32_t>(1000 + r), 0);
+  split->FixateAll();
+  ASSERT_EQ(split->GetModuleCount(), 3u);
   struct Row {
     std::wstring query;
     bool exact_only;
@@ -512,18 +520,21 @@ TEST_F(SearchEngineTest, SmallStoreRefusesOnlyWordsNoFormIsNear) {
     EXPECT_EQ(records, expected);
     // The same through the handle, which refuses the word before preparing
     // the query for its store (record ids are 1000 plus the record index).
-    std::vector<ResItem> items;
-    std::vector<ResMapItem> map(3);
     const std::vector<ItemQueryType> types =
         row.exact_only ? std::vector<ItemQueryType>{ItemQueryType(ItemQueryType::kExact)}
                        : std::vector<ItemQueryType>{};
-    search_->SearchForRecord({row.query}, {}, types, {}, 0, QueryTypeRecord, 50, 0.0f, items, map,
-                             SearchResultItemsAndMap);
-    std::vector<uint32_t> ids;
-    for (const ResItem& found_item : items) ids.push_back(found_item.GetRecID() - 1000);
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, expected);
-    EXPECT_EQ(map.size(), items.size());
+    for (RecordSearch* handle : {search_.get(), split.get()}) {
+      SCOPED_TRACE(handle == split.get() ? "three modules" : "one module");
+      std::vector<ResItem> items;
+      std::vector<ResMapItem> map(3);
+      handle->SearchForRecord({row.query}, {}, types, {}, 0, QueryTypeRecord, 50, 0.0f, items,
+                              map, SearchResultItemsAndMap);
+      std::vector<uint32_t> ids;
+      for (const ResItem& found_item : items) ids.push_back(found_item.GetRecID() - 1000);
+      std::sort(ids.begin(), ids.end());
+      EXPECT_EQ(ids, expected);
+      EXPECT_EQ(map.size(), items.size());
+    }
   }
 }
 
