@@ -183,6 +183,32 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
     if (module->IsFixed() == 0) refuse(L"FixateAll was not called after the last record");
   }
 
+  if (query.size() == 1 && count > 0) {
+    // One word that every store read form by form refuses (most words a
+    // keyword store is asked for): nothing is found, and the query is not
+    // prepared for the modules.
+    const uint8_t type = item_types.empty() ? 0 : item_types[0].GetValue();
+    const bool approximate = (type & ItemQueryType::kApproximate) != 0 ||
+                             (type & (ItemQueryType::kExact | ItemQueryType::kApproximate)) == 0;
+    bool refused = true;
+    for (const std::shared_ptr<Tarvel>& module : m_Modules) {
+      if (module->GetRecCount() == 0) continue;
+      if (!recsrch_internal::RefusesWord(*module, query[0], approximate)) {
+        refused = false;
+        break;
+      }
+    }
+    if (refused) {
+      map.clear();
+      ++m_Searches;
+      m_LastResultCount = 0;
+      m_LastQueryCount = 1;
+      m_LastCount = count;
+      m_LastValue = value;
+      guard.done = true;
+      return 0;
+    }
+  }
   if (!m_Buffers) m_Buffers.reset(new SearchBuffers());
   Query& prepared = m_Buffers->query;
   prepared.value = value;

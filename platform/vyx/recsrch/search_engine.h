@@ -31,6 +31,9 @@ inline constexpr uint32_t kNoText = 0xFFFFFFFFu;
 inline constexpr uint32_t kNoForm = 0xFFFFFFFFu;
 // Bytes before the symbols in a form.
 inline constexpr uint32_t kFormHeader = 6;
+// Stores of at most this many texts with forms (a keyword store) are
+// searched by reading every form: that is cheaper than the index lookups.
+inline constexpr uint32_t kScanForms = 64;
 
 // Lists with at least this many postings are kept compressed.
 inline constexpr uint32_t kCompressFrom = 512;
@@ -93,6 +96,21 @@ struct TarvelIndex {
   // only lengths that occur).
   bool length_present[256] = {};
   uint8_t max_allowed = 0;
+  // A store read form by form (at most kScanForms forms) refuses a word no
+  // form can be near before its lookups: per normalised length the union
+  // and the intersection of the SymbolSignature of the forms of that length,
+  // and the same of their keys per key length (a text identical to the word
+  // has the word's key). Made by Fixate; null for other stores.
+  struct Refusal {
+    uint64_t norm_any[256] = {};
+    uint64_t norm_all[256] = {};
+    uint64_t key_any[256] = {};
+    uint64_t key_all[256] = {};
+    bool key_present[256] = {};
+    // The longest key the forms were made for (a word is filtered to it).
+    uint32_t max_len = 0;
+  };
+  std::unique_ptr<Refusal> refusal;
   // Scratch of one search.
   std::vector<uint32_t> text_stamp;
   uint32_t text_epoch = 0;
@@ -233,28 +251,33 @@ inline constexpr CheapSymbolTable kCheapSymbols = [] {
 // within e edits of the query lacks at most e of the query's occurrences and
 // has at most e the query lacks (an edit removes one and adds one), so most
 // candidates are refused on their signatures before the edit test.
-inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
-  static constexpr auto kBits = [] {
-    struct Table {
-      uint8_t first[256] = {};
-      uint8_t second[256] = {};  // 0: none
-    } table;
-    const char* tracked = "abcdefghjklnopqrstuvxyz34679";
-    for (int s = 0; s < 256; ++s) table.first[s] = static_cast<uint8_t>(56 + s % 8);
-    for (int k = 0; tracked[k] != 0; ++k) {
-      const uint8_t s = static_cast<uint8_t>(tracked[k]);
-      table.first[s] = static_cast<uint8_t>(k);
-      table.second[s] = static_cast<uint8_t>(28 + k);
-    }
-    return table;
-  }();
-  uint64_t signature = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t s = symbols[i];
-    const uint64_t first = 1ull << kBits.first[s];
-    const uint64_t second = kBits.second[s] == 0 ? 0 : 1ull << kBits.second[s];
-    signature |= (signature & first) != 0 ? second : first;
+struct SignatureBits {
+  uint8_t first[256] = {};
+  uint8_t second[256] = {};  // 0: none
+};
+inline constexpr SignatureBits kSignatureBits = [] {
+  SignatureBits table;
+  const char* tracked = "abcdefghjklnopqrstuvxyz34679";
+  for (int s = 0; s < 256; ++s) table.first[s] = static_cast<uint8_t>(56 + s % 8);
+  for (int k = 0; tracked[k] != 0; ++k) {
+    const uint8_t s = static_cast<uint8_t>(tracked[k]);
+    table.first[s] = static_cast<uint8_t>(k);
+    table.second[s] = static_cast<uint8_t>(28 + k);
   }
+  return table;
+}();
+
+// The signature of a word of the signature's symbols and `symbol`.
+inline uint64_t AddToSignature(uint64_t signature, uint8_t symbol) {
+  const uint64_t first = 1ull << kSignatureBits.first[symbol];
+  const uint64_t second =
+      kSignatureBits.second[symbol] == 0 ? 0 : 1ull << kSignatureBits.second[symbol];
+  return signature | ((signature & first) != 0 ? second : first);
+}
+
+inline uint64_t SymbolSignature(const uint8_t* symbols, uint32_t count) {
+  uint64_t signature = 0;
+  for (uint32_t i = 0; i < count; ++i) signature = AddToSignature(signature, symbols[i]);
   return signature;
 }
 
@@ -339,6 +362,8 @@ struct PreparedWord {
   std::vector<uint8_t> norm;
   bool approx = false;
   uint32_t exact_id = 0;
+  // Refused by PrepareWord: no form of the store can be near it.
+  bool refused = false;
   // Counted when a cost bound first needs them: its blanks and punctuation
   // and its m and w (each written with two symbols in the normalised form,
   // see LeastCost), and for PlainLeastCost its m, w, "rn" and "vv".
@@ -437,9 +462,16 @@ SearchScratch& ScratchOf(Tarvel& store);
 
 // Without `approximate` only what the exact match needs is made: the
 // normalised form stays empty and the word takes no part in approximate
-// matching.
+// matching. With `refuse`, a store read form by form leaves a word that no
+// form can be near (nor identical to) without an exact id and without
+// approximate matching, before its exact lookup.
 void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word,
-                 bool approximate = true);
+                 bool approximate = true, bool refuse = false);
+// Whether the store is read form by form and refuses the word (see
+// PrepareWord): a one-item query with it finds nothing in the store, as its
+// search would have found (the store's last candidates are left empty as
+// that search leaves them).
+bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate);
 // Loads the word into the store's scorer and edit test (before Similarity).
 void SetQueryWord(Tarvel& store, const PreparedWord& word);
 

@@ -26,6 +26,8 @@
 // ids or the bank code shared by many account numbers.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "framework/record_store.h"
 #include "platform/vyx/recsrch/search_engine.h"
@@ -276,6 +278,31 @@ void Tarvel::Fixate() {
     ++m_ACECount;
   }
   index.forms.shrink_to_fit();
+  index.refusal.reset();
+  if (m_ACECount <= recsrch_internal::kScanForms) {
+    // Read form by form: the signatures that let a search refuse a word no
+    // form can be near.
+    auto refusal = std::make_unique<TarvelIndex::Refusal>();
+    refusal->max_len = max_len;
+    std::fill(std::begin(refusal->norm_all), std::end(refusal->norm_all), ~0ull);
+    std::fill(std::begin(refusal->key_all), std::end(refusal->key_all), ~0ull);
+    for (size_t offset = 0; offset < index.forms.size();
+         offset += recsrch_internal::kFormHeader + index.forms[offset] + index.forms[offset + 1]) {
+      const uint8_t* form = index.forms.data() + offset;
+      const uint32_t norm_count = form[0];
+      const uint32_t key_count = form[1];
+      const uint8_t* form_norm = form + recsrch_internal::kFormHeader;
+      const uint64_t norm_signature = recsrch_internal::SymbolSignature(form_norm, norm_count);
+      const uint64_t key_signature =
+          recsrch_internal::SymbolSignature(form_norm + norm_count, key_count);
+      refusal->norm_any[norm_count] |= norm_signature;
+      refusal->norm_all[norm_count] &= norm_signature;
+      refusal->key_any[key_count] |= key_signature;
+      refusal->key_all[key_count] &= key_signature;
+      refusal->key_present[key_count] = true;
+    }
+    index.refusal = std::move(refusal);
+  }
 
   // The approximate index: every piece of every normalised text, in text
   // order, goes to the list of its key (the lists hold form offsets).

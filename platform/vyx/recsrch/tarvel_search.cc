@@ -67,7 +67,73 @@ SearchScratch& ScratchOf(Tarvel& store) {
   return *index.scratch;
 }
 
-void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bool approximate) {
+namespace {
+
+// Whether `bits` has at most `count` bits set (clearing the lowest set bit
+// that many times: cheaper than a population count without the machine
+// instruction).
+bool AtMostBits(uint64_t bits, uint32_t count) {
+  for (uint32_t i = 0; i < count && bits != 0; ++i) bits &= bits - 1;
+  return bits == 0;
+}
+
+// Whether no form of a store read form by form can be within the allowed
+// edits of the word of filter symbols `key` (approximate) or identical to it
+// (otherwise): a form within e edits lacks at most e of the word's symbol
+// occurrences and has at most e the word lacks, so the union of the
+// signatures of its length lacks at most e of the word's and their
+// intersection has at most e. The word's normalised length and signature
+// are made from its key in one pass, as Normalize writes it.
+bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const uint8_t* key,
+                uint32_t key_count, bool approximate) {
+  const TarvelIndex::Refusal* refusal = index.refusal.get();
+  if (refusal == nullptr || refusal->max_len != ace.GetMaxStrLen()) return false;
+  if (approximate && key_count > 0 && key_count <= refusal->max_len) {
+    uint64_t signature = 0;
+    uint32_t length = 0;
+    for (uint32_t i = 0; i < key_count; ++i) {
+      const uint8_t symbol = key[i];
+      if (symbol == 'm') {
+        signature = AddToSignature(AddToSignature(signature, 'r'), 'n');
+        length += 2;
+      } else if (symbol == 'w') {
+        signature = AddToSignature(AddToSignature(signature, 'v'), 'v');
+        length += 2;
+      } else {
+        signature = AddToSignature(signature, ace.GetClassSymbol(symbol));
+        ++length;
+      }
+    }
+    if (length <= 255) {
+      // (The identical text has the word's normalised form: it is refused
+      // too.)
+      const uint32_t spread = index.max_allowed;
+      const uint32_t last = std::min<uint32_t>(255, length + spread);
+      for (uint32_t t = length > spread ? length - spread : 1; t <= last; ++t) {
+        if (!index.length_present[t]) continue;
+        const uint32_t edits = index.allowed[std::min(length, t)];
+        if ((length > t ? length - t : t - length) > edits) continue;
+        if (AtMostBits(signature & ~refusal->norm_any[t], edits) &&
+            AtMostBits(refusal->norm_all[t] & ~signature, edits)) {
+          return false;
+        }
+      }
+      return true;
+    }
+  }
+  // Only the identical text: it has a form when its key fits and its
+  // normalised form (at most twice the key) cannot pass 255 symbols.
+  if (key_count == 0 || key_count > refusal->max_len || key_count > 127) return false;
+  if (!refusal->key_present[key_count]) return true;
+  const uint64_t signature = SymbolSignature(key, key_count);
+  return (signature & ~refusal->key_any[key_count]) != 0 ||
+         (refusal->key_all[key_count] & ~signature) != 0;
+}
+
+}  // namespace
+
+void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bool approximate,
+                 bool refuse) {
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t max_len = store.IsFixed() ? ace.GetMaxStrLen() : 96;
   std::vector<char>& key = ScratchOf(store).key;
@@ -88,9 +154,31 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
     word.approx = false;
   }
   word.scorer_loaded = false;
-  word.exact_id = store.FindText(text.data(), text.size());
   word.counted = false;
   word.class_masks_made = false;
+  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word.key.data(), count, approximate);
+  if (word.refused) {
+    word.approx = false;
+    word.exact_id = 0;
+    return;
+  }
+  word.exact_id = store.FindText(text.data(), text.size());
+}
+
+bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate) {
+  const TarvelIndex& index = *store.GetIndex();
+  if (!index.refusal || text.empty()) return false;
+  // Only the filter symbols: the refusal needs nothing else of the word.
+  HorizACE& ace = *store.GetACEPtr();
+  const uint32_t max_len = ace.GetMaxStrLen();
+  std::vector<char>& key = ScratchOf(store).key;
+  if (key.size() < static_cast<size_t>(max_len) + 1) key.resize(static_cast<size_t>(max_len) + 1);
+  const unsigned count = ace.GetFilter()->FilterTextW(
+      text.data(), static_cast<unsigned>(text.size()), key.data(), max_len + 1);
+  if (!NoFormNear(index, ace, reinterpret_cast<const uint8_t*>(key.data()), count, approximate))
+    return false;
+  if (approximate) ace.GetCandidates().clear();
+  return true;
 }
 
 namespace {
@@ -255,10 +343,6 @@ constexpr uint32_t kEditsUnknown = 0xFFFFFFFEu;
 // with their distance in edits on the normalised forms (kEditsUnknown when
 // the test gave none), and `propose(form, kUnchecked)` for those it could not
 // check in place. A text can be proposed more than once.
-// Stores of at most this many texts with forms (a keyword store) are
-// searched by reading every form: that is cheaper than the index lookups.
-constexpr uint32_t kScanForms = 64;
-
 template <typename Propose>
 void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   TarvelIndex& index = *store.GetIndex();
@@ -511,8 +595,10 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   TarvelIndex& index = *store.GetIndex();
   SearchScratch& scratch = ScratchOf(store);
   PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word, item.approximate);
+  PrepareWord(store, item.text, word, item.approximate, true);
   if (!item.approximate || !word.approx) {
+    // (A refused word has no candidates, as the search would have found.)
+    if (word.refused && item.approximate) store.GetACEPtr()->GetCandidates().clear();
     if (word.exact_id != 0) candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }
@@ -550,8 +636,9 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   TarvelIndex& index = *store.GetIndex();
   SearchScratch& scratch = ScratchOf(store);
   PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word, item.approximate);
+  PrepareWord(store, item.text, word, item.approximate, true);
   if (!item.approximate || !word.approx) {
+    if (word.refused && item.approximate) store.GetACEPtr()->GetCandidates().clear();
     if (word.exact_id != 0) lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }

@@ -408,6 +408,136 @@ TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
   }
 }
 
+TEST_F(SearchEngineTest, SmallStoreRefusesOnlyWordsNoFormIsNear) {
+  // A keyword store read form by form refuses a word before its lookups when
+  // the lengths and symbol signatures of its forms leave no form near it.
+  // Normalised lengths 4 to 8 (m and w count twice); one keyword too long to
+  // have a form, so that only its exact match finds it.
+  const std::wstring formless(120, L'k');
+  const std::vector<std::wstring> stored = {L"date",   L"total",    L"number", L"invoice",
+                                            L"mwst.",  L"e-mail",   L"vat-id", L"rechnung",
+                                            formless};
+  Build(stored, 1);
+  // The same keywords in three modules of at most four: a word one module
+  // refuses is still found in another.
+  std::unique_ptr<RecordSearch, Released> split(RecordSearch::Create());
+  split->SetMaxModuleCapacity(4);
+  for (size_t r = 0; r < stored.size(); ++r)
+    split->InsertRecord({stored[r]}, {}, static_cast<uint32_t>(1000 + r), 0);
+  split->FixateAll();
+  ASSERT_EQ(split->GetModuleCount(), 3u);
+  struct Row {
+    std::wstring query;
+    bool exact_only;
+    bool found;
+    // Refused before the lookups (the rows just outside a length or
+    // signature bound; a word the bounds do not settle is searched).
+    bool refused;
+  };
+  const Row rows[] = {
+      // Lengths: 3 symbols allow no edit, so nothing of 3 is near "date";
+      // 10 is two from "rechnung" (allowed from 6), 11 three.
+      {L"dat", false, false, true},
+      {L"datex", false, true, false},
+      {L"rechnungen", false, true, false},
+      {L"rechnungenx", false, false, true},
+      {L"rechnungen.", false, false, true},  // the dot is one more symbol
+      {L"0123456789ab", false, false, true},
+      // Signatures: one foreign symbol in four allowed, two not.
+      {L"dafe", false, true, false},
+      {L"dxfe", false, false, true},
+      {L"t0tal", false, true, false},
+      {L"tqtqq", false, false, true},
+      {L"nunber", false, true, false},
+      {L"nuxbyz", false, false, true},
+      {L"invoicc", false, true, false},
+      {L"jnvojcj", false, false, false},
+      // m and w are two symbols each: rn and vv stand for them.
+      {L"nurnber", false, true, false},
+      {L"rnvvst.", false, true, false},
+      {L"mw", false, false, true},
+      {L"mwst", false, true, false},
+      {L"wwwww", false, false, true},
+      {L"emai1", false, true, false},
+      // Punctuation.
+      {L"e-mail", false, true, false},
+      {L"e.mail", false, true, false},
+      {L"vat_id", false, true, false},
+      {L"vat--id", false, true, false},
+      {L"-.-.-.", false, false, false},
+      {L".", false, false, true},
+      // Exact-only items: the identical text only.
+      {L"total", true, true, false},
+      {L"Total", true, false, false},
+      {L"totals", true, false, true},
+      {L"tota", true, false, true},
+      {L"mwst.", true, true, false},
+      {L"mwst", true, false, true},
+      {L"e-mai1", true, false, false},
+      {formless, true, true, false},
+      {formless, false, true, false},
+      {formless + L"k", true, false, false},
+      {L"\x01", true, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.query.begin(), row.query.end()) +
+                 (row.exact_only ? " (exact)" : ""));
+    QueryItem item;
+    item.text = row.query;
+    item.approximate = !row.exact_only;
+    std::vector<Candidate> found;
+    std::vector<Candidate> scanned;
+    recsrch_internal::FindCandidates(Store(), item, 0.0f, found);
+    recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
+    EXPECT_EQ(!scanned.empty(), row.found);
+    recsrch_internal::PreparedWord word;
+    recsrch_internal::PrepareWord(Store(), row.query, word, !row.exact_only, true);
+    EXPECT_EQ(word.refused, row.refused);
+    ASSERT_EQ(found.size(), scanned.size());
+    for (size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(found[k].text_id, scanned[k].text_id);
+      EXPECT_EQ(found[k].similarity, scanned[k].similarity);
+    }
+    // The single-item path, whose candidates are scored lazily, finds the
+    // records of the same texts (one keyword a record).
+    Query query;
+    query.items = {item};
+    query.query_type = QueryTypeRecord;
+    query.count = 50;
+    ModuleResult result;
+    Store().SearchModule(query, result);
+    std::vector<uint32_t> records;
+    for (const recsrch_internal::ModuleHit& hit : result.hits) records.push_back(hit.record_index);
+    std::vector<uint32_t> expected;
+    for (const Candidate& candidate : scanned) {
+      for (uint32_t r = 0; r < stored.size(); ++r) {
+        unsigned short length = 0;
+        if (Store().GetText(candidate.text_id, &length) == stored[r]) expected.push_back(r);
+      }
+    }
+    std::sort(records.begin(), records.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(records, expected);
+    // The same through the handle, which refuses the word before preparing
+    // the query for its store (record ids are 1000 plus the record index).
+    const std::vector<ItemQueryType> types =
+        row.exact_only ? std::vector<ItemQueryType>{ItemQueryType(ItemQueryType::kExact)}
+                       : std::vector<ItemQueryType>{};
+    for (RecordSearch* handle : {search_.get(), split.get()}) {
+      SCOPED_TRACE(handle == split.get() ? "three modules" : "one module");
+      std::vector<ResItem> items;
+      std::vector<ResMapItem> map(3);
+      handle->SearchForRecord({row.query}, {}, types, {}, 0, QueryTypeRecord, 50, 0.0f, items,
+                              map, SearchResultItemsAndMap);
+      std::vector<uint32_t> ids;
+      for (const ResItem& found_item : items) ids.push_back(found_item.GetRecID() - 1000);
+      std::sort(ids.begin(), ids.end());
+      EXPECT_EQ(ids, expected);
+      EXPECT_EQ(map.size(), items.size());
+    }
+  }
+}
+
 TEST_F(SearchEngineTest, EditAllowance) {
   // The last word normalises to more than 64 symbols (the long-pattern test).
   const std::wstring long_word = L"verkehrsbetriebe" + std::wstring(L"abcdefghijklnopqrstuvxyz") +
