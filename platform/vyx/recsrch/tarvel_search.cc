@@ -586,6 +586,17 @@ bool BoundBelow(const LazyCandidates::Pending& a, const LazyCandidates::Pending&
   return a.bound < b.bound;
 }
 
+// Prepares the item's word; false when no approximate search follows (the
+// item is exact only, or its word cannot be near any text), and then the
+// word's exact text, if the store holds it, is the only candidate. A
+// refused word leaves no last candidates, as the search would have.
+bool PrepareApproximateSearch(Tarvel& store, const QueryItem& item, PreparedWord& word) {
+  PrepareWord(store, item.text, word, item.approximate, true);
+  if (item.approximate && word.approx) return true;
+  if (word.refused && item.approximate) store.GetACEPtr()->GetCandidates().clear();
+  return false;
+}
+
 }  // namespace
 
 void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
@@ -593,12 +604,8 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   candidates.clear();
   if (item.text.empty()) return;
   TarvelIndex& index = *store.GetIndex();
-  SearchScratch& scratch = ScratchOf(store);
-  PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word, item.approximate, true);
-  if (!item.approximate || !word.approx) {
-    // (A refused word has no candidates, as the search would have found.)
-    if (word.refused && item.approximate) store.GetACEPtr()->GetCandidates().clear();
+  PreparedWord& word = ScratchOf(store).word;
+  if (!PrepareApproximateSearch(store, item, word)) {
     if (word.exact_id != 0) candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }
@@ -634,11 +641,8 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   lazy.taken.clear();
   if (item.text.empty()) return;
   TarvelIndex& index = *store.GetIndex();
-  SearchScratch& scratch = ScratchOf(store);
-  PreparedWord& word = scratch.word;
-  PrepareWord(store, item.text, word, item.approximate, true);
-  if (!item.approximate || !word.approx) {
-    if (word.refused && item.approximate) store.GetACEPtr()->GetCandidates().clear();
+  PreparedWord& word = ScratchOf(store).word;
+  if (!PrepareApproximateSearch(store, item, word)) {
     if (word.exact_id != 0) lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }

@@ -479,34 +479,38 @@ TEST(RecordStoreTest, ScorerAndEngineDefaults) {
   EXPECT_EQ(bucket.GetExpStrPointer()[0], L'\0');
 }
 
+// The symbol costs of the reference alignments below: an insertion or
+// deletion costs 2, 1 for punctuation; a substitution 2, 1 where both are
+// punctuation or of one OCR class.
+bool RefAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+uint32_t RefIndel(char c) { return RefAlnum(c) ? 2u : 1u; }
+int RefClass(char c) {
+  for (const char* group : {"0o", "1li", "5s", "8b", "2z"}) {
+    if (std::string(group).find(c) != std::string::npos) return group[0];
+  }
+  return 0;
+}
+uint32_t RefSubstitute(char a, char b) {
+  if (a == b) return 0;
+  const bool same_class = RefClass(a) != 0 && RefClass(a) == RefClass(b);
+  return (same_class || (!RefAlnum(a) && !RefAlnum(b))) ? 1 : 2;
+}
+
 // The weighted cost on the whole table, cell by cell: insertion, deletion
 // and substitution 2, 1 where punctuation is involved (indel) or both are
 // punctuation or of one OCR class (substitution), and rn/m, vv/w 1.
 uint32_t ReferenceCost(const std::string& query, const std::string& text) {
-  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-  auto indel = [&](char c) { return alnum(c) ? 2u : 1u; };
-  auto klass = [](char c) -> int {
-    for (const char* group : {"0o", "1li", "5s", "8b", "2z"}) {
-      if (std::string(group).find(c) != std::string::npos) return group[0];
-    }
-    return 0;
-  };
   const size_t m = query.size();
   const size_t n = text.size();
   std::vector<std::vector<uint32_t>> at(m + 1, std::vector<uint32_t>(n + 1, 0));
-  for (size_t j = 1; j <= n; ++j) at[0][j] = at[0][j - 1] + indel(text[j - 1]);
+  for (size_t j = 1; j <= n; ++j) at[0][j] = at[0][j - 1] + RefIndel(text[j - 1]);
   for (size_t i = 1; i <= m; ++i) {
     const char a = query[i - 1];
-    at[i][0] = at[i - 1][0] + indel(a);
+    at[i][0] = at[i - 1][0] + RefIndel(a);
     for (size_t j = 1; j <= n; ++j) {
       const char b = text[j - 1];
-      uint32_t substitute = 0;
-      if (a != b) {
-        const bool same_class = klass(a) != 0 && klass(a) == klass(b);
-        substitute = (same_class || (!alnum(a) && !alnum(b))) ? 1 : 2;
-      }
-      uint32_t best = std::min({at[i - 1][j] + indel(a), at[i][j - 1] + indel(b),
-                                at[i - 1][j - 1] + substitute});
+      uint32_t best = std::min({at[i - 1][j] + RefIndel(a), at[i][j - 1] + RefIndel(b),
+                                at[i - 1][j - 1] + RefSubstitute(a, b)});
       if (i >= 2 && ((query[i - 2] == 'r' && a == 'n' && b == 'm') ||
                      (query[i - 2] == 'v' && a == 'v' && b == 'w'))) {
         best = std::min(best, at[i - 2][j - 1] + 1);
@@ -524,28 +528,15 @@ uint32_t ReferenceCost(const std::string& query, const std::string& text) {
 // The cheapest alignment that substitutes symbol by symbol around one run
 // of deletions from the longer word, every place of the run tried.
 uint32_t ReferenceAlignedCost(const std::string& query, const std::string& text) {
-  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-  auto indel = [&](char c) { return alnum(c) ? 2u : 1u; };
-  auto klass = [](char c) -> int {
-    for (const char* group : {"0o", "1li", "5s", "8b", "2z"}) {
-      if (std::string(group).find(c) != std::string::npos) return group[0];
-    }
-    return 0;
-  };
-  auto substitute = [&](char a, char b) -> uint32_t {
-    if (a == b) return 0;
-    const bool same_class = klass(a) != 0 && klass(a) == klass(b);
-    return (same_class || (!alnum(a) && !alnum(b))) ? 1 : 2;
-  };
   const std::string& longer = query.size() >= text.size() ? query : text;
   const std::string& shorter = query.size() >= text.size() ? text : query;
   const size_t gap = longer.size() - shorter.size();
   uint32_t best = ~0u;
   for (size_t k = 0; k <= shorter.size(); ++k) {
     uint32_t cost = 0;
-    for (size_t i = 0; i < k; ++i) cost += substitute(longer[i], shorter[i]);
-    for (size_t i = k; i < k + gap; ++i) cost += indel(longer[i]);
-    for (size_t i = k; i < shorter.size(); ++i) cost += substitute(longer[i + gap], shorter[i]);
+    for (size_t i = 0; i < k; ++i) cost += RefSubstitute(longer[i], shorter[i]);
+    for (size_t i = k; i < k + gap; ++i) cost += RefIndel(longer[i]);
+    for (size_t i = k; i < shorter.size(); ++i) cost += RefSubstitute(longer[i + gap], shorter[i]);
     best = std::min(best, cost);
   }
   return best;

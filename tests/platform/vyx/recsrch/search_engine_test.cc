@@ -126,6 +126,29 @@ TEST_F(SearchEngineTest, IndexFindsWhatTheScanFinds) {
   }
 }
 
+// Compares the single-item path with the general path on one query.
+void ExpectSameAnswer(Tarvel& store, Query query) {
+  ModuleResult fast;
+  ModuleResult general;
+  query.force_general = false;
+  store.SearchModule(query, fast);
+  query.force_general = true;
+  store.SearchModule(query, general);
+  ASSERT_EQ(fast.hits.size(), general.hits.size());
+  for (size_t k = 0; k < fast.hits.size(); ++k) {
+    SCOPED_TRACE(k);
+    const recsrch_internal::ModuleHit& a = fast.hits[k];
+    const recsrch_internal::ModuleHit& b = general.hits[k];
+    EXPECT_EQ(a.record_index, b.record_index);
+    EXPECT_EQ(a.score, b.score);
+    ASSERT_EQ(a.field_count, b.field_count);
+    for (size_t f = 0; f < a.field_count; ++f) {
+      EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
+      EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
+    }
+  }
+}
+
 TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
   std::mt19937 random(9);
   std::vector<std::wstring> words = Vocabulary(random, 900);
@@ -161,46 +184,7 @@ TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
     query.threshold = query.query_type == QueryTypeWords ? (q % 7) / 10.0f : (q % 5) / 20.0f;
     SCOPED_TRACE(q);
     SCOPED_TRACE(std::string(query.items[0].text.begin(), query.items[0].text.end()));
-    ModuleResult fast;
-    ModuleResult general;
-    Store().SearchModule(query, fast);
-    query.force_general = true;
-    Store().SearchModule(query, general);
-    ASSERT_EQ(fast.hits.size(), general.hits.size());
-    for (size_t k = 0; k < fast.hits.size(); ++k) {
-      const recsrch_internal::ModuleHit& a = fast.hits[k];
-      const recsrch_internal::ModuleHit& b = general.hits[k];
-      EXPECT_EQ(a.record_index, b.record_index);
-      EXPECT_EQ(a.score, b.score);
-      ASSERT_EQ(a.field_count, b.field_count);
-      for (size_t f = 0; f < a.field_count; ++f) {
-        EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
-        EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
-      }
-    }
-  }
-}
-
-// Compares the single-item path with the general path on one query.
-void ExpectSameAnswer(Tarvel& store, Query query) {
-  ModuleResult fast;
-  ModuleResult general;
-  query.force_general = false;
-  store.SearchModule(query, fast);
-  query.force_general = true;
-  store.SearchModule(query, general);
-  ASSERT_EQ(fast.hits.size(), general.hits.size());
-  for (size_t k = 0; k < fast.hits.size(); ++k) {
-    SCOPED_TRACE(k);
-    const recsrch_internal::ModuleHit& a = fast.hits[k];
-    const recsrch_internal::ModuleHit& b = general.hits[k];
-    EXPECT_EQ(a.record_index, b.record_index);
-    EXPECT_EQ(a.score, b.score);
-    ASSERT_EQ(a.field_count, b.field_count);
-    for (size_t f = 0; f < a.field_count; ++f) {
-      EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
-      EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
-    }
+    ExpectSameAnswer(Store(), query);
   }
 }
 
