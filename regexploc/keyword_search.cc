@@ -1064,7 +1064,7 @@ struct KeywordSearch::RunCache {
   std::vector<RecordShape> shapes;
   std::wstring record;
   std::vector<size_t> lengths;
-  std::vector<bool> active_line;
+  std::vector<uint8_t> active_line;  // by text line: 1 on a searched page
   // The words that make a query with results, in document order.
   struct WordQuery {
     const XDocWord* word;
@@ -1079,8 +1079,13 @@ struct KeywordSearch::RunCache {
   // seen (among a query's results, or near a word).
   std::vector<uint32_t> seen;
   uint32_t stamp = 0;
-  // The records of the hits passed in, sorted.
+  // The records of the hits passed in, sorted, once each.
   std::vector<int32_t> imported_records;
+  // Per record id below kFlatRecords: how often it stands among the results
+  // of the words near the one merged; all 0 between searches unless
+  // `near_dirty` (a search ended before it cleared them).
+  std::vector<uint16_t> near;
+  bool near_dirty = false;
   std::vector<uint8_t> field_types;
   std::vector<ItemQueryType> item_types;
   std::vector<ResItem> items;
@@ -1205,11 +1210,13 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   // Which text lines lie on a page the locator searches.
   const unsigned line_count = document->GetTextLineCount();
   const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
-  cache.active_line.assign(line_count, false);
+  cache.active_line.resize(line_count);
   for (unsigned i = 0; i < line_count; ++i) {
     const int32_t page = document->GetTextLine(i)->GetPageIndex();
     cache.active_line[i] = page >= 0 && page < page_count &&
-                           document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0;
+                                   document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0
+                               ? 1
+                               : 0;
   }
   const unsigned word_count = document->GetWordCount();
   RunCache::Splits& splits = cache.SplitsFor(*filter);
@@ -1266,8 +1273,9 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   const auto ask = [&](int32_t query_id) {
     cache.LoadQuery(splits, query_id);
     const std::vector<std::wstring>& query = cache.query;
-    cache.field_types.assign(query.size(), 0);
-    cache.item_types.assign(exact ? query.size() : 0, ItemQueryType(kExactItem));
+    // (Both lists only ever hold these values, so resizing keeps them.)
+    cache.field_types.resize(query.size(), 0);
+    cache.item_types.resize(exact ? query.size() : 0, ItemQueryType(kExactItem));
     cache.items.clear();
     store->SearchForRecord(query, cache.field_types, cache.item_types, weights,
                            dictionary_store ? kDictionaryStoreValue : kKeywordStoreValue,
@@ -1409,64 +1417,93 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   // every result is merged. Hence per word the first isolated result that
   // the clean-up keeps is merged, and the other isolated results are not.
   bool prune = true;
-  cache.imported_records.clear();
   for (const SearchHit& hit : *hits) {
     if (hit.words.empty()) prune = false;
-    cache.imported_records.push_back(hit.record_id);
   }
-  std::sort(cache.imported_records.begin(), cache.imported_records.end());
-  const auto imported = [&](int32_t record_id) {
-    return std::binary_search(cache.imported_records.begin(), cache.imported_records.end(),
-                              record_id);
-  };
   const std::vector<RunCache::WordQuery>& queries = cache.word_queries;
   for (size_t i = 1; i < queries.size(); ++i) {
-    // (The reasoning above takes each word once, in document order.)
-    if (queries[i].index <= queries[i - 1].index) prune = false;
+    // (The window below takes each word once, in document order, and the
+    // words of a line one after the other.)
+    if (queries[i].index <= queries[i - 1].index || queries[i].line < queries[i - 1].line) {
+      prune = false;
+    }
   }
   cache.passed.clear();
-  for (size_t i = 0; i < queries.size(); ++i) {
-    const RunCache::WordQuery& entry = queries[i];
-    const uint32_t begin = cache.result_begin[static_cast<size_t>(entry.query)];
-    const uint32_t end = cache.result_end[static_cast<size_t>(entry.query)];
-    const uint32_t stamp = cache.NextStamp();
-    if (prune) {
-      // The records of the words within reach of this one.
-      constexpr size_t kReach = kMaxExtendDistance;
-      const size_t from = i >= kReach ? i - kReach : 0;
-      const size_t to = std::min(queries.size(), i + kReach + 1);
-      for (size_t j = from; j < to; ++j) {
-        const RunCache::WordQuery& other = queries[j];
-        if (j == i || other.line != entry.line ||
-            std::llabs(int64_t{other.index} - entry.index) > kMaxExtendDistance) {
-          continue;
-        }
-        const uint32_t other_end = cache.result_end[static_cast<size_t>(other.query)];
-        for (uint32_t k = cache.result_begin[static_cast<size_t>(other.query)]; k < other_end;
-             ++k) {
-          const uint32_t id = static_cast<uint32_t>(cache.results[k].record_id);
-          if (id < cache.seen.size()) cache.seen[id] = stamp;
-        }
+  if (!prune) {
+    for (size_t i = 0; i < queries.size(); ++i) {
+      const RunCache::WordQuery& entry = queries[i];
+      const uint32_t end = cache.result_end[static_cast<size_t>(entry.query)];
+      for (uint32_t k = cache.result_begin[static_cast<size_t>(entry.query)]; k < end; ++k) {
+        if (measured(&cache.results[k])) cache.passed.emplace_back(static_cast<uint32_t>(i), k);
       }
     }
-    bool isolated_kept = false;
-    for (uint32_t k = begin; k < end; ++k) {
-      QueryResult& result = cache.results[k];
-      const int32_t record_id = result.record_id;
-      const bool isolated = prune && !result.always_merged &&
-                            cache.seen[static_cast<uint32_t>(record_id)] != stamp &&
-                            !imported(record_id);
-      // (An isolated result after the one kept is not even measured.)
-      if (isolated && isolated_kept) continue;
-      if (!measured(&result)) continue;
-      if (isolated) {
-        const HitFacts facts{entry.index, entry.index, record_id,
-                             dictionary_store ? keyword_index : record_id, result.new_factor};
-        if (drop(facts)) continue;
-        isolated_kept = true;
-      }
-      cache.passed.emplace_back(static_cast<uint32_t>(i), k);
+  } else {
+    // `near` counts, per record, its results among the words of the window
+    // (the words of the current word's line within two words of it, the
+    // word itself included), plus 2 for a record of a hit passed in: a
+    // result that stands once among its word's results is isolated when
+    // its record counts 1. The window only moves forward, so each word's
+    // results are counted in and out once.
+    std::vector<uint16_t>& near = cache.near;
+    if (near.size() < cache.seen.size() || cache.near_dirty) {
+      near.assign(std::max(near.size(), cache.seen.size()), 0);
     }
+    cache.near_dirty = true;
+    cache.imported_records.clear();
+    for (const SearchHit& hit : *hits) {
+      if (static_cast<uint32_t>(hit.record_id) < near.size()) {
+        cache.imported_records.push_back(hit.record_id);
+      }
+    }
+    std::sort(cache.imported_records.begin(), cache.imported_records.end());
+    cache.imported_records.erase(
+        std::unique(cache.imported_records.begin(), cache.imported_records.end()),
+        cache.imported_records.end());
+    for (int32_t record_id : cache.imported_records) near[static_cast<uint32_t>(record_id)] += 2;
+    const auto count = [&](size_t j, int delta) {
+      const uint32_t end = cache.result_end[static_cast<size_t>(queries[j].query)];
+      for (uint32_t k = cache.result_begin[static_cast<size_t>(queries[j].query)]; k < end; ++k) {
+        const uint32_t id = static_cast<uint32_t>(cache.results[k].record_id);
+        if (id < near.size()) near[id] = static_cast<uint16_t>(near[id] + delta);
+      }
+    };
+    size_t low = 0;   // the window: positions [low, high) of `queries`
+    size_t high = 0;
+    for (size_t i = 0; i < queries.size(); ++i) {
+      const RunCache::WordQuery& entry = queries[i];
+      // Lines only grow and indexes ascend, so the words that leave the
+      // window come first and those that enter it follow it.
+      while (low < high && (queries[low].line != entry.line ||
+                            int64_t{queries[low].index} + kMaxExtendDistance < entry.index)) {
+        count(low++, -1);
+      }
+      if (low == high) low = high = i;
+      while (high < queries.size() && queries[high].line == entry.line &&
+             int64_t{queries[high].index} <= int64_t{entry.index} + kMaxExtendDistance) {
+        count(high++, +1);
+      }
+      bool isolated_kept = false;
+      const uint32_t end = cache.result_end[static_cast<size_t>(entry.query)];
+      for (uint32_t k = cache.result_begin[static_cast<size_t>(entry.query)]; k < end; ++k) {
+        QueryResult& result = cache.results[k];
+        const int32_t record_id = result.record_id;
+        const bool isolated =
+            !result.always_merged && near[static_cast<uint32_t>(record_id)] == 1;
+        // (An isolated result after the one kept is not even measured.)
+        if (isolated && isolated_kept) continue;
+        if (!measured(&result)) continue;
+        if (isolated) {
+          const HitFacts facts{entry.index, entry.index, record_id,
+                               dictionary_store ? keyword_index : record_id, result.new_factor};
+          if (drop(facts)) continue;
+          isolated_kept = true;
+        }
+        cache.passed.emplace_back(static_cast<uint32_t>(i), k);
+      }
+    }
+    while (low < high) count(low++, -1);
+    for (int32_t record_id : cache.imported_records) near[static_cast<uint32_t>(record_id)] -= 2;
+    cache.near_dirty = false;
   }
 
   HitMerger merger(hits, document);
