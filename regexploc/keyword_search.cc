@@ -970,6 +970,7 @@ class TextTable {
         m_Start.push_back(static_cast<uint32_t>(m_Chars.size()));
         m_Chars.append(text);
         m_Ends.push_back(static_cast<uint32_t>(m_Chars.size()));
+        m_Hashes.push_back(hash);
         m_Slots[i] = (hash & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(id + 1);
         *added = true;
         return id;
@@ -991,7 +992,12 @@ class TextTable {
     m_Chars.clear();
     m_Start.clear();
     m_Ends.clear();
+    m_Hashes.clear();
     std::fill(m_Slots.begin(), m_Slots.end(), 0);
+  }
+  // Room for `count` texts without growing the table.
+  void Reserve(size_t count) {
+    while ((count + 1) * 2 > m_Slots.size()) Grow();
   }
 
  private:
@@ -1006,7 +1012,7 @@ class TextTable {
     m_Mask = m_Slots.size() - 1;
     for (uint64_t slot : old) {
       if (slot == 0) continue;
-      const uint64_t hash = Hash(Text(static_cast<int32_t>(static_cast<uint32_t>(slot) - 1)));
+      const uint64_t hash = m_Hashes[static_cast<uint32_t>(slot) - 1];
       size_t i = hash & m_Mask;
       while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
       m_Slots[i] = slot;
@@ -1016,6 +1022,7 @@ class TextTable {
   std::wstring m_Chars;
   std::vector<uint32_t> m_Start;
   std::vector<uint32_t> m_Ends;
+  std::vector<uint64_t> m_Hashes;  // by id, so that growing hashes no text again
   // High half: the hash's high half; low half: id + 1; 0 when free.
   std::vector<uint64_t> m_Slots;
   size_t m_Mask = 0;
@@ -1068,11 +1075,18 @@ struct KeywordSearch::RunCache {
   // The words that make a query with results, in document order.
   struct WordQuery {
     const XDocWord* word;
-    int32_t query;
+    int32_t query;  // (in `listed`: the text id)
     int32_t index;  // on the document
     int32_t line;
   };
   std::vector<WordQuery> word_queries;
+  // The words a search asks for, with their text ids in place of queries,
+  // and what they were listed for: the table's generation, the number of
+  // words and the searched lines.
+  std::vector<WordQuery> listed;
+  uint64_t listed_generation = ~uint64_t{0};
+  unsigned listed_words = 0;
+  std::vector<uint8_t> listed_lines;
   // The results that go into the merge: (word query, result).
   std::vector<std::pair<uint32_t, uint32_t>> passed;
   // Per record id below kFlatRecords: the stamp of the last time it was
@@ -1340,12 +1354,27 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   // then the merge.
   cache.word_queries.clear();
   WordTexts& words = cache.words;
-  for (unsigned w = 0; w < word_count; ++w) {
-    const int32_t line = words.LineOf(w);
-    if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) continue;
-    const int32_t text_id = words.TextOf(w);
-    if (words.IsDash(text_id)) continue;
-    const int32_t query_id = cache.QueryOf(&splits, *filter, text_id);
+  // The words asked for (on a searched line, not a lone "-"), listed once
+  // for all the searches of the run that search the same lines.
+  if (cache.listed_generation != words.Generation() || cache.listed_words != word_count ||
+      cache.listed_lines != cache.active_line) {
+    cache.listed.clear();
+    for (unsigned w = 0; w < word_count; ++w) {
+      const int32_t line = words.LineOf(w);
+      if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) {
+        continue;
+      }
+      const int32_t text_id = words.TextOf(w);
+      if (words.IsDash(text_id)) continue;
+      cache.listed.push_back(RunCache::WordQuery{words.Word(w), text_id, words.IndexOf(w), line});
+    }
+    cache.listed_generation = words.Generation();
+    cache.listed_words = word_count;
+    cache.listed_lines = cache.active_line;
+    splits.queries.Reserve(words.TextCount());
+  }
+  for (const RunCache::WordQuery& listed : cache.listed) {
+    const int32_t query_id = cache.QueryOf(&splits, *filter, listed.query);
     if (query_id == kNoQuery) continue;
     if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
       cache.result_begin.resize(splits.queries.size(), kNotAsked);
@@ -1356,8 +1385,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
         cache.result_begin[static_cast<size_t>(query_id)]) {
       continue;
     }
-    cache.word_queries.push_back(
-        RunCache::WordQuery{words.Word(w), query_id, words.IndexOf(w), line});
+    cache.word_queries.push_back(listed);
+    cache.word_queries.back().query = query_id;
   }
 
   // Rejected hits go, and in a keyword search the hits that miss part of a
