@@ -844,18 +844,62 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWhereRecordsRecurNearAWord) {
     const char* name;
     bool exact;
     bool whole_phrase;
+    // The words of two lines at a time taken in turns, so that the
+    // document order goes back and forth between the lines.
+    bool interleaved;
   };
   const Row rows[] = {
-      {"fuzzy", false, false},
-      {"whole phrases", false, true},
-      {"exact", true, false},
-      {"exact whole phrases", true, true},
+      {"fuzzy", false, false, false},
+      {"whole phrases", false, true, false},
+      {"exact", true, false, false},
+      {"exact whole phrases", true, true, false},
+      {"fuzzy, lines interleaved", false, false, true},
+      {"exact whole phrases, lines interleaved", true, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    DocumentBuilder builder;
-    for (const std::wstring& line : lines) builder.Line(line);
-    Ref<XDocument> document = builder.Build();
+    Ref<XDocument> document;
+    if (!row.interleaved) {
+      DocumentBuilder builder;
+      for (const std::wstring& line : lines) builder.Line(line);
+      document = builder.Build();
+    } else {
+      DocumentBuilder builder;
+      for (size_t i = 0; i < lines.size(); ++i) builder.Line(L"");
+      document = builder.Build();
+      XDocRepresentation* representation =
+          document->GetRepresentation(static_cast<unsigned>(document->GetDefaultRepresentation()));
+      for (size_t pair = 0; pair < lines.size(); pair += 2) {
+        std::vector<std::vector<std::wstring>> texts;
+        for (size_t l = pair; l < std::min(pair + 2, lines.size()); ++l) {
+          std::vector<std::wstring>& words = texts.emplace_back();
+          std::wstring word;
+          for (const wchar_t c : lines[l] + L" ") {
+            if (c != L' ') {
+              word += c;
+            } else if (!word.empty()) {
+              words.push_back(word);
+              word.clear();
+            }
+          }
+        }
+        const size_t longest = std::max(texts.front().size(), texts.back().size());
+        for (size_t k = 0; k < longest; ++k) {
+          for (size_t l = 0; l < texts.size(); ++l) {
+            if (k >= texts[l].size()) continue;
+            XDocWord* word = representation->AddWord(0);
+            word->SetText(texts[l][k]);
+            word->SetLeft(static_cast<int32_t>(100 + 200 * k));
+            word->SetTop(static_cast<int32_t>(100 + 60 * (pair + l)));
+            word->SetWidth(150);
+            word->SetHeight(40);
+            document->GetTextLine(static_cast<unsigned>(pair + l))->AddWord(word);
+          }
+        }
+      }
+      // (The fixture itself: the second word lies on a later line than the third.)
+      ASSERT_GT(document->GetWord(1)->GetTextLineIndex(), document->GetWord(2)->GetTextLineIndex());
+    }
     for (unsigned i = 0; i < document->GetPageCount(); ++i) document->GetPage(i)->SetLongTag(1);
     PartsKeyword parts(row.whole_phrase);
     Dictionary* dictionary = parts.dictionary.get();
