@@ -699,6 +699,21 @@ void HitMerger::AddResult(const XDocWord& word, int32_t record_id, int32_t keywo
   if (state.ascending) state.reach.push_back(position);
 }
 
+void HitMerger::AddIsolatedResult(const XDocWord& word, int32_t record_id,
+                                  int32_t keyword_index, uint8_t field, double factor) {
+  if (!m_State) Start();
+  State& state = *m_State;
+  const int32_t index = word.GetIndexOnDocument();
+  if (index != state.farthest) state.Advance(index);
+  State::Draft& draft = state.drafts.emplace_back();
+  draft.first = draft.last = index;
+  draft.line = word.GetTextLineIndex();
+  draft.record_id = record_id;
+  draft.keyword_index = keyword_index;
+  draft.factor = factor;
+  state.AddEntry(&draft, WordEntry{&word, index, field});
+}
+
 void HitMerger::Finish() {
   Finish([](const HitFacts&) { return false; }, false);
 }
@@ -1087,8 +1102,14 @@ struct KeywordSearch::RunCache {
   uint64_t listed_generation = ~uint64_t{0};
   unsigned listed_words = 0;
   std::vector<uint8_t> listed_lines;
-  // The results that go into the merge: (word query, result).
-  std::vector<std::pair<uint32_t, uint32_t>> passed;
+  // The results that go into the merge: the word query, the result, and
+  // whether it is isolated.
+  struct Passed {
+    uint32_t word;
+    uint32_t result;
+    bool isolated;
+  };
+  std::vector<Passed> passed;
   // Per record id below kFlatRecords: the stamp of the last time it was
   // seen (among a query's results, or near a word).
   std::vector<uint32_t> seen;
@@ -1463,7 +1484,9 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       const RunCache::WordQuery& entry = queries[i];
       const uint32_t end = cache.result_end[static_cast<size_t>(entry.query)];
       for (uint32_t k = cache.result_begin[static_cast<size_t>(entry.query)]; k < end; ++k) {
-        if (measured(&cache.results[k])) cache.passed.emplace_back(static_cast<uint32_t>(i), k);
+        if (measured(&cache.results[k])) {
+          cache.passed.push_back(RunCache::Passed{static_cast<uint32_t>(i), k, false});
+        }
       }
     }
   } else {
@@ -1527,7 +1550,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
           if (drop(facts)) continue;
           isolated_kept = true;
         }
-        cache.passed.emplace_back(static_cast<uint32_t>(i), k);
+        cache.passed.push_back(RunCache::Passed{static_cast<uint32_t>(i), k, isolated});
       }
     }
     while (low < high) count(low++, -1);
@@ -1537,11 +1560,16 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
 
   HitMerger merger(hits, document);
   merger.Reserve(cache.passed.size());
-  for (const auto& [i, k] : cache.passed) {
-    const QueryResult& result = cache.results[k];
-    merger.AddResult(*queries[i].word, result.record_id,
-                     dictionary_store ? keyword_index : result.record_id, result.field,
-                     result.addend, result.new_factor);
+  for (const RunCache::Passed& passed : cache.passed) {
+    const QueryResult& result = cache.results[passed.result];
+    const XDocWord& word = *queries[passed.word].word;
+    const int32_t keyword = dictionary_store ? keyword_index : result.record_id;
+    if (passed.isolated) {
+      merger.AddIsolatedResult(word, result.record_id, keyword, result.field, result.new_factor);
+    } else {
+      merger.AddResult(word, result.record_id, keyword, result.field, result.addend,
+                       result.new_factor);
+    }
   }
   merger.Finish(drop, true);
 }

@@ -333,6 +333,14 @@ class HitMerger {
   // as strong, and replaces the first weaker one.
   void AddResult(const XDocWord& word, int32_t record_id, int32_t keyword_index, uint8_t field,
                  double addend, double new_factor);
+  // A result that no other result or hit of the merge can meet: no other
+  // word within two words of `word` on its line has a result of the record,
+  // the record stands once among the word's results, and no hit of the list
+  // has it. It becomes the new one-word hit AddResult would make of it, and
+  // is left out of the tables that find the hits later results may extend
+  // or replace, which could never pick it.
+  void AddIsolatedResult(const XDocWord& word, int32_t record_id, int32_t keyword_index,
+                         uint8_t field, double factor);
   // Writes the list: the hits not replaced while merging, in order.
   void Finish();
   // The same, leaving out the hits for which `drop` is true and then, when

@@ -435,6 +435,37 @@ TEST(HitMergerTest, AgreesWithThePlainMergeOnGeneratedResults) {
     }
     ASSERT_EQ(DescribeFully(merged), DescribeFully(expected));
 
+    // The same with the isolated results (no other result of the record
+    // within two words on the line, none other of it at the word, no
+    // earlier hit of it) added as such.
+    const auto isolated = [&](const Result& result) {
+      const int32_t line = result.word / 8;
+      for (const Result& other : results) {
+        if (&other == &result || other.record != result.record || other.word / 8 != line) {
+          continue;
+        }
+        if (std::abs(other.word - result.word) <= 2) return false;
+      }
+      return std::none_of(earlier.begin(), earlier.end(),
+                          [&](const SearchHit& hit) { return hit.record_id == result.record; });
+    };
+    std::vector<SearchHit> apart = earlier;
+    {
+      HitMerger merger(&apart, document.get());
+      for (const Result& result : results) {
+        const XDocWord& word = *document->GetWord(static_cast<unsigned>(result.word));
+        if (isolated(result)) {
+          merger.AddIsolatedResult(word, result.record, result.record, result.field,
+                                   result.new_factor);
+        } else {
+          merger.AddResult(word, result.record, result.record, result.field, result.addend,
+                           result.new_factor);
+        }
+      }
+      merger.Finish();
+    }
+    ASSERT_EQ(DescribeFully(apart), DescribeFully(expected));
+
     // The clean-up inside the merger: rejected hits and, here, the hits of
     // record 2 dropped, then contained hits removed.
     const auto drop = [](int32_t record, double factor) { return factor < 0.0 || record == 2; };
