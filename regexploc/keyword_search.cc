@@ -1394,13 +1394,24 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     cache.listed_lines = cache.active_line;
     splits.queries.Reserve(words.TextCount());
   }
+  // (No text is added while the listed words are read, so the split table
+  // is sized once; each new query makes room for its results.)
+  if (splits.query_of_text.size() < words.TextCount()) {
+    splits.query_of_text.resize(words.TextCount(), kNotSplit);
+  }
+  cache.result_begin.resize(splits.queries.size(), kNotAsked);
+  cache.result_end.resize(splits.queries.size(), kNotAsked);
   for (const RunCache::WordQuery& listed : cache.listed) {
-    const int32_t query_id = cache.QueryOf(&splits, *filter, listed.query);
-    if (query_id == kNoQuery) continue;
-    if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
-      cache.result_begin.resize(splits.queries.size(), kNotAsked);
-      cache.result_end.resize(splits.queries.size(), kNotAsked);
+    int32_t query_id = splits.query_of_text[static_cast<size_t>(listed.query)];
+    if (query_id == kNotSplit) {
+      query_id = cache.QueryOf(&splits, *filter, listed.query);
+      if (query_id == kNoQuery) continue;
+      if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
+        cache.result_begin.resize(splits.queries.size(), kNotAsked);
+        cache.result_end.resize(splits.queries.size(), kNotAsked);
+      }
     }
+    if (query_id == kNoQuery) continue;
     if (cache.result_begin[static_cast<size_t>(query_id)] == kNotAsked) ask(query_id);
     if (cache.result_end[static_cast<size_t>(query_id)] ==
         cache.result_begin[static_cast<size_t>(query_id)]) {
