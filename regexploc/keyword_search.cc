@@ -1080,6 +1080,11 @@ struct KeywordSearch::RunCache {
   std::vector<uint32_t> result_begin;
   std::vector<uint32_t> result_end;
   std::vector<QueryResult> results;
+  // Beside each result, for the isolation test: its record id as unsigned,
+  // and the same or kNoProbe when the result is always merged.
+  static constexpr uint32_t kNoProbe = 0xFFFFFFFFu;
+  std::vector<uint32_t> result_ids;
+  std::vector<uint32_t> result_probes;
   static constexpr uint32_t kFlatRecords = 1u << 24;
   std::vector<uint32_t> shape_index;  // by record id: 1 + the shape's index, or 0
   std::unordered_map<int32_t, uint32_t> far_shapes;
@@ -1304,6 +1309,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.result_begin.clear();
   cache.result_end.clear();
   cache.results.clear();
+  cache.result_ids.clear();
+  cache.result_probes.clear();
   const std::vector<float> weights;
   const auto ask = [&](int32_t query_id) {
     cache.LoadQuery(splits, query_id);
@@ -1339,12 +1346,15 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
           for (uint32_t other = begin; other < cache.results.size(); ++other) {
             if (cache.results[other].record_id == result.record_id) {
               cache.results[other].always_merged = true;
+              cache.result_probes[other] = RunCache::kNoProbe;
             }
           }
         }
         cache.seen[id] = stamp;
       }
       cache.results.push_back(result);
+      cache.result_ids.push_back(id);
+      cache.result_probes.push_back(result.always_merged ? RunCache::kNoProbe : id);
     }
     cache.result_end[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
   };
@@ -1526,7 +1536,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     const auto count = [&](size_t j, int delta) {
       const uint32_t end = cache.result_end[static_cast<size_t>(queries[j].query)];
       for (uint32_t k = cache.result_begin[static_cast<size_t>(queries[j].query)]; k < end; ++k) {
-        const uint32_t id = static_cast<uint32_t>(cache.results[k].record_id);
+        const uint32_t id = cache.result_ids[k];
         if (id < near.size()) near[id] = static_cast<uint16_t>(near[id] + delta);
       }
     };
@@ -1548,12 +1558,12 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       bool isolated_kept = false;
       const uint32_t end = cache.result_end[static_cast<size_t>(entry.query)];
       for (uint32_t k = cache.result_begin[static_cast<size_t>(entry.query)]; k < end; ++k) {
+        const uint32_t probe = cache.result_probes[k];
+        const bool isolated = probe != RunCache::kNoProbe && near[probe] == 1;
+        // (An isolated result after the one kept is not even read.)
+        if (isolated && isolated_kept) continue;
         QueryResult& result = cache.results[k];
         const int32_t record_id = result.record_id;
-        const bool isolated =
-            !result.always_merged && near[static_cast<uint32_t>(record_id)] == 1;
-        // (An isolated result after the one kept is not even measured.)
-        if (isolated && isolated_kept) continue;
         if (!measured(&result)) continue;
         if (isolated) {
           const HitFacts facts{entry.index, entry.index, record_id,
