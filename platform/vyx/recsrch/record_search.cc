@@ -31,6 +31,39 @@ struct RecordSearch::SearchBuffers {
   std::vector<MergedHit> merged;
 };
 
+namespace {
+
+// Result items a caller's map gave up (a map holds as many items as
+// results), kept with their field lists so that a later search fills them
+// instead of allocating new lists. One pool per thread, not per handle: a
+// caller passes one map to several handles in turn (the keyword search asks
+// its keyword stores and its dictionaries), so the items move between them.
+constexpr size_t kMaxSpareItems = 1024;
+
+std::vector<ResMapItem>& SpareItems() {
+  thread_local std::vector<ResMapItem> spare;
+  return spare;
+}
+
+// Gives `map` exactly `size` items, moving those beyond it into the pool
+// (while it has room) and taking new ones from there first (moving an item
+// moves its field list).
+void ResizeKeepingLists(std::vector<ResMapItem>& map, size_t size) {
+  std::vector<ResMapItem>& spare = SpareItems();
+  while (map.size() > size) {
+    if (spare.size() < kMaxSpareItems) spare.push_back(std::move(map.back()));
+    map.pop_back();
+  }
+  if (map.size() < size) map.reserve(size);
+  while (map.size() < size && !spare.empty()) {
+    map.push_back(std::move(spare.back()));
+    spare.pop_back();
+  }
+  map.resize(size);
+}
+
+}  // namespace
+
 void RecordSearch::BuffersRelease::operator()(SearchBuffers* buffers) const { delete buffers; }
 
 RecordSearch* RecordSearch::Create() {
@@ -199,7 +232,7 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
       }
     }
     if (refused) {
-      map.clear();
+      ResizeKeepingLists(map, 0);
       ++m_Searches;
       m_LastResultCount = 0;
       m_LastQueryCount = 1;
@@ -250,11 +283,7 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
   }
   const size_t keep = std::min<size_t>(merged.size(), count);
   results.reserve(keep);
-  if (prepared.want_map) {
-    map.resize(keep);
-  } else {
-    map.clear();
-  }
+  ResizeKeepingLists(map, prepared.want_map ? keep : 0);
   for (size_t k = 0; k < keep; ++k) {
     const recsrch_internal::ModuleResult& module = module_results[merged[k].module];
     const ModuleHit& hit = module.hits[merged[k].hit];

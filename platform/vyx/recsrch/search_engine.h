@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/record_store.h"
@@ -455,6 +456,10 @@ struct SearchScratch {
   std::vector<Candidate> group;
   std::vector<uint32_t> first;
   std::vector<uint32_t> fill;
+  // The merge of a group's postings: the lists' cursors and their next
+  // postings with the cursor's place.
+  std::vector<IndexListCursor> cursors;
+  std::vector<std::pair<uint32_t, uint32_t>> heads;
 };
 
 // The store's search buffers (made on first use).

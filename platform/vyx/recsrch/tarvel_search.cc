@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <queue>
+#include <functional>
 #include <type_traits>
 
 #include "framework/record_store.h"
@@ -943,21 +943,30 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           add(cursor.Peek());
         }
       } else {
-        // Merge the postings of the group in record order.
-        using Head = std::pair<uint32_t, size_t>;
-        std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
-        std::vector<IndexListCursor> cursors;
-        cursors.reserve(group.size());
+        // Merge the postings of the group in record order (a heap of the
+        // lists' next postings whose top is the smallest).
+        std::vector<std::pair<uint32_t, uint32_t>>& heads = scratch.heads;
+        std::vector<IndexListCursor>& cursors = scratch.cursors;
+        const std::greater<std::pair<uint32_t, uint32_t>> later;
+        heads.clear();
+        cursors.clear();
         for (const Candidate& candidate : group) {
           cursors.emplace_back(m_CodeField->GetList(candidate.text_id));
-          if (!cursors.back().Done()) heads.emplace(cursors.back().Peek(), cursors.size() - 1);
+          if (cursors.back().Done()) continue;
+          heads.emplace_back(cursors.back().Peek(), static_cast<uint32_t>(cursors.size() - 1));
+          std::push_heap(heads.begin(), heads.end(), later);
         }
         while (!heads.empty() && !done) {
-          const auto [posting, which] = heads.top();
-          heads.pop();
+          std::pop_heap(heads.begin(), heads.end(), later);
+          const auto [posting, which] = heads.back();
           IndexListCursor& cursor = cursors[which];
           cursor.Advance();
-          if (!cursor.Done()) heads.emplace(cursor.Peek(), which);
+          if (cursor.Done()) {
+            heads.pop_back();
+          } else {
+            heads.back() = {cursor.Peek(), which};
+            std::push_heap(heads.begin(), heads.end(), later);
+          }
           add(posting);
         }
       }
