@@ -429,6 +429,9 @@ struct LazyCandidates {
     uint32_t text_id;
     uint32_t form;
     uint32_t least;  // the least cost that gives the bound
+    // Whether the bound has taken the class forms' signatures
+    // (SignatureLeastCost) already.
+    bool refined = false;
   };
   // Scored and not taken yet: a heap whose top is the best (similarity,
   // then text id).
@@ -511,6 +514,12 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
 // edit distance.
 uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
                         uint32_t enough = 0xFFFFFFFFu);
+
+// The first bound of PlainLeastCost alone: that of the symbol signatures of
+// the two confusion-class forms (at most their edit distance d' of
+// occurrences lacking either way), at least 1. At most PlainLeastCost's
+// value, for a fraction of its work.
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

@@ -202,11 +202,27 @@ void CountSymbols(const PreparedWord& word) {
 
 }  // namespace
 
-uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
-                        uint32_t enough) {
+namespace {
+
+// A stored text written by confusion class (m and w kept as one symbol),
+// with what the bounds of PlainLeastCost take from both words: their blanks
+// and punctuation, the most rn/m and vv/w steps they allow, and the
+// signature of the class form.
+struct ClassForm {
+  uint8_t plain[256];
+  uint32_t length = 0;
+  int32_t cheap = 0;
+  int32_t steps = 0;
+  uint64_t signature = 0;
+};
+
+// Makes the word's class masks when first needed, then the text's class
+// form; false for a word the bounds do not take (empty or over 64 symbols).
+bool MakeClassForm(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
+                   ClassForm& out) {
   const uint32_t m = static_cast<uint32_t>(word.key.size());
   const uint32_t n = form[1];
-  if (m == 0 || m > kMaxPatternBits) return 1;
+  if (m == 0 || m > kMaxPatternBits) return false;
   CountSymbols(word);
   if (!word.class_masks_made) {
     word.class_masks.assign(256, 0);
@@ -219,24 +235,27 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
     word.class_masks_made = true;
   }
   const uint8_t* key = form + kFormHeader + form[0];
-  uint8_t plain[256];
+  uint8_t* plain = out.plain;
   int32_t cheap = word.cheap;
   int32_t letters_m = 0;
   int32_t letters_w = 0;
   int32_t pairs_rn = 0;
   int32_t pairs_vv = 0;
+  uint64_t signature = 0;
   if (word.letters_m == 0 && word.letters_w == 0 && word.pairs_rn == 0 && word.pairs_vv == 0) {
     // Without m, w, "rn" or "vv" in the word no step below is possible, so
     // the text's own are not counted.
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t symbol = key[i];
       plain[i] = ace.GetClassSymbol(symbol);
+      signature = AddToSignature(signature, plain[i]);
       cheap += kCheapSymbols.of[symbol];
     }
   } else {
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t symbol = key[i];
       plain[i] = ace.GetClassSymbol(symbol);
+      signature = AddToSignature(signature, plain[i]);
       cheap += kCheapSymbols.of[symbol];
       letters_m += symbol == 'm' ? 1 : 0;
       letters_w += symbol == 'w' ? 1 : 0;
@@ -244,20 +263,42 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
       if (i > 0 && symbol == 'v' && key[i - 1] == 'v') ++pairs_vv;
     }
   }
-  const int32_t steps =
-      std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
-      std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+  out.length = n;
+  out.cheap = cheap;
+  out.steps = std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
+              std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+  out.signature = signature;
+  return true;
+}
+
+// The bound of the class forms' signatures: the occurrences one form has
+// and the other lacks are at most their edit distance.
+uint32_t ClassSignatureBound(const PreparedWord& word, const ClassForm& text) {
+  const int32_t lacking = std::max(__builtin_popcountll(word.class_signature & ~text.signature),
+                                   __builtin_popcountll(text.signature & ~word.class_signature));
+  return static_cast<uint32_t>(std::max(1, 2 * lacking - text.cheap - 3 * text.steps));
+}
+
+}  // namespace
+
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
+                        uint32_t enough) {
+  ClassForm text;
+  if (!MakeClassForm(ace, word, form, text)) return 1;
   if (enough != 0xFFFFFFFFu) {
-    // The occurrences one word has and the other lacks: at most the edits.
-    const uint64_t signature = SymbolSignature(plain, n);
-    const int32_t lacking =
-        std::max(__builtin_popcountll(word.class_signature & ~signature),
-                 __builtin_popcountll(signature & ~word.class_signature));
-    const int32_t early = std::max(1, 2 * lacking - cheap - 3 * steps);
-    if (early >= static_cast<int32_t>(enough)) return static_cast<uint32_t>(early);
+    const uint32_t early = ClassSignatureBound(word, text);
+    if (early >= enough) return early;
   }
-  const int32_t d = static_cast<int32_t>(EditsWithin(word.class_masks.data(), m, plain, n, 255));
-  return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
+  const int32_t d = static_cast<int32_t>(EditsWithin(
+      word.class_masks.data(), static_cast<uint32_t>(word.key.size()), text.plain, text.length,
+      255));
+  return static_cast<uint32_t>(std::max(1, 2 * d - text.cheap - 3 * text.steps));
+}
+
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+  ClassForm text;
+  if (!MakeClassForm(ace, word, form, text)) return 1;
+  return ClassSignatureBound(word, text);
 }
 
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
@@ -580,6 +621,14 @@ uint32_t TextOfForm(const TarvelIndex& index, uint32_t offset) {
          static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
 }
 
+// The similarity of a text whose cost is `least`, `longer` being the
+// longer key length, computed as the similarity itself is: a bound of the
+// similarity when `least` bounds the cost.
+float BoundOfLeast(uint32_t least, uint32_t longer) {
+  const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
+  return bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+}
+
 // The heap orders of LazyCandidates.
 bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
 bool BoundBelow(const LazyCandidates::Pending& a, const LazyCandidates::Pending& b) {
@@ -668,13 +717,10 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     // identical text is marked already).
     if (index.text_stamp[text_id] == epoch) return;
     index.text_stamp[text_id] = epoch;
-    // The bound: the similarity of the least cost the distance allows,
-    // computed as the similarity itself is.
+    // The bound: the similarity of the least cost the distance allows.
     const uint8_t* text_form = index.forms.data() + form;
     const uint32_t least = edits == kEditsUnknown ? 1 : LeastCost(word, text_form, edits);
-    const uint32_t longer = std::max<uint32_t>(query_key, text_form[1]);
-    const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
-    const float similarity_bound = bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+    const float similarity_bound = BoundOfLeast(least, std::max<uint32_t>(query_key, text_form[1]));
     if (similarity_bound > 0.0f && similarity_bound >= item_threshold) {
       lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form, least});
     }
@@ -701,6 +747,20 @@ float BestStillPossible(const LazyCandidates& lazy) {
   return best;
 }
 
+namespace {
+
+const uint8_t* Form(Tarvel& store, const LazyCandidates::Pending& candidate) {
+  return store.GetIndex()->forms.data() + candidate.form;
+}
+
+// The longer key length of the word and a candidate.
+uint32_t LongerKey(Tarvel& store, const LazyCandidates::Pending& candidate) {
+  return std::max<uint32_t>(static_cast<uint32_t>(ScratchOf(store).word.key.size()),
+                            Form(store, candidate)[1]);
+}
+
+}  // namespace
+
 bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
                std::vector<Candidate>& group) {
   group.clear();
@@ -708,7 +768,28 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
   while (!lazy.pending.empty() &&
          (lazy.known.empty() || lazy.pending.front().bound >= lazy.known.front().similarity)) {
     std::pop_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
-    const LazyCandidates::Pending next = lazy.pending.back();
+    LazyCandidates::Pending next = lazy.pending.back();
+    if (!next.refined) {
+      // First the bound of the class forms' signatures (a fraction of the
+      // cost's work): a candidate it puts below the best scored one waits
+      // with that bound, and most never need their cost.
+      next.refined = true;
+      const uint32_t least =
+          SignatureLeastCost(*store.GetACEPtr(), ScratchOf(store).word, Form(store, next));
+      if (least > next.least) {
+        next.least = least;
+        next.bound = BoundOfLeast(least, LongerKey(store, next));
+        if (next.bound <= 0.0f || next.bound < item_threshold) {
+          lazy.pending.pop_back();  // not a candidate after all
+          continue;
+        }
+        if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
+          lazy.pending.back() = next;
+          std::push_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
+          continue;
+        }
+      }
+    }
     lazy.pending.pop_back();
     const float similarity = ScoreCandidate(store, next, item_threshold);
     if (similarity == 0.0f) continue;
