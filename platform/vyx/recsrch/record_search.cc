@@ -3,6 +3,7 @@
 #include "framework/record_search.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "platform/vyx/recsrch/search_engine.h"
@@ -50,16 +51,21 @@ std::vector<ResMapItem>& SpareItems() {
 // moves its field list).
 void ResizeKeepingLists(std::vector<ResMapItem>& map, size_t size) {
   std::vector<ResMapItem>& spare = SpareItems();
-  while (map.size() > size) {
-    if (spare.size() < kMaxSpareItems) spare.push_back(std::move(map.back()));
-    map.pop_back();
+  if (map.size() > size) {
+    const size_t room = kMaxSpareItems - std::min(spare.size(), kMaxSpareItems);
+    const auto end = map.end();
+    const auto kept = map.begin() + static_cast<std::ptrdiff_t>(size);
+    const auto given = end - static_cast<std::ptrdiff_t>(std::min(static_cast<size_t>(end - kept), room));
+    spare.insert(spare.end(), std::make_move_iterator(given), std::make_move_iterator(end));
+    map.erase(kept, end);
+  } else if (map.size() < size) {
+    const auto taken =
+        spare.end() - static_cast<std::ptrdiff_t>(std::min(size - map.size(), spare.size()));
+    map.reserve(size);
+    map.insert(map.end(), std::make_move_iterator(taken), std::make_move_iterator(spare.end()));
+    spare.erase(taken, spare.end());
+    map.resize(size);
   }
-  if (map.size() < size) map.reserve(size);
-  while (map.size() < size && !spare.empty()) {
-    map.push_back(std::move(spare.back()));
-    spare.pop_back();
-  }
-  map.resize(size);
 }
 
 }  // namespace

@@ -204,24 +204,36 @@ void CountSymbols(const PreparedWord& word) {
 
 namespace {
 
-// A stored text written by confusion class (m and w kept as one symbol),
-// with what the bounds of PlainLeastCost take from both words: their blanks
-// and punctuation, the most rn/m and vv/w steps they allow, and the
-// signature of the class form.
-struct ClassForm {
-  uint8_t plain[256];
-  uint32_t length = 0;
-  int32_t cheap = 0;
-  int32_t steps = 0;
-  uint64_t signature = 0;
+// Per symbol, the signature bits of its first and second occurrence
+// (AddToSignature without its branch), and whether it is m, w, r, n or v.
+struct SignatureMasks {
+  uint64_t first[256];
+  uint64_t second[256];
+  uint8_t letter[256];
 };
+constexpr uint8_t kLetterM = 1;
+constexpr uint8_t kLetterW = 2;
+constexpr uint8_t kLetterR = 4;
+constexpr uint8_t kLetterN = 8;
+constexpr uint8_t kLetterV = 16;
+inline constexpr SignatureMasks kSignatureMasks = [] {
+  SignatureMasks masks{};
+  for (uint32_t s = 0; s < 256; ++s) {
+    masks.first[s] = 1ull << kSignatureBits.first[s];
+    masks.second[s] = kSignatureBits.second[s] == 0 ? 0 : 1ull << kSignatureBits.second[s];
+  }
+  masks.letter['m'] = kLetterM;
+  masks.letter['w'] = kLetterW;
+  masks.letter['r'] = kLetterR;
+  masks.letter['n'] = kLetterN;
+  masks.letter['v'] = kLetterV;
+  return masks;
+}();
 
-// Makes the word's class masks when first needed, then the text's class
-// form; false for a word the bounds do not take (empty or over 64 symbols).
-bool MakeClassForm(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
-                   ClassForm& out) {
+// The word's class masks and signature, made when first needed; false for a
+// word the class bounds do not take (empty or over 64 symbols).
+bool MakeClassMasks(const HorizACE& ace, const PreparedWord& word) {
   const uint32_t m = static_cast<uint32_t>(word.key.size());
-  const uint32_t n = form[1];
   if (m == 0 || m > kMaxPatternBits) return false;
   CountSymbols(word);
   if (!word.class_masks_made) {
@@ -234,28 +246,35 @@ bool MakeClassForm(const HorizACE& ace, const PreparedWord& word, const uint8_t*
     word.class_signature = SymbolSignature(plain, m);
     word.class_masks_made = true;
   }
+  return true;
+}
+
+}  // namespace
+
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
+                        uint32_t enough) {
+  const uint32_t m = static_cast<uint32_t>(word.key.size());
+  const uint32_t n = form[1];
+  if (!MakeClassMasks(ace, word)) return 1;
   const uint8_t* key = form + kFormHeader + form[0];
-  uint8_t* plain = out.plain;
+  uint8_t plain[256];
   int32_t cheap = word.cheap;
   int32_t letters_m = 0;
   int32_t letters_w = 0;
   int32_t pairs_rn = 0;
   int32_t pairs_vv = 0;
-  uint64_t signature = 0;
   if (word.letters_m == 0 && word.letters_w == 0 && word.pairs_rn == 0 && word.pairs_vv == 0) {
     // Without m, w, "rn" or "vv" in the word no step below is possible, so
     // the text's own are not counted.
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t symbol = key[i];
       plain[i] = ace.GetClassSymbol(symbol);
-      signature = AddToSignature(signature, plain[i]);
       cheap += kCheapSymbols.of[symbol];
     }
   } else {
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t symbol = key[i];
       plain[i] = ace.GetClassSymbol(symbol);
-      signature = AddToSignature(signature, plain[i]);
       cheap += kCheapSymbols.of[symbol];
       letters_m += symbol == 'm' ? 1 : 0;
       letters_w += symbol == 'w' ? 1 : 0;
@@ -263,42 +282,76 @@ bool MakeClassForm(const HorizACE& ace, const PreparedWord& word, const uint8_t*
       if (i > 0 && symbol == 'v' && key[i - 1] == 'v') ++pairs_vv;
     }
   }
-  out.length = n;
-  out.cheap = cheap;
-  out.steps = std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
-              std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
-  out.signature = signature;
-  return true;
-}
-
-// The bound of the class forms' signatures: the occurrences one form has
-// and the other lacks are at most their edit distance.
-uint32_t ClassSignatureBound(const PreparedWord& word, const ClassForm& text) {
-  const int32_t lacking = std::max(__builtin_popcountll(word.class_signature & ~text.signature),
-                                   __builtin_popcountll(text.signature & ~word.class_signature));
-  return static_cast<uint32_t>(std::max(1, 2 * lacking - text.cheap - 3 * text.steps));
-}
-
-}  // namespace
-
-uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
-                        uint32_t enough) {
-  ClassForm text;
-  if (!MakeClassForm(ace, word, form, text)) return 1;
+  const int32_t steps =
+      std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
+      std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
   if (enough != 0xFFFFFFFFu) {
-    const uint32_t early = ClassSignatureBound(word, text);
-    if (early >= enough) return early;
+    // The occurrences one word has and the other lacks: at most the edits.
+    const uint64_t signature = SymbolSignature(plain, n);
+    const int32_t lacking =
+        std::max(__builtin_popcountll(word.class_signature & ~signature),
+                 __builtin_popcountll(signature & ~word.class_signature));
+    const int32_t early = std::max(1, 2 * lacking - cheap - 3 * steps);
+    if (early >= static_cast<int32_t>(enough)) return static_cast<uint32_t>(early);
   }
-  const int32_t d = static_cast<int32_t>(EditsWithin(
-      word.class_masks.data(), static_cast<uint32_t>(word.key.size()), text.plain, text.length,
-      255));
-  return static_cast<uint32_t>(std::max(1, 2 * d - text.cheap - 3 * text.steps));
+  const int32_t d = static_cast<int32_t>(EditsWithin(word.class_masks.data(), m, plain, n, 255));
+  return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
 uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
-  ClassForm text;
-  if (!MakeClassForm(ace, word, form, text)) return 1;
-  return ClassSignatureBound(word, text);
+  if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
+  const uint32_t n = form[1];
+  const uint8_t* key = form + kFormHeader + form[0];
+  // The text's class signature and blanks and punctuation, and (for a word
+  // with m, w, "rn" or "vv") its own, in one pass without branches.
+  uint64_t signature = 0;
+  int32_t cheap = word.cheap;
+  int32_t steps = 0;
+  if (word.letters_m == 0 && word.letters_w == 0 && word.pairs_rn == 0 && word.pairs_vv == 0) {
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t symbol = key[i];
+      const uint8_t plain = ace.GetClassSymbol(symbol);
+      const uint64_t first = kSignatureMasks.first[plain];
+      signature |= (signature & first) != 0 ? kSignatureMasks.second[plain] : first;
+      cheap += kCheapSymbols.of[symbol];
+    }
+  } else {
+    // Per symbol its letter bits: m and w counted at bits 0 and 1, an n
+    // after an r at bit 3 (the r's bit shifted onto it), a v after a v at
+    // bit 4; each count in a 16-bit field of `counts`.
+    uint64_t counts = 0;
+    uint32_t before = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t symbol = key[i];
+      const uint8_t plain = ace.GetClassSymbol(symbol);
+      const uint64_t first = kSignatureMasks.first[plain];
+      signature |= (signature & first) != 0 ? kSignatureMasks.second[plain] : first;
+      cheap += kCheapSymbols.of[symbol];
+      const uint32_t letter = kSignatureMasks.letter[symbol];
+      const uint32_t pairs = (before << 1) & letter & kLetterN ? 1 : 0;
+      counts += (letter & kLetterM) | static_cast<uint64_t>(letter & kLetterW) << 15 |
+                static_cast<uint64_t>(pairs) << 32 |
+                static_cast<uint64_t>((before & letter & kLetterV) != 0) << 48;
+      before = letter;
+    }
+    const int32_t letters_m = static_cast<int32_t>(counts & 0xFFFF);
+    const int32_t letters_w = static_cast<int32_t>((counts >> 16) & 0xFFFF);
+    const int32_t pairs_rn = static_cast<int32_t>((counts >> 32) & 0xFFFF);
+    const int32_t pairs_vv = static_cast<int32_t>(counts >> 48);
+    steps = std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
+            std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+  }
+  // The occurrences one form has and the other lacks (few: counted by
+  // clearing bits, cheaper than a population count without the machine
+  // instruction).
+  auto bits = [](uint64_t value) {
+    int32_t count = 0;
+    for (; value != 0; value &= value - 1) ++count;
+    return count;
+  };
+  const int32_t lacking = std::max(bits(word.class_signature & ~signature),
+                                   bits(signature & ~word.class_signature));
+  return static_cast<uint32_t>(std::max(1, 2 * lacking - cheap - 3 * steps));
 }
 
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
