@@ -55,7 +55,8 @@ void ResizeKeepingLists(std::vector<ResMapItem>& map, size_t size) {
     const size_t room = kMaxSpareItems - std::min(spare.size(), kMaxSpareItems);
     const auto end = map.end();
     const auto kept = map.begin() + static_cast<std::ptrdiff_t>(size);
-    const auto given = end - static_cast<std::ptrdiff_t>(std::min(static_cast<size_t>(end - kept), room));
+    const size_t given_count = std::min(static_cast<size_t>(end - kept), room);
+    const auto given = end - static_cast<std::ptrdiff_t>(given_count);
     spare.insert(spare.end(), std::make_move_iterator(given), std::make_move_iterator(end));
     map.erase(kept, end);
   } else if (map.size() < size) {
