@@ -817,6 +817,8 @@ uint32_t LongerKey(Tarvel& store, const LazyCandidates::Pending& candidate) {
 bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
                std::vector<Candidate>& group) {
   group.clear();
+  const HorizACE& ace = *store.GetACEPtr();
+  const PreparedWord& word = ScratchOf(store).word;
   // Score candidates until none left unscored can reach the best scored one.
   while (!lazy.pending.empty() &&
          (lazy.known.empty() || lazy.pending.front().bound >= lazy.known.front().similarity)) {
@@ -827,8 +829,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
       // cost's work): a candidate it puts below the best scored one waits
       // with that bound, and most never need their cost.
       next.refined = true;
-      const uint32_t least =
-          SignatureLeastCost(*store.GetACEPtr(), ScratchOf(store).word, Form(store, next));
+      const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
       if (least > next.least) {
         next.least = least;
         next.bound = BoundOfLeast(least, LongerKey(store, next));
@@ -1036,9 +1037,17 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         hits.push_back(hit);
         std::push_heap(hits.begin(), hits.end(), ranks_before);
       } else if (ranks_before(hit, hits.front())) {
-        std::pop_heap(hits.begin(), hits.end(), ranks_before);
-        hits.back() = hit;
-        std::push_heap(hits.begin(), hits.end(), ranks_before);
+        // The new hit takes the worst one's place at the top and sinks to
+        // its own (one pass where a pop and a push would take two).
+        const size_t size = hits.size();
+        size_t at = 0;
+        for (size_t child = 1; child < size; child = 2 * at + 1) {
+          if (child + 1 < size && ranks_before(hits[child], hits[child + 1])) ++child;
+          if (!ranks_before(hit, hits[child])) break;
+          hits[at] = hits[child];
+          at = child;
+        }
+        hits[at] = hit;
       }
     };
     while (!done) {
