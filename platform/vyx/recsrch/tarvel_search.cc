@@ -358,10 +358,14 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
   CountSymbols(word);
   const int32_t d = static_cast<int32_t>(edits);
   const uint32_t key_length = form[1];
+  const int32_t pairs = word.pairs + form[0] - static_cast<int32_t>(key_length);
+  // The text's blanks and punctuation only lower the third term: when it
+  // does not pass the others without them (one edit, always), they are not
+  // counted.
   int32_t cheap = word.cheap;
+  if (2 * d - cheap - 2 * pairs <= std::max(1, d)) return static_cast<uint32_t>(std::max(1, d));
   const uint8_t* key = form + kFormHeader + form[0];
   for (uint32_t i = 0; i < key_length; ++i) cheap += kCheapSymbols.of[key[i]];
-  const int32_t pairs = word.pairs + form[0] - static_cast<int32_t>(key_length);
   return static_cast<uint32_t>(std::max({1, d, 2 * d - cheap - 2 * pairs}));
 }
 
