@@ -239,7 +239,7 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
       }
     }
     if (refused) {
-      ResizeKeepingLists(map, 0);
+      if (!map.empty()) ResizeKeepingLists(map, 0);
       ++m_Searches;
       m_LastResultCount = 0;
       m_LastQueryCount = 1;

@@ -428,7 +428,9 @@ struct LazyCandidates {
     float bound;  // its similarity is at most this
     uint32_t text_id;
     uint32_t form;
-    uint32_t least;  // the least cost that gives the bound
+    // The least cost that gives the bound (costs stay below 2 x (255 + 255),
+    // so that the record keeps to 16 bytes for the heap's moves).
+    uint16_t least;
     // Whether the bound has taken the class forms' signatures
     // (SignatureLeastCost) already.
     bool refined = false;

@@ -779,7 +779,8 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     const uint32_t least = edits == kEditsUnknown ? 1 : LeastCost(word, text_form, edits);
     const float similarity_bound = BoundOfLeast(least, std::max<uint32_t>(query_key, text_form[1]));
     if (similarity_bound > 0.0f && similarity_bound >= item_threshold) {
-      lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form, least});
+      lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form,
+                                                     static_cast<uint16_t>(least)});
     }
   });
   std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
@@ -835,7 +836,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
       next.refined = true;
       const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
       if (least > next.least) {
-        next.least = least;
+        next.least = static_cast<uint16_t>(least);
         next.bound = BoundOfLeast(least, LongerKey(store, next));
         if (next.bound <= 0.0f || next.bound < item_threshold) {
           lazy.pending.pop_back();  // not a candidate after all
@@ -1154,7 +1155,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
           if (table[slot].similarity < 0.0f) {
             const recsrch_internal::LazyCandidates::Pending pending{
-                0.0f, table[slot].text, table[slot].form, table[slot].least};
+                0.0f, table[slot].text, table[slot].form,
+                static_cast<uint16_t>(table[slot].least)};
             table[slot].similarity =
                 recsrch_internal::ScoreCandidate(*this, pending, query.item_threshold);
           }
