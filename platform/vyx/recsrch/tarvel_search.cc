@@ -302,32 +302,35 @@ uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const
   if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
   const uint32_t n = form[1];
   const uint8_t* key = form + kFormHeader + form[0];
-  // The text's class signature and blanks and punctuation, and (for a word
-  // with m, w, "rn" or "vv") its own, in one pass without branches.
+  // The text's class signature and blanks and punctuation, in one pass
+  // without branches.
   uint64_t signature = 0;
   int32_t cheap = word.cheap;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t symbol = key[i];
+    const uint8_t plain = ace.GetClassSymbol(symbol);
+    const uint64_t first = kSignatureMasks.first[plain];
+    signature |= (signature & first) != 0 ? kSignatureMasks.second[plain] : first;
+    cheap += kCheapSymbols.of[symbol];
+  }
+  // The rn/m and vv/w steps, counted only where both words can hold their
+  // parts: an "rn" of the text needs an r (its signature says), a "vv" a
+  // second v, and an m or w of the text a normalised form longer than the
+  // key.
+  const bool text_mw = form[0] > form[1];
+  const bool need_rn = word.letters_m > 0 && (signature & kSignatureMasks.first['r']) != 0;
+  const bool need_vv = word.letters_w > 0 && (signature & kSignatureMasks.second['v']) != 0;
+  const bool need_m = word.pairs_rn > 0 && text_mw;
+  const bool need_w = word.pairs_vv > 0 && text_mw;
   int32_t steps = 0;
-  if (word.letters_m == 0 && word.letters_w == 0 && word.pairs_rn == 0 && word.pairs_vv == 0) {
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint8_t symbol = key[i];
-      const uint8_t plain = ace.GetClassSymbol(symbol);
-      const uint64_t first = kSignatureMasks.first[plain];
-      signature |= (signature & first) != 0 ? kSignatureMasks.second[plain] : first;
-      cheap += kCheapSymbols.of[symbol];
-    }
-  } else {
+  if (need_rn || need_vv || need_m || need_w) {
     // Per symbol its letter bits: m and w counted at bits 0 and 1, an n
     // after an r at bit 3 (the r's bit shifted onto it), a v after a v at
     // bit 4; each count in a 16-bit field of `counts`.
     uint64_t counts = 0;
     uint32_t before = 0;
     for (uint32_t i = 0; i < n; ++i) {
-      const uint8_t symbol = key[i];
-      const uint8_t plain = ace.GetClassSymbol(symbol);
-      const uint64_t first = kSignatureMasks.first[plain];
-      signature |= (signature & first) != 0 ? kSignatureMasks.second[plain] : first;
-      cheap += kCheapSymbols.of[symbol];
-      const uint32_t letter = kSignatureMasks.letter[symbol];
+      const uint32_t letter = kSignatureMasks.letter[key[i]];
       const uint32_t pairs = (before << 1) & letter & kLetterN ? 1 : 0;
       counts += (letter & kLetterM) | static_cast<uint64_t>(letter & kLetterW) << 15 |
                 static_cast<uint64_t>(pairs) << 32 |
