@@ -3,6 +3,7 @@
 #include "framework/record_search.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "platform/vyx/recsrch/search_engine.h"
@@ -30,6 +31,45 @@ struct RecordSearch::SearchBuffers {
   std::vector<recsrch_internal::ModuleResult> module_results;
   std::vector<MergedHit> merged;
 };
+
+namespace {
+
+// Result items a caller's map gave up (a map holds as many items as
+// results), kept with their field lists so that a later search fills them
+// instead of allocating new lists. One pool per thread, not per handle: a
+// caller passes one map to several handles in turn (the keyword search asks
+// its keyword stores and its dictionaries), so the items move between them.
+constexpr size_t kMaxSpareItems = 1024;
+
+std::vector<ResMapItem>& SpareItems() {
+  thread_local std::vector<ResMapItem> spare;
+  return spare;
+}
+
+// Gives `map` exactly `size` items, moving those beyond it into the pool
+// (while it has room) and taking new ones from there first (moving an item
+// moves its field list).
+void ResizeKeepingLists(std::vector<ResMapItem>& map, size_t size) {
+  std::vector<ResMapItem>& spare = SpareItems();
+  if (map.size() > size) {
+    const size_t room = kMaxSpareItems - std::min(spare.size(), kMaxSpareItems);
+    const auto end = map.end();
+    const auto kept = map.begin() + static_cast<std::ptrdiff_t>(size);
+    const size_t given_count = std::min(static_cast<size_t>(end - kept), room);
+    const auto given = end - static_cast<std::ptrdiff_t>(given_count);
+    spare.insert(spare.end(), std::make_move_iterator(given), std::make_move_iterator(end));
+    map.erase(kept, end);
+  } else if (map.size() < size) {
+    const auto taken =
+        spare.end() - static_cast<std::ptrdiff_t>(std::min(size - map.size(), spare.size()));
+    map.reserve(size);
+    map.insert(map.end(), std::make_move_iterator(taken), std::make_move_iterator(spare.end()));
+    spare.erase(taken, spare.end());
+    map.resize(size);
+  }
+}
+
+}  // namespace
 
 void RecordSearch::BuffersRelease::operator()(SearchBuffers* buffers) const { delete buffers; }
 
@@ -199,7 +239,7 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
       }
     }
     if (refused) {
-      map.clear();
+      if (!map.empty()) ResizeKeepingLists(map, 0);
       ++m_Searches;
       m_LastResultCount = 0;
       m_LastQueryCount = 1;
@@ -250,11 +290,7 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
   }
   const size_t keep = std::min<size_t>(merged.size(), count);
   results.reserve(keep);
-  if (prepared.want_map) {
-    map.resize(keep);
-  } else {
-    map.clear();
-  }
+  ResizeKeepingLists(map, prepared.want_map ? keep : 0);
   for (size_t k = 0; k < keep; ++k) {
     const recsrch_internal::ModuleResult& module = module_results[merged[k].module];
     const ModuleHit& hit = module.hits[merged[k].hit];

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/record_store.h"
@@ -427,7 +428,12 @@ struct LazyCandidates {
     float bound;  // its similarity is at most this
     uint32_t text_id;
     uint32_t form;
-    uint32_t least;  // the least cost that gives the bound
+    // The least cost that gives the bound (costs stay below 2 x (255 + 255),
+    // so that the record keeps to 16 bytes for the heap's moves).
+    uint16_t least;
+    // Whether the bound has taken the class forms' signatures
+    // (SignatureLeastCost) already.
+    bool refined = false;
   };
   // Scored and not taken yet: a heap whose top is the best (similarity,
   // then text id).
@@ -455,6 +461,10 @@ struct SearchScratch {
   std::vector<Candidate> group;
   std::vector<uint32_t> first;
   std::vector<uint32_t> fill;
+  // The merge of a group's postings: the lists' cursors and their next
+  // postings with the cursor's place.
+  std::vector<IndexListCursor> cursors;
+  std::vector<std::pair<uint32_t, uint32_t>> heads;
 };
 
 // The store's search buffers (made on first use).
@@ -506,6 +516,12 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
 // edit distance.
 uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
                         uint32_t enough = 0xFFFFFFFFu);
+
+// The first bound of PlainLeastCost alone: that of the symbol signatures of
+// the two confusion-class forms (at most their edit distance d' of
+// occurrences lacking either way), at least 1. At most PlainLeastCost's
+// value, for a fraction of its work.
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

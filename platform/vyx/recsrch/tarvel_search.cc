@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <queue>
+#include <functional>
 #include <type_traits>
 
 #include "framework/record_store.h"
@@ -202,11 +202,39 @@ void CountSymbols(const PreparedWord& word) {
 
 }  // namespace
 
-uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
-                        uint32_t enough) {
+namespace {
+
+// Per symbol, the signature bits of its first and second occurrence
+// (AddToSignature without its branch), and whether it is m, w, r, n or v.
+struct SignatureMasks {
+  uint64_t first[256];
+  uint64_t second[256];
+  uint8_t letter[256];
+};
+constexpr uint8_t kLetterM = 1;
+constexpr uint8_t kLetterW = 2;
+constexpr uint8_t kLetterR = 4;
+constexpr uint8_t kLetterN = 8;
+constexpr uint8_t kLetterV = 16;
+inline constexpr SignatureMasks kSignatureMasks = [] {
+  SignatureMasks masks{};
+  for (uint32_t s = 0; s < 256; ++s) {
+    masks.first[s] = 1ull << kSignatureBits.first[s];
+    masks.second[s] = kSignatureBits.second[s] == 0 ? 0 : 1ull << kSignatureBits.second[s];
+  }
+  masks.letter['m'] = kLetterM;
+  masks.letter['w'] = kLetterW;
+  masks.letter['r'] = kLetterR;
+  masks.letter['n'] = kLetterN;
+  masks.letter['v'] = kLetterV;
+  return masks;
+}();
+
+// The word's class masks and signature, made when first needed; false for a
+// word the class bounds do not take (empty or over 64 symbols).
+bool MakeClassMasks(const HorizACE& ace, const PreparedWord& word) {
   const uint32_t m = static_cast<uint32_t>(word.key.size());
-  const uint32_t n = form[1];
-  if (m == 0 || m > kMaxPatternBits) return 1;
+  if (m == 0 || m > kMaxPatternBits) return false;
   CountSymbols(word);
   if (!word.class_masks_made) {
     word.class_masks.assign(256, 0);
@@ -218,6 +246,16 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
     word.class_signature = SymbolSignature(plain, m);
     word.class_masks_made = true;
   }
+  return true;
+}
+
+}  // namespace
+
+uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form,
+                        uint32_t enough) {
+  const uint32_t m = static_cast<uint32_t>(word.key.size());
+  const uint32_t n = form[1];
+  if (!MakeClassMasks(ace, word)) return 1;
   const uint8_t* key = form + kFormHeader + form[0];
   uint8_t plain[256];
   int32_t cheap = word.cheap;
@@ -260,14 +298,77 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+  if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
+  const uint32_t n = form[1];
+  const uint8_t* key = form + kFormHeader + form[0];
+  // The text's class signature and blanks and punctuation, in one pass
+  // without branches.
+  uint64_t signature = 0;
+  int32_t cheap = word.cheap;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t symbol = key[i];
+    const uint8_t plain = ace.GetClassSymbol(symbol);
+    const uint64_t first = kSignatureMasks.first[plain];
+    signature |= (signature & first) != 0 ? kSignatureMasks.second[plain] : first;
+    cheap += kCheapSymbols.of[symbol];
+  }
+  // The rn/m and vv/w steps, counted only where both words can hold their
+  // parts: an "rn" of the text needs an r (its signature says), a "vv" a
+  // second v, and an m or w of the text a normalised form longer than the
+  // key.
+  const bool text_mw = form[0] > form[1];
+  const bool need_rn = word.letters_m > 0 && (signature & kSignatureMasks.first['r']) != 0;
+  const bool need_vv = word.letters_w > 0 && (signature & kSignatureMasks.second['v']) != 0;
+  const bool need_m = word.pairs_rn > 0 && text_mw;
+  const bool need_w = word.pairs_vv > 0 && text_mw;
+  int32_t steps = 0;
+  if (need_rn || need_vv || need_m || need_w) {
+    // Per symbol its letter bits: m and w counted at bits 0 and 1, an n
+    // after an r at bit 3 (the r's bit shifted onto it), a v after a v at
+    // bit 4; each count in a 16-bit field of `counts`.
+    uint64_t counts = 0;
+    uint32_t before = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t letter = kSignatureMasks.letter[key[i]];
+      const uint32_t pairs = (before << 1) & letter & kLetterN ? 1 : 0;
+      counts += (letter & kLetterM) | static_cast<uint64_t>(letter & kLetterW) << 15 |
+                static_cast<uint64_t>(pairs) << 32 |
+                static_cast<uint64_t>((before & letter & kLetterV) != 0) << 48;
+      before = letter;
+    }
+    const int32_t letters_m = static_cast<int32_t>(counts & 0xFFFF);
+    const int32_t letters_w = static_cast<int32_t>((counts >> 16) & 0xFFFF);
+    const int32_t pairs_rn = static_cast<int32_t>((counts >> 32) & 0xFFFF);
+    const int32_t pairs_vv = static_cast<int32_t>(counts >> 48);
+    steps = std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
+            std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+  }
+  // The occurrences one form has and the other lacks (few: counted by
+  // clearing bits, cheaper than a population count without the machine
+  // instruction).
+  auto bits = [](uint64_t value) {
+    int32_t count = 0;
+    for (; value != 0; value &= value - 1) ++count;
+    return count;
+  };
+  const int32_t lacking = std::max(bits(word.class_signature & ~signature),
+                                   bits(signature & ~word.class_signature));
+  return static_cast<uint32_t>(std::max(1, 2 * lacking - cheap - 3 * steps));
+}
+
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
   CountSymbols(word);
   const int32_t d = static_cast<int32_t>(edits);
   const uint32_t key_length = form[1];
+  const int32_t pairs = word.pairs + form[0] - static_cast<int32_t>(key_length);
+  // The text's blanks and punctuation only lower the third term: when it
+  // does not pass the others without them (one edit, always), they are not
+  // counted.
   int32_t cheap = word.cheap;
+  if (2 * d - cheap - 2 * pairs <= std::max(1, d)) return static_cast<uint32_t>(std::max(1, d));
   const uint8_t* key = form + kFormHeader + form[0];
   for (uint32_t i = 0; i < key_length; ++i) cheap += kCheapSymbols.of[key[i]];
-  const int32_t pairs = word.pairs + form[0] - static_cast<int32_t>(key_length);
   return static_cast<uint32_t>(std::max({1, d, 2 * d - cheap - 2 * pairs}));
 }
 
@@ -580,6 +681,14 @@ uint32_t TextOfForm(const TarvelIndex& index, uint32_t offset) {
          static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
 }
 
+// The similarity of a text whose cost is `least`, `longer` being the
+// longer key length, computed as the similarity itself is: a bound of the
+// similarity when `least` bounds the cost.
+float BoundOfLeast(uint32_t least, uint32_t longer) {
+  const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
+  return bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+}
+
 // The heap orders of LazyCandidates.
 bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
 bool BoundBelow(const LazyCandidates::Pending& a, const LazyCandidates::Pending& b) {
@@ -668,15 +777,13 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     // identical text is marked already).
     if (index.text_stamp[text_id] == epoch) return;
     index.text_stamp[text_id] = epoch;
-    // The bound: the similarity of the least cost the distance allows,
-    // computed as the similarity itself is.
+    // The bound: the similarity of the least cost the distance allows.
     const uint8_t* text_form = index.forms.data() + form;
     const uint32_t least = edits == kEditsUnknown ? 1 : LeastCost(word, text_form, edits);
-    const uint32_t longer = std::max<uint32_t>(query_key, text_form[1]);
-    const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
-    const float similarity_bound = bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+    const float similarity_bound = BoundOfLeast(least, std::max<uint32_t>(query_key, text_form[1]));
     if (similarity_bound > 0.0f && similarity_bound >= item_threshold) {
-      lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form, least});
+      lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form,
+                                                     static_cast<uint16_t>(least)});
     }
   });
   std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
@@ -701,14 +808,50 @@ float BestStillPossible(const LazyCandidates& lazy) {
   return best;
 }
 
+namespace {
+
+const uint8_t* Form(Tarvel& store, const LazyCandidates::Pending& candidate) {
+  return store.GetIndex()->forms.data() + candidate.form;
+}
+
+// The longer key length of the word and a candidate.
+uint32_t LongerKey(Tarvel& store, const LazyCandidates::Pending& candidate) {
+  return std::max<uint32_t>(static_cast<uint32_t>(ScratchOf(store).word.key.size()),
+                            Form(store, candidate)[1]);
+}
+
+}  // namespace
+
 bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
                std::vector<Candidate>& group) {
   group.clear();
+  const HorizACE& ace = *store.GetACEPtr();
+  const PreparedWord& word = ScratchOf(store).word;
   // Score candidates until none left unscored can reach the best scored one.
   while (!lazy.pending.empty() &&
          (lazy.known.empty() || lazy.pending.front().bound >= lazy.known.front().similarity)) {
     std::pop_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
-    const LazyCandidates::Pending next = lazy.pending.back();
+    LazyCandidates::Pending next = lazy.pending.back();
+    if (!next.refined) {
+      // First the bound of the class forms' signatures (a fraction of the
+      // cost's work): a candidate it puts below the best scored one waits
+      // with that bound, and most never need their cost.
+      next.refined = true;
+      const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
+      if (least > next.least) {
+        next.least = static_cast<uint16_t>(least);
+        next.bound = BoundOfLeast(least, LongerKey(store, next));
+        if (next.bound <= 0.0f || next.bound < item_threshold) {
+          lazy.pending.pop_back();  // not a candidate after all
+          continue;
+        }
+        if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
+          lazy.pending.back() = next;
+          std::push_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
+          continue;
+        }
+      }
+    }
     lazy.pending.pop_back();
     const float similarity = ScoreCandidate(store, next, item_threshold);
     if (similarity == 0.0f) continue;
@@ -902,9 +1045,17 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         hits.push_back(hit);
         std::push_heap(hits.begin(), hits.end(), ranks_before);
       } else if (ranks_before(hit, hits.front())) {
-        std::pop_heap(hits.begin(), hits.end(), ranks_before);
-        hits.back() = hit;
-        std::push_heap(hits.begin(), hits.end(), ranks_before);
+        // The new hit takes the worst one's place at the top and sinks to
+        // its own (one pass where a pop and a push would take two).
+        const size_t size = hits.size();
+        size_t at = 0;
+        for (size_t child = 1; child < size; child = 2 * at + 1) {
+          if (child + 1 < size && ranks_before(hits[child], hits[child + 1])) ++child;
+          if (!ranks_before(hit, hits[child])) break;
+          hits[at] = hits[child];
+          at = child;
+        }
+        hits[at] = hit;
       }
     };
     while (!done) {
@@ -943,21 +1094,30 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           add(cursor.Peek());
         }
       } else {
-        // Merge the postings of the group in record order.
-        using Head = std::pair<uint32_t, size_t>;
-        std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
-        std::vector<IndexListCursor> cursors;
-        cursors.reserve(group.size());
+        // Merge the postings of the group in record order (a heap of the
+        // lists' next postings whose top is the smallest).
+        std::vector<std::pair<uint32_t, uint32_t>>& heads = scratch.heads;
+        std::vector<IndexListCursor>& cursors = scratch.cursors;
+        const std::greater<std::pair<uint32_t, uint32_t>> later;
+        heads.clear();
+        cursors.clear();
         for (const Candidate& candidate : group) {
           cursors.emplace_back(m_CodeField->GetList(candidate.text_id));
-          if (!cursors.back().Done()) heads.emplace(cursors.back().Peek(), cursors.size() - 1);
+          if (cursors.back().Done()) continue;
+          heads.emplace_back(cursors.back().Peek(), static_cast<uint32_t>(cursors.size() - 1));
+          std::push_heap(heads.begin(), heads.end(), later);
         }
         while (!heads.empty() && !done) {
-          const auto [posting, which] = heads.top();
-          heads.pop();
+          std::pop_heap(heads.begin(), heads.end(), later);
+          const auto [posting, which] = heads.back();
           IndexListCursor& cursor = cursors[which];
           cursor.Advance();
-          if (!cursor.Done()) heads.emplace(cursor.Peek(), which);
+          if (cursor.Done()) {
+            heads.pop_back();
+          } else {
+            heads.back() = {cursor.Peek(), which};
+            std::push_heap(heads.begin(), heads.end(), later);
+          }
           add(posting);
         }
       }
@@ -998,7 +1158,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
           if (table[slot].similarity < 0.0f) {
             const recsrch_internal::LazyCandidates::Pending pending{
-                0.0f, table[slot].text, table[slot].form, table[slot].least};
+                0.0f, table[slot].text, table[slot].form,
+                static_cast<uint16_t>(table[slot].least)};
             table[slot].similarity =
                 recsrch_internal::ScoreCandidate(*this, pending, query.item_threshold);
           }

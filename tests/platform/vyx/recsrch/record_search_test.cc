@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vyx {
@@ -67,6 +68,13 @@ Outcome Search(RecordSearch& search, const std::vector<std::wstring>& query, uin
   EXPECT_EQ(found, outcome.results.size());
   EXPECT_EQ(outcome.map.size(), outcome.results.size());
   return outcome;
+}
+
+// A result's matched fields as (field, item) pairs.
+std::vector<std::pair<int, int>> Pairs(const ResMapItem& item) {
+  std::vector<std::pair<int, int>> pairs;
+  for (const _FandQ& entry : item.GetFQVector()) pairs.emplace_back(entry.first, entry.second);
+  return pairs;
 }
 
 TEST(RecordSearchTest, FlagHelpers) {
@@ -275,37 +283,61 @@ TEST(RecordSearchTest, ModulesAreSearchedAsOne) {
 
 TEST(RecordSearchTest, ResultListsAreRewrittenWhenReused) {
   // The caller's result lists are kept between searches and refilled in
-  // place: each search's answer stands as if the lists had been empty.
+  // place, also when they go to another handle in turn (the keyword search
+  // asks its keyword stores and its dictionaries with the same lists): each
+  // search's answer stands as it does in empty lists.
   SearchPtr search = KeywordStore();
+  SearchPtr other = NewSearch();
+  const std::vector<std::vector<std::wstring>> texts = {
+      {L"amount", L"total"}, {L"amounts"}, {L"amount", L"sum", L"amount"}, {L"date", L"amount"}};
+  for (size_t i = 0; i < texts.size(); ++i)
+    other->InsertRecord(texts[i], Types(texts[i].size()), static_cast<uint32_t>(10 + i), 0);
+  other->FixateAll();
   std::vector<ResItem> results;
   std::vector<ResMapItem> map;
   struct Row {
+    bool keywords;  // the keyword store (value 1), else the other (value 0)
     const wchar_t* word;
     eSearchResultType result_type;
     std::vector<uint32_t> records;
     std::vector<size_t> field_counts;  // per result, with result type 2
   };
   const Row rows[] = {
-      {L"amount", SearchResultItemsAndMap, {3}, {2}},   // a word twice in one record
-      {L"invoice", SearchResultItemsAndMap, {0, 1}, {1, 1}},
-      {L"total", SearchResultItemsAndMap, {2}, {1}},    // fewer results than before
-      {L"invoice", SearchResultItems, {0, 1}, {}},      // no map at all
-      {L"xylophone", SearchResultItemsAndMap, {}, {}},  // nothing found
-      {L"amount", SearchResultItemsAndMap, {3}, {2}},
+      {true, L"amount", SearchResultItemsAndMap, {3}, {2}},  // a word twice in one record
+      {true, L"invoice", SearchResultItemsAndMap, {0, 1}, {1, 1}},
+      {false, L"amount", SearchResultItemsAndMap, {11, 10, 13, 12}, {1, 1, 1, 2}},
+      {true, L"total", SearchResultItemsAndMap, {2}, {1}},  // fewer results than before
+      {false, L"amount", SearchResultItemsAndMap, {11, 10, 13, 12}, {1, 1, 1, 2}},
+      {true, L"invoice", SearchResultItems, {0, 1}, {}},      // no map at all
+      {false, L"total", SearchResultItemsAndMap, {10}, {1}},
+      {true, L"xylophone", SearchResultItemsAndMap, {}, {}},  // nothing found
+      {false, L"xylophone", SearchResultItemsAndMap, {}, {}},
+      {false, L"sum", SearchResultItemsAndMap, {12}, {1}},
+      {true, L"amount", SearchResultItemsAndMap, {3}, {2}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.word, row.word + std::wcslen(row.word)));
-    const unsigned found = search->SearchForRecord({row.word}, {}, {}, {}, 1, QueryTypeRecord, 50,
-                                                   0.1f, results, map, row.result_type);
+    SCOPED_TRACE(std::string(row.word, row.word + std::wcslen(row.word)) +
+                 (row.keywords ? " in the keywords" : " in the other store"));
+    RecordSearch& store = row.keywords ? *search : *other;
+    const uint32_t value = row.keywords ? 1 : 0;
+    const unsigned found = store.SearchForRecord({row.word}, {}, {}, {}, value, QueryTypeRecord,
+                                                 50, 0.1f, results, map, row.result_type);
+    std::vector<ResItem> fresh_results;
+    std::vector<ResMapItem> fresh_map;
+    store.SearchForRecord({row.word}, {}, {}, {}, value, QueryTypeRecord, 50, 0.1f, fresh_results,
+                          fresh_map, row.result_type);
     ASSERT_EQ(found, row.records.size());
     ASSERT_EQ(results.size(), row.records.size());
     ASSERT_EQ(map.size(), row.field_counts.size());
+    ASSERT_EQ(fresh_map.size(), map.size());
     for (size_t k = 0; k < row.records.size(); ++k) {
       EXPECT_EQ(results[k].GetRecID(), row.records[k]);
+      EXPECT_EQ(results[k].GetScore(), fresh_results[k].GetScore());
       if (row.field_counts.empty()) continue;
       EXPECT_EQ(map[k].GetRecID(), row.records[k]);
       EXPECT_EQ(map[k].GetScore(), results[k].GetScore());
       EXPECT_EQ(map[k].GetFQVector().size(), row.field_counts[k]);
+      EXPECT_EQ(Pairs(map[k]), Pairs(fresh_map[k]));
     }
   }
   // A refused search leaves both lists empty.

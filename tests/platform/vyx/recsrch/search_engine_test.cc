@@ -285,7 +285,8 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   // The search trusts three bounds of the weighted cost: the one-gap
   // alignment never costs less, and the cost is never below what the edit
   // distance of the normalised forms allows (LeastCost), nor below what that
-  // of the words written by confusion class allows (PlainLeastCost). Words
+  // of the words written by confusion class allows (PlainLeastCost, and its
+  // signatures' bound SignatureLeastCost). Words
   // with punctuation, blanks, m and w, rn and vv, and OCR confusions, against
   // edited copies of themselves.
   std::mt19937 random(23);
@@ -311,6 +312,7 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   recsrch_internal::PreparedWord word;
   size_t equal = 0;
   size_t stopped_early = 0;
+  size_t signature_lifted = 0;
   for (size_t w = 0; w < words.size(); ++w) {
     recsrch_internal::PrepareWord(store, words[w], word);
     if (!word.approx) continue;
@@ -331,6 +333,12 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
       EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
       const uint32_t plain = recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form);
       EXPECT_LE(plain, cost);
+      // The signatures' bound alone (which the single-item path takes before
+      // scoring a candidate) is never above the full one.
+      const uint32_t signature =
+          recsrch_internal::SignatureLeastCost(*store.GetACEPtr(), word, form);
+      EXPECT_LE(signature, plain);
+      if (signature > 1) ++signature_lifted;
       // Told what is enough, the bound may stop early at a value that reaches
       // it, never above the full bound.
       for (uint32_t enough = 1; enough <= aligned; ++enough) {
@@ -347,6 +355,7 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   }
   EXPECT_GT(equal, words.size());  // the alignment usually is the cheapest
   EXPECT_GT(stopped_early, 0u);      // the early value was taken somewhere
+  EXPECT_GT(signature_lifted, 0u);   // the signatures' bound was above 1 somewhere
 }
 
 TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
