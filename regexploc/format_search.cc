@@ -113,7 +113,41 @@ void PruneGroup(std::vector<size_t>& group, const std::vector<SearchHit>& hits,
   }
 }
 
+// The value in hundredths, rounded to the nearest: false for a value it
+// cannot give exactly (negative, not below 10^13, NaN) or exactly halfway
+// between two hundredths. A double is m x 2^e with a whole m below 2^53, so
+// 100 x m fits 64 bits and the rounding is one shift.
+bool HundredthsOf(double value, uint64_t* hundredths) {
+  if (!(value >= 0.0 && value < 1e13) || std::signbit(value)) return false;
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const uint64_t scaled = (exponent == 0 ? fraction : fraction | uint64_t{1} << 52) * 100;
+  // Below 10^13 the value is below 2^52: at least one bit is shifted out.
+  const int shift = 1075 - (exponent == 0 ? 1 : exponent);
+  if (shift >= 64) {
+    *hundredths = 0;  // 100 x m is below 2^60, far below half of 2^shift
+    return true;
+  }
+  const uint64_t remainder = scaled & ((uint64_t{1} << shift) - 1);
+  const uint64_t half = uint64_t{1} << (shift - 1);
+  if (remainder == half) return false;
+  *hundredths = (scaled >> shift) + (remainder > half ? 1 : 0);
+  return true;
+}
+
+// The value with two decimals, as std::to_chars writes it in fixed notation.
 void AppendNumber(std::wstring* text, double value) {
+  uint64_t hundredths = 0;
+  if (HundredthsOf(value, &hundredths)) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 3, hundredths / 100);
+    *result.ptr++ = '.';
+    *result.ptr++ = static_cast<char>('0' + hundredths % 100 / 10);
+    *result.ptr++ = static_cast<char>('0' + hundredths % 10);
+    text->append(buffer, result.ptr);
+    return;
+  }
   char buffer[400];
   const auto result =
       std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
@@ -203,6 +237,7 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     if (keyword.weight > 0.0) ++m_PositiveKeywords;
   }
   if (keywords.empty()) return;
+  m_Best.assign(keywords.size(), std::numeric_limits<double>::quiet_NaN());
   const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
   m_Pages.resize(static_cast<size_t>(std::max(page_count, 0)));
   for (size_t i = 0; i < hits->size(); ++i) {
@@ -214,6 +249,16 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     PageIndex& page = m_Pages[static_cast<size_t>(hit.page)];
     if (page.hits.empty()) {
       page.width = document->GetPage(static_cast<unsigned>(hit.page))->GetWidth();
+      page.spans.assign(keywords.size(), FactorSpan{std::numeric_limits<double>::infinity(),
+                                                    -std::numeric_limits<double>::infinity(),
+                                                    false});
+    }
+    FactorSpan& span = page.spans[static_cast<size_t>(hit.keyword_index)];
+    if (std::isnan(hit.factor)) {
+      span.any_nan = true;
+    } else {
+      span.low = std::min(span.low, hit.factor);
+      span.high = std::max(span.high, hit.factor);
     }
     int64_t limit = -1;
     if (keyword->distance == eKeywordDistanceThirdOfPage) limit = page.width / 3;
@@ -221,7 +266,8 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     const bool fits =
         Fits32(int64_t{hit.top} + hit.height) && Fits32(int64_t{hit.left} + hit.width);
     page.hits.push_back(PageHit{PlaceOf(hit), keyword->relation, keyword->distance, limit,
-                                hit.factor, keyword->weight, i, fits});
+                                hit.factor, keyword->weight, i,
+                                static_cast<uint32_t>(hit.keyword_index), fits});
   }
   for (const RegExpMatch& match : matches) {
     if (match.page < 0 || match.page >= page_count) continue;
@@ -231,6 +277,14 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
   size_t most_hits = 0;
   for (PageIndex& page : m_Pages) {
     most_hits = std::max(most_hits, page.hits.size());
+    if (page.hits.size() > kFewHits) {
+      const size_t words = (page.hits.size() + 63) / 64;
+      page.keyword_bits.assign(keywords.size() * words, 0);
+      for (size_t position = 0; position < page.hits.size(); ++position) {
+        page.keyword_bits[page.hits[position].keyword * words + position / 64] |=
+            uint64_t{1} << (position % 64);
+      }
+    }
     for (size_t position = 0; position < page.hits.size(); ++position) {
       const PageHit& facts = page.hits[position];
       const int32_t relation = facts.relation & kAnyRelation;
@@ -337,23 +391,47 @@ void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) 
   }
 }
 
-void MatchScorer::Count(const PageIndex& page, const PageHit& facts, double quality,
-                        bool check_gap, RegExpMatch* match, bool* counted) {
-  // A hit farther above or below than its class allows fails the distance
-  // test whatever its relation: the cheap test first.
-  if (check_gap && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) return;
-  if (!RelationHolds(facts.relation, facts.place, *match)) return;
-  // The page height is not read by the distance test.
-  if (!CheckDistance(facts.place, *match, facts.distance, page.width, 0, page.matches)) return;
-  SearchHit& hit = (*m_Hits)[facts.index];
+bool MatchScorer::Visit(const PageIndex& page, const PageHit& facts, double quality,
+                        bool reached, RegExpMatch* match) {
   const double addend = quality * facts.factor * facts.weight;
-  if (KeywordAlredayUsed(*match, hit, addend)) return;
+  // A hit whose keyword already gave at least as much does not count:
+  // one comparison instead of the tests.
+  double& best = m_Best[facts.keyword];
+  if (best >= addend) return false;
+  if (!reached && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) {
+    // A hit farther above or below than its class allows fails the distance
+    // test whatever its relation: the cheap test first.
+    return false;
+  }
+  if (!RelationHolds(facts.relation, facts.place, *match)) return false;
+  // The page height is not read by the distance test.
+  if (!CheckDistance(facts.place, *match, facts.distance, page.width, 0, page.matches)) {
+    return false;
+  }
+  SearchHit& hit = (*m_Hits)[facts.index];
+  // A hit of another keyword with the same text that gave at least as much.
+  for (const UsedKeywordHit& used : match->keyword_hits) {
+    if (used.used_addend >= addend && used.hit->text == hit.text) return false;
+  }
   hit.used_addend = addend;
   // Room for a few counted hits at once, not by doubling from one.
   if (match->keyword_hits.capacity() == 0) match->keyword_hits.reserve(kCountedRoom);
   match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
   match->score += Clamp(addend);
-  *counted = true;
+  // Not blocked, so the addend is above the best so far (or there was none).
+  if (!std::isnan(addend)) best = addend;
+  m_Touched.push_back(facts.keyword);
+  return true;
+}
+
+bool MatchScorer::KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const {
+  const FactorSpan& span = page.spans[keyword];
+  if (span.any_nan) return false;
+  // The addend, quality x factor x weight rounded twice, moves one way with
+  // the factor, so no hit of the keyword gives more than one of the ends.
+  const double weight = m_Keywords[keyword].weight;
+  const double best = m_Best[keyword];
+  return best >= quality * span.low * weight && best >= quality * span.high * weight;
 }
 
 void MatchScorer::Score(RegExpMatch* match) {
@@ -367,35 +445,57 @@ void MatchScorer::Score(RegExpMatch* match) {
     const int64_t bottom = int64_t{match->top} + match->height;
     const MatchReach reach{match->top, bottom, match->line,
                            match->source_alternative != nullptr ? match->last_line : match->line};
+    // Hits the match counted before: their keywords' addends so far.
+    for (const UsedKeywordHit& used : match->keyword_hits) {
+      const int32_t keyword = used.hit->keyword_index;
+      if (keyword < 0 || static_cast<size_t>(keyword) >= m_Best.size()) continue;
+      double& best = m_Best[static_cast<size_t>(keyword)];
+      if (!(best >= used.used_addend) && !std::isnan(used.used_addend)) best = used.used_addend;
+      m_Touched.push_back(static_cast<uint32_t>(keyword));
+    }
     if (page.hits.empty()) {
       // Nothing to count.
     } else if (!Fits32(bottom) || !Fits32(int64_t{match->left} + match->width)) {
       // Edges beyond 32 bits: every hit through the full tests.
-      for (const PageHit& facts : page.hits) Count(page, facts, quality, true, match, &counted);
+      for (const PageHit& facts : page.hits) counted |= Visit(page, facts, quality, false, match);
     } else if (page.hits.size() <= kFewHits) {
       for (const PageHit& facts : page.hits) {
-        if (!facts.fits) {
-          Count(page, facts, quality, true, match, &counted);
-        } else if (Reaches(facts, reach)) {
-          Count(page, facts, quality, false, match, &counted);
-        }
+        if (facts.fits && !Reaches(facts, reach)) continue;
+        counted |= Visit(page, facts, quality, facts.fits, match);
       }
     } else {
-      MarkReachable(page, reach);
-      // The marked hits in list order: the counting depends on it.
+      // The matches of one line usually share the reach: marked once.
+      if (m_Marked != &page || !(m_MarkedReach == reach)) {
+        MarkReachable(page, reach);
+        m_Marked = &page;
+        m_MarkedReach = reach;
+      }
       const size_t words = (page.hits.size() + 63) / 64;
+      m_Live.assign(m_Marks.begin(), m_Marks.begin() + static_cast<std::ptrdiff_t>(words));
+      // The marked hits in list order: the counting depends on it.
       for (size_t word = 0; word < words; ++word) {
-        for (uint64_t bits = m_Marks[word]; bits != 0; bits &= bits - 1) {
+        uint64_t bits = m_Live[word];
+        while (bits != 0) {
           const PageHit& facts =
               page.hits[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
-          if (!facts.fits) {
-            Count(page, facts, quality, true, match, &counted);
-          } else if (Reaches(facts, reach)) {
-            Count(page, facts, quality, false, match, &counted);
+          bits &= bits - 1;
+          if (facts.fits && !Reaches(facts, reach)) continue;
+          if (!Visit(page, facts, quality, facts.fits, match)) continue;
+          counted = true;
+          if (!KeywordDone(page, facts.keyword, quality)) continue;
+          // None of the keyword's other hits can count now: not visited.
+          const uint64_t* keyword_bits = &page.keyword_bits[facts.keyword * words];
+          bits &= ~keyword_bits[word];
+          for (size_t later = word + 1; later < words; ++later) {
+            m_Live[later] &= ~keyword_bits[later];
           }
         }
       }
     }
+    for (const uint32_t keyword : m_Touched) {
+      m_Best[keyword] = std::numeric_limits<double>::quiet_NaN();
+    }
+    m_Touched.clear();
   }
   if (counted) {
     if (!has_keywords) match->score = capped_quality;
@@ -796,6 +896,10 @@ bool FieldAdmission::IsBetter(int32_t page_nr, const SlotFacts& facts) {
 
 std::wstring CreateKeywordString(const std::vector<SearchHit>& hits) {
   std::wstring text;
+  // The texts and about 40 characters of numbers a hit: one allocation.
+  size_t room = 0;
+  for (const SearchHit& hit : hits) room += hit.text.size() + 48;
+  text.reserve(room);
   for (size_t i = 0; i < hits.size(); ++i) {
     const SearchHit& hit = hits[i];
     if (i > 0) text += kKeywordSeparator;
