@@ -14,6 +14,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -136,6 +137,18 @@ bool HundredthsOf(double value, uint64_t* hundredths) {
   return true;
 }
 
+// Appends ASCII characters widened one by one (appending the narrow range
+// itself would first make a wide string of it).
+void AppendAscii(std::wstring* text, const char* first, const char* last) {
+  wchar_t wide[64];
+  while (first != last) {
+    const size_t count = std::min<size_t>(static_cast<size_t>(last - first), std::size(wide));
+    std::copy_n(first, count, wide);
+    text->append(wide, count);
+    first += count;
+  }
+}
+
 // The value with two decimals, as std::to_chars writes it in fixed notation.
 void AppendNumber(std::wstring* text, double value) {
   uint64_t hundredths = 0;
@@ -145,19 +158,19 @@ void AppendNumber(std::wstring* text, double value) {
     *result.ptr++ = '.';
     *result.ptr++ = static_cast<char>('0' + hundredths % 100 / 10);
     *result.ptr++ = static_cast<char>('0' + hundredths % 10);
-    text->append(buffer, result.ptr);
+    AppendAscii(text, buffer, result.ptr);
     return;
   }
   char buffer[400];
   const auto result =
       std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
-  text->append(buffer, result.ptr);
+  AppendAscii(text, buffer, result.ptr);
 }
 
 void AppendNumber(std::wstring* text, int32_t value) {
   char buffer[16];
   const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  text->append(buffer, result.ptr);
+  AppendAscii(text, buffer, result.ptr);
 }
 
 }  // namespace
@@ -209,6 +222,9 @@ constexpr size_t kCountedRoom = 4;
 // Up to this many hits found by the relation, the index does not look for
 // a narrower set by the vertical limit.
 constexpr size_t kFewMarks = 4;
+// Up to this many words of hits on a page, a range of a sorted table is
+// marked from the bits of its prefixes (memory: a page's words per entry).
+constexpr size_t kPrefixWords = 8;
 
 bool Fits32(int64_t value) {
   return value >= std::numeric_limits<int32_t>::min() &&
@@ -300,7 +316,8 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
         return g.relation == relation && g.limit == facts.limit;
       });
       if (group == page.groups.end()) {
-        page.groups.push_back(HitGroup{relation, facts.limit, height, height, {}, {}});
+        page.groups.push_back(
+              HitGroup{relation, facts.limit, height, height, {}, {}, {}, {}, 0, {}});
         group = page.groups.end() - 1;
       }
       group->min_height = std::min(group->min_height, height);
@@ -311,9 +328,33 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
       }
     }
     const auto by_key = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+    const size_t words = (page.hits.size() + 63) / 64;
+    const auto prefixes = [words](const std::vector<Keyed>& table, std::vector<uint64_t>* bits) {
+      bits->assign((table.size() + 1) * words, 0);
+      for (size_t k = 0; k < table.size(); ++k) {
+        uint64_t* next = bits->data() + (k + 1) * words;
+        std::copy_n(next - words, words, next);
+        next[table[k].position / 64] |= uint64_t{1} << (table[k].position % 64);
+      }
+    };
     for (HitGroup& group : page.groups) {
       std::stable_sort(group.by_top.begin(), group.by_top.end(), by_key);
       std::stable_sort(group.by_line.begin(), group.by_line.end(), by_key);
+      if (page.hits.size() > kFewHits && words <= kPrefixWords) {
+        prefixes(group.by_top, &group.top_prefix);
+        prefixes(group.by_line, &group.line_prefix);
+      }
+      const std::vector<Keyed>& lines = group.by_line;
+      if (page.hits.size() > kFewHits && !lines.empty() &&
+          lines.back().key - lines.front().key < static_cast<int64_t>(4 * lines.size() + 64)) {
+        group.first_line = lines.front().key;
+        group.line_starts.resize(static_cast<size_t>(lines.back().key - group.first_line) + 2);
+        size_t k = 0;
+        for (size_t i = 0; i < group.line_starts.size(); ++i) {
+          while (k < lines.size() && lines[k].key < group.first_line + static_cast<int64_t>(i)) ++k;
+          group.line_starts[i] = static_cast<uint32_t>(k);
+        }
+      }
     }
   }
   m_Marks.assign((most_hits + 63) / 64, 0);
@@ -337,13 +378,37 @@ inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) 
          ((facts.relation & kBelowRelations) != 0 && line > reach.below_line);
 }
 
+size_t MatchScorer::EntriesBefore(const HitGroup& group, int64_t line) {
+  if (group.line_starts.empty()) {
+    return static_cast<size_t>(
+        std::lower_bound(group.by_line.begin(), group.by_line.end(), line,
+                         [](const Keyed& entry, int64_t key) { return entry.key < key; }) -
+        group.by_line.begin());
+  }
+  if (line <= group.first_line) return 0;
+  const int64_t i = line - group.first_line;
+  if (i >= static_cast<int64_t>(group.line_starts.size())) return group.by_line.size();
+  return group.line_starts[static_cast<size_t>(i)];
+}
+
 void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) {
   const int64_t top = reach.top;
   const int64_t bottom = reach.bottom;
   const int64_t line = reach.line;
   const int64_t below_line = reach.below_line;
-  std::fill_n(m_Marks.begin(), (page.hits.size() + 63) / 64, uint64_t{0});
-  const auto mark = [this](const std::vector<Keyed>& table, std::pair<size_t, size_t> range) {
+  const size_t words = (page.hits.size() + 63) / 64;
+  std::fill_n(m_Marks.begin(), words, uint64_t{0});
+  const auto mark = [this, words](const std::vector<Keyed>& table,
+                                  const std::vector<uint64_t>& prefix,
+                                  std::pair<size_t, size_t> range) {
+    if (!prefix.empty() && range.second - range.first > words) {
+      // Each position stands once in the table: the range's bits are those
+      // of its end's prefix that its start's prefix lacks.
+      const uint64_t* end = prefix.data() + range.second * words;
+      const uint64_t* start = prefix.data() + range.first * words;
+      for (size_t word = 0; word < words; ++word) m_Marks[word] |= end[word] & ~start[word];
+      return;
+    }
     for (size_t k = range.first; k < range.second; ++k) {
       const uint32_t position = table[k].position;
       m_Marks[position / 64] |= uint64_t{1} << (position % 64);
@@ -359,11 +424,9 @@ void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) 
       same_line = KeysWithin(group.by_top, top - std::max<int64_t>(group.max_height, 0),
                              std::max(top, bottom));
     }
-    if ((group.relation & kAboveRelations) != 0) {
-      above = KeysWithin(group.by_line, std::numeric_limits<int64_t>::min(), line - 1);
-    }
+    if ((group.relation & kAboveRelations) != 0) above = {0, EntriesBefore(group, line)};
     if ((group.relation & kBelowRelations) != 0) {
-      below = KeysWithin(group.by_line, below_line + 1, std::numeric_limits<int64_t>::max());
+      below = {EntriesBefore(group, below_line + 1), group.by_line.size()};
     }
     const size_t by_relation = (same_line.second - same_line.first) +
                                (above.second - above.first) + (below.second - below.first);
@@ -378,13 +441,13 @@ void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) 
           KeysWithin(group.by_top, std::min(bottom - limit, top - limit - group.max_height),
                      std::max(bottom + limit, top + limit - group.min_height));
       if (near.second - near.first <= by_relation) {
-        mark(group.by_top, near);
+        mark(group.by_top, group.top_prefix, near);
         continue;
       }
     }
-    mark(group.by_top, same_line);
-    mark(group.by_line, above);
-    mark(group.by_line, below);
+    mark(group.by_top, group.top_prefix, same_line);
+    mark(group.by_line, group.line_prefix, above);
+    mark(group.by_line, group.line_prefix, below);
   }
   for (const uint32_t position : page.loose) {
     m_Marks[position / 64] |= uint64_t{1} << (position % 64);

@@ -107,7 +107,19 @@ class MatchScorer {
     int64_t max_height;
     std::vector<Keyed> by_top;
     std::vector<Keyed> by_line;  // only for a relation above or below
+    // On a page of a few words of hits: the positions of the first k
+    // entries of by_top (and of by_line) as bits, for k from 0 to their
+    // count, each a page's words; a range of entries is marked word by word.
+    std::vector<uint64_t> top_prefix;
+    std::vector<uint64_t> line_prefix;
+    // The entries of by_line before line first_line + i are the first
+    // line_starts[i], for i from 0 to one past its last line; empty when
+    // its lines spread much wider than its entries.
+    int64_t first_line = 0;
+    std::vector<uint32_t> line_starts;
   };
+  // The number of entries of the group's by_line before `line`.
+  static size_t EntriesBefore(const HitGroup& group, int64_t line);
   struct PageIndex {
     int32_t width = 0;
     std::vector<PageHit> hits;  // in list order

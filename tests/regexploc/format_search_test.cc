@@ -430,6 +430,9 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
       hit.left = pick(lefts) + offset;
       hit.line = random() % 3 == 0 ? static_cast<int32_t>(random() % 60)
                                    : near.line + static_cast<int32_t>(random() % 7) - 3;
+      // Now and then a line far below the others (the page's lines then
+      // spread too wide for a table by line).
+      if (random() % 60 == 0) hit.line = 100000 + static_cast<int32_t>(random() % 1000);
       const int32_t pages[] = {near.page, near.page, near.page, near.page, 1, 5};
       hit.page = pick(pages);
       hit.keyword_index = static_cast<int32_t>(random() % (keyword_count + 1)) - 1 +
