@@ -14,7 +14,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -137,40 +136,40 @@ bool HundredthsOf(double value, uint64_t* hundredths) {
   return true;
 }
 
-// Appends ASCII characters widened one by one (appending the narrow range
-// itself would first make a wide string of it).
-void AppendAscii(std::wstring* text, const char* first, const char* last) {
-  wchar_t wide[64];
-  while (first != last) {
-    const size_t count = std::min<size_t>(static_cast<size_t>(last - first), std::size(wide));
-    std::copy_n(first, count, wide);
-    text->append(wide, count);
-    first += count;
+// Writes the whole number in decimals, as std::to_chars does; returns the
+// end of what it wrote (at most 21 characters).
+wchar_t* WriteDecimal(wchar_t* out, int64_t value) {
+  uint64_t magnitude = static_cast<uint64_t>(value);
+  if (value < 0) {
+    *out++ = L'-';
+    magnitude = 0 - magnitude;
   }
+  wchar_t digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
-// The value with two decimals, as std::to_chars writes it in fixed notation.
-void AppendNumber(std::wstring* text, double value) {
+// The characters std::to_chars writes for the value in fixed notation with
+// two decimals; `out` has room for kFixedRoom of them.
+constexpr size_t kFixedRoom = 400;
+wchar_t* WriteFixed2(wchar_t* out, double value) {
   uint64_t hundredths = 0;
   if (HundredthsOf(value, &hundredths)) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 3, hundredths / 100);
-    *result.ptr++ = '.';
-    *result.ptr++ = static_cast<char>('0' + hundredths % 100 / 10);
-    *result.ptr++ = static_cast<char>('0' + hundredths % 10);
-    AppendAscii(text, buffer, result.ptr);
-    return;
+    out = WriteDecimal(out, static_cast<int64_t>(hundredths / 100));
+    *out++ = L'.';
+    *out++ = static_cast<wchar_t>(L'0' + hundredths % 100 / 10);
+    *out++ = static_cast<wchar_t>(L'0' + hundredths % 10);
+    return out;
   }
-  char buffer[400];
+  char buffer[kFixedRoom];
   const auto result =
       std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
-  AppendAscii(text, buffer, result.ptr);
-}
-
-void AppendNumber(std::wstring* text, int32_t value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  AppendAscii(text, buffer, result.ptr);
+  return std::copy(buffer, result.ptr, out);
 }
 
 }  // namespace
@@ -967,13 +966,17 @@ std::wstring CreateKeywordString(const std::vector<SearchHit>& hits) {
     const SearchHit& hit = hits[i];
     if (i > 0) text += kKeywordSeparator;
     text += hit.text;
-    text += kKeywordFieldSeparator;
-    AppendNumber(&text, hit.factor * 100.0);
+    // The numbers of a hit are written side by side, then appended at once.
+    wchar_t numbers[kFixedRoom + 8 * 24];
+    wchar_t* out = numbers;
+    *out++ = kKeywordFieldSeparator;
+    out = WriteFixed2(out, hit.factor * 100.0);
     for (int32_t value : {hit.page, hit.left, hit.top, hit.width, hit.height, hit.keyword_index,
                           hit.record_id}) {
-      text += kKeywordFieldSeparator;
-      AppendNumber(&text, value);
+      *out++ = kKeywordFieldSeparator;
+      out = WriteDecimal(out, value);
     }
+    text.append(numbers, static_cast<size_t>(out - numbers));
   }
   return text;
 }

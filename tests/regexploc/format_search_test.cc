@@ -970,15 +970,17 @@ TEST(KeywordOutputTest, KeywordString) {
             L"Sum\u00A512.35\u00A51\u00A5-3\u00A520\u00A530\u00A540\u00A52\u00A55");
 }
 
-// The factor's two decimals as std::to_chars writes them, for values the
-// string writes itself and for those it leaves to std::to_chars (halfway
-// cases, negative ones, huge ones, NaN).
-TEST(KeywordOutputTest, KeywordStringFactorsAsToChars) {
+// The numbers of a hit as std::to_chars writes them: the factor's two
+// decimals for values the string writes itself and for those it leaves to
+// std::to_chars (halfway cases, negative ones, huge ones, NaN), and whole
+// numbers of either sign up to the ends of their range.
+TEST(KeywordOutputTest, KeywordStringNumbersAsToChars) {
   std::vector<double> factors{0.0,     -0.0,    1.0,        0.123456, 0.00125, 0.00005,
                               0.00015, 0.995,   0.994999,   0.125e-2, 1e-300,  5e-324,
                               -0.004,  -0.25,   1e11 + 0.5, 2e11,     1e300,   0.015625,
                               std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::infinity()};
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::max()};
   std::mt19937_64 random(5);
   for (int i = 0; i < 2000; ++i) {
     // Any mantissa between 2^-12 and 2^8, and whole hundredths and their
@@ -987,16 +989,25 @@ TEST(KeywordOutputTest, KeywordStringFactorsAsToChars) {
     factors.push_back(std::ldexp(mantissa, static_cast<int>(random() % 20) - 12));
     factors.push_back(static_cast<double>(random() % 100000) / 20000.0);
   }
-  for (const double factor : factors) {
-    SCOPED_TRACE(testing::Message() << "factor " << factor);
+  const int32_t wholes[] = {0, 7, -3, 10, 99999, -100000, std::numeric_limits<int32_t>::max(),
+                            std::numeric_limits<int32_t>::min()};
+  const auto chars = [](auto value, auto... format) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, format...);
+    return std::wstring(buffer, result.ptr);
+  };
+  for (size_t i = 0; i < factors.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "factor " << factors[i]);
     SearchHit hit;
     hit.text = L"a";
-    hit.factor = factor;
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), factor * 100.0,
-                                      std::chars_format::fixed, 2);
-    const std::wstring expected = L"a\u00A5" + std::wstring(buffer, result.ptr) +
-                                  L"\u00A50\u00A50\u00A50\u00A50\u00A50\u00A5-1\u00A50";
+    hit.factor = factors[i];
+    int32_t* fields[] = {&hit.page,   &hit.left,          &hit.top,      &hit.width,
+                         &hit.height, &hit.keyword_index, &hit.record_id};
+    std::wstring expected = L"a\u00A5" + chars(hit.factor * 100.0, std::chars_format::fixed, 2);
+    for (size_t f = 0; f < std::size(fields); ++f) {
+      *fields[f] = wholes[(i + f) % std::size(wholes)];
+      expected += L"\u00A5" + chars(*fields[f]);
+    }
     EXPECT_EQ(CreateKeywordString({hit}), expected);
   }
 }
