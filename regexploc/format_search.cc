@@ -453,13 +453,17 @@ void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) 
   }
 }
 
-bool MatchScorer::Visit(const PageIndex& page, const PageHit& facts, double quality,
-                        bool reached, RegExpMatch* match) {
+inline bool MatchScorer::Visit(const PageIndex& page, const PageHit& facts, double quality,
+                               bool reached, RegExpMatch* match) {
   const double addend = quality * facts.factor * facts.weight;
   // A hit whose keyword already gave at least as much does not count:
   // one comparison instead of the tests.
-  double& best = m_Best[facts.keyword];
-  if (best >= addend) return false;
+  if (m_Best[facts.keyword] >= addend) return false;
+  return Counts(page, facts, addend, reached, match);
+}
+
+bool MatchScorer::Counts(const PageIndex& page, const PageHit& facts, double addend,
+                         bool reached, RegExpMatch* match) {
   if (!reached && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) {
     // A hit farther above or below than its class allows fails the distance
     // test whatever its relation: the cheap test first.
@@ -481,7 +485,7 @@ bool MatchScorer::Visit(const PageIndex& page, const PageHit& facts, double qual
   match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
   match->score += Clamp(addend);
   // Not blocked, so the addend is above the best so far (or there was none).
-  if (!std::isnan(addend)) best = addend;
+  if (!std::isnan(addend)) m_Best[facts.keyword] = addend;
   m_Touched.push_back(facts.keyword);
   return true;
 }

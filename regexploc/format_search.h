@@ -144,6 +144,9 @@ class MatchScorer {
   // hit counted.
   bool Visit(const PageIndex& page, const PageHit& facts, double quality, bool reached,
              RegExpMatch* match);
+  // Visit's tests after the one of the keyword's best addend.
+  bool Counts(const PageIndex& page, const PageHit& facts, double addend, bool reached,
+              RegExpMatch* match);
   // True when keyword `keyword` has given the match the largest addend any
   // of its hits on the page can give.
   bool KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const;
