@@ -316,7 +316,7 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
       });
       if (group == page.groups.end()) {
         page.groups.push_back(
-              HitGroup{relation, facts.limit, height, height, {}, {}, {}, {}, 0, {}});
+            HitGroup{relation, facts.limit, height, height, {}, {}, {}, {}, 0, {}});
         group = page.groups.end() - 1;
       }
       group->min_height = std::min(group->min_height, height);
@@ -530,7 +530,8 @@ void MatchScorer::Score(RegExpMatch* match) {
         counted |= Visit(page, facts, quality, facts.fits, match);
       }
     } else {
-      // The matches of one line usually share the reach: marked once.
+      // A match with the reach of the one before (other words of its line
+      // can have the same edges) reuses its marks.
       if (m_Marked != &page || !(m_MarkedReach == reach)) {
         MarkReachable(page, reach);
         m_Marked = &page;

@@ -157,7 +157,7 @@ class MatchScorer {
   // By page number (a page without hits has an empty table).
   std::vector<PageIndex> m_Pages;
   // One bit per hit of the page being scored; m_Marked is the page and the
-  // reach they were marked for (the next match of one line reuses them).
+  // reach they were marked for (a next match of the same reach reuses them).
   std::vector<uint64_t> m_Marks;
   // The marks still to visit for the match being scored.
   std::vector<uint64_t> m_Live;
