@@ -113,17 +113,63 @@ void PruneGroup(std::vector<size_t>& group, const std::vector<SearchHit>& hits,
   }
 }
 
-void AppendNumber(std::wstring* text, double value) {
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
-  text->append(buffer, result.ptr);
+// The value in hundredths, rounded to the nearest: false for a value it
+// cannot give exactly (negative, not below 10^13, NaN) or exactly halfway
+// between two hundredths. A double is m x 2^e with a whole m below 2^53, so
+// 100 x m fits 64 bits and the rounding is one shift.
+bool HundredthsOf(double value, uint64_t* hundredths) {
+  if (!(value >= 0.0 && value < 1e13) || std::signbit(value)) return false;
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const uint64_t scaled = (exponent == 0 ? fraction : fraction | uint64_t{1} << 52) * 100;
+  // Below 10^13 the value is below 2^52: at least one bit is shifted out.
+  const int shift = 1075 - (exponent == 0 ? 1 : exponent);
+  if (shift >= 64) {
+    *hundredths = 0;  // 100 x m is below 2^60, far below half of 2^shift
+    return true;
+  }
+  const uint64_t remainder = scaled & ((uint64_t{1} << shift) - 1);
+  const uint64_t half = uint64_t{1} << (shift - 1);
+  if (remainder == half) return false;
+  *hundredths = (scaled >> shift) + (remainder > half ? 1 : 0);
+  return true;
 }
 
-void AppendNumber(std::wstring* text, int32_t value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  text->append(buffer, result.ptr);
+// Writes the whole number in decimals, as std::to_chars does; returns the
+// end of what it wrote (at most 21 characters).
+wchar_t* WriteDecimal(wchar_t* out, int64_t value) {
+  uint64_t magnitude = static_cast<uint64_t>(value);
+  if (value < 0) {
+    *out++ = L'-';
+    magnitude = 0 - magnitude;
+  }
+  wchar_t digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// The characters std::to_chars writes for the value in fixed notation with
+// two decimals; `out` has room for kFixedRoom of them.
+constexpr size_t kFixedRoom = 400;
+wchar_t* WriteFixed2(wchar_t* out, double value) {
+  uint64_t hundredths = 0;
+  if (HundredthsOf(value, &hundredths)) {
+    out = WriteDecimal(out, static_cast<int64_t>(hundredths / 100));
+    *out++ = L'.';
+    *out++ = static_cast<wchar_t>(L'0' + hundredths % 100 / 10);
+    *out++ = static_cast<wchar_t>(L'0' + hundredths % 10);
+    return out;
+  }
+  char buffer[kFixedRoom];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
+  return std::copy(buffer, result.ptr, out);
 }
 
 }  // namespace
@@ -175,6 +221,9 @@ constexpr size_t kCountedRoom = 4;
 // Up to this many hits found by the relation, the index does not look for
 // a narrower set by the vertical limit.
 constexpr size_t kFewMarks = 4;
+// Up to this many words of hits on a page, a range of a sorted table is
+// marked from the bits of its prefixes (memory: a page's words per entry).
+constexpr size_t kPrefixWords = 8;
 
 bool Fits32(int64_t value) {
   return value >= std::numeric_limits<int32_t>::min() &&
@@ -203,6 +252,7 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     if (keyword.weight > 0.0) ++m_PositiveKeywords;
   }
   if (keywords.empty()) return;
+  m_Best.assign(keywords.size(), std::numeric_limits<double>::quiet_NaN());
   const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
   m_Pages.resize(static_cast<size_t>(std::max(page_count, 0)));
   for (size_t i = 0; i < hits->size(); ++i) {
@@ -214,6 +264,16 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     PageIndex& page = m_Pages[static_cast<size_t>(hit.page)];
     if (page.hits.empty()) {
       page.width = document->GetPage(static_cast<unsigned>(hit.page))->GetWidth();
+      page.spans.assign(keywords.size(), FactorSpan{std::numeric_limits<double>::infinity(),
+                                                    -std::numeric_limits<double>::infinity(),
+                                                    false});
+    }
+    FactorSpan& span = page.spans[static_cast<size_t>(hit.keyword_index)];
+    if (std::isnan(hit.factor)) {
+      span.any_nan = true;
+    } else {
+      span.low = std::min(span.low, hit.factor);
+      span.high = std::max(span.high, hit.factor);
     }
     int64_t limit = -1;
     if (keyword->distance == eKeywordDistanceThirdOfPage) limit = page.width / 3;
@@ -221,7 +281,8 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     const bool fits =
         Fits32(int64_t{hit.top} + hit.height) && Fits32(int64_t{hit.left} + hit.width);
     page.hits.push_back(PageHit{PlaceOf(hit), keyword->relation, keyword->distance, limit,
-                                hit.factor, keyword->weight, i, fits});
+                                hit.factor, keyword->weight, i,
+                                static_cast<uint32_t>(hit.keyword_index), fits});
   }
   for (const RegExpMatch& match : matches) {
     if (match.page < 0 || match.page >= page_count) continue;
@@ -231,6 +292,14 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
   size_t most_hits = 0;
   for (PageIndex& page : m_Pages) {
     most_hits = std::max(most_hits, page.hits.size());
+    if (page.hits.size() > kFewHits) {
+      const size_t words = (page.hits.size() + 63) / 64;
+      page.keyword_bits.assign(keywords.size() * words, 0);
+      for (size_t position = 0; position < page.hits.size(); ++position) {
+        page.keyword_bits[page.hits[position].keyword * words + position / 64] |=
+            uint64_t{1} << (position % 64);
+      }
+    }
     for (size_t position = 0; position < page.hits.size(); ++position) {
       const PageHit& facts = page.hits[position];
       const int32_t relation = facts.relation & kAnyRelation;
@@ -246,7 +315,8 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
         return g.relation == relation && g.limit == facts.limit;
       });
       if (group == page.groups.end()) {
-        page.groups.push_back(HitGroup{relation, facts.limit, height, height, {}, {}});
+        page.groups.push_back(
+            HitGroup{relation, facts.limit, height, height, {}, {}, {}, {}, 0, {}});
         group = page.groups.end() - 1;
       }
       group->min_height = std::min(group->min_height, height);
@@ -257,9 +327,33 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
       }
     }
     const auto by_key = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+    const size_t words = (page.hits.size() + 63) / 64;
+    const auto prefixes = [words](const std::vector<Keyed>& table, std::vector<uint64_t>* bits) {
+      bits->assign((table.size() + 1) * words, 0);
+      for (size_t k = 0; k < table.size(); ++k) {
+        uint64_t* next = bits->data() + (k + 1) * words;
+        std::copy_n(next - words, words, next);
+        next[table[k].position / 64] |= uint64_t{1} << (table[k].position % 64);
+      }
+    };
     for (HitGroup& group : page.groups) {
       std::stable_sort(group.by_top.begin(), group.by_top.end(), by_key);
       std::stable_sort(group.by_line.begin(), group.by_line.end(), by_key);
+      if (page.hits.size() > kFewHits && words <= kPrefixWords) {
+        prefixes(group.by_top, &group.top_prefix);
+        prefixes(group.by_line, &group.line_prefix);
+      }
+      const std::vector<Keyed>& lines = group.by_line;
+      if (page.hits.size() > kFewHits && !lines.empty() &&
+          lines.back().key - lines.front().key < static_cast<int64_t>(4 * lines.size() + 64)) {
+        group.first_line = lines.front().key;
+        group.line_starts.resize(static_cast<size_t>(lines.back().key - group.first_line) + 2);
+        size_t k = 0;
+        for (size_t i = 0; i < group.line_starts.size(); ++i) {
+          while (k < lines.size() && lines[k].key < group.first_line + static_cast<int64_t>(i)) ++k;
+          group.line_starts[i] = static_cast<uint32_t>(k);
+        }
+      }
     }
   }
   m_Marks.assign((most_hits + 63) / 64, 0);
@@ -283,13 +377,37 @@ inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) 
          ((facts.relation & kBelowRelations) != 0 && line > reach.below_line);
 }
 
+size_t MatchScorer::EntriesBefore(const HitGroup& group, int64_t line) {
+  if (group.line_starts.empty()) {
+    return static_cast<size_t>(
+        std::lower_bound(group.by_line.begin(), group.by_line.end(), line,
+                         [](const Keyed& entry, int64_t key) { return entry.key < key; }) -
+        group.by_line.begin());
+  }
+  if (line <= group.first_line) return 0;
+  const int64_t i = line - group.first_line;
+  if (i >= static_cast<int64_t>(group.line_starts.size())) return group.by_line.size();
+  return group.line_starts[static_cast<size_t>(i)];
+}
+
 void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) {
   const int64_t top = reach.top;
   const int64_t bottom = reach.bottom;
   const int64_t line = reach.line;
   const int64_t below_line = reach.below_line;
-  std::fill_n(m_Marks.begin(), (page.hits.size() + 63) / 64, uint64_t{0});
-  const auto mark = [this](const std::vector<Keyed>& table, std::pair<size_t, size_t> range) {
+  const size_t words = (page.hits.size() + 63) / 64;
+  std::fill_n(m_Marks.begin(), words, uint64_t{0});
+  const auto mark = [this, words](const std::vector<Keyed>& table,
+                                  const std::vector<uint64_t>& prefix,
+                                  std::pair<size_t, size_t> range) {
+    if (!prefix.empty() && range.second - range.first > words) {
+      // Each position stands once in the table: the range's bits are those
+      // of its end's prefix that its start's prefix lacks.
+      const uint64_t* end = prefix.data() + range.second * words;
+      const uint64_t* start = prefix.data() + range.first * words;
+      for (size_t word = 0; word < words; ++word) m_Marks[word] |= end[word] & ~start[word];
+      return;
+    }
     for (size_t k = range.first; k < range.second; ++k) {
       const uint32_t position = table[k].position;
       m_Marks[position / 64] |= uint64_t{1} << (position % 64);
@@ -305,11 +423,9 @@ void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) 
       same_line = KeysWithin(group.by_top, top - std::max<int64_t>(group.max_height, 0),
                              std::max(top, bottom));
     }
-    if ((group.relation & kAboveRelations) != 0) {
-      above = KeysWithin(group.by_line, std::numeric_limits<int64_t>::min(), line - 1);
-    }
+    if ((group.relation & kAboveRelations) != 0) above = {0, EntriesBefore(group, line)};
     if ((group.relation & kBelowRelations) != 0) {
-      below = KeysWithin(group.by_line, below_line + 1, std::numeric_limits<int64_t>::max());
+      below = {EntriesBefore(group, below_line + 1), group.by_line.size()};
     }
     const size_t by_relation = (same_line.second - same_line.first) +
                                (above.second - above.first) + (below.second - below.first);
@@ -324,36 +440,64 @@ void MatchScorer::MarkReachable(const PageIndex& page, const MatchReach& reach) 
           KeysWithin(group.by_top, std::min(bottom - limit, top - limit - group.max_height),
                      std::max(bottom + limit, top + limit - group.min_height));
       if (near.second - near.first <= by_relation) {
-        mark(group.by_top, near);
+        mark(group.by_top, group.top_prefix, near);
         continue;
       }
     }
-    mark(group.by_top, same_line);
-    mark(group.by_line, above);
-    mark(group.by_line, below);
+    mark(group.by_top, group.top_prefix, same_line);
+    mark(group.by_line, group.line_prefix, above);
+    mark(group.by_line, group.line_prefix, below);
   }
   for (const uint32_t position : page.loose) {
     m_Marks[position / 64] |= uint64_t{1} << (position % 64);
   }
 }
 
-void MatchScorer::Count(const PageIndex& page, const PageHit& facts, double quality,
-                        bool check_gap, RegExpMatch* match, bool* counted) {
-  // A hit farther above or below than its class allows fails the distance
-  // test whatever its relation: the cheap test first.
-  if (check_gap && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) return;
-  if (!RelationHolds(facts.relation, facts.place, *match)) return;
-  // The page height is not read by the distance test.
-  if (!CheckDistance(facts.place, *match, facts.distance, page.width, 0, page.matches)) return;
-  SearchHit& hit = (*m_Hits)[facts.index];
+inline bool MatchScorer::Visit(const PageIndex& page, const PageHit& facts, double quality,
+                               bool reached, RegExpMatch* match) {
   const double addend = quality * facts.factor * facts.weight;
-  if (KeywordAlredayUsed(*match, hit, addend)) return;
+  // A hit whose keyword already gave at least as much does not count:
+  // one comparison instead of the tests.
+  if (m_Best[facts.keyword] >= addend) return false;
+  return Counts(page, facts, addend, reached, match);
+}
+
+bool MatchScorer::Counts(const PageIndex& page, const PageHit& facts, double addend,
+                         bool reached, RegExpMatch* match) {
+  if (!reached && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) {
+    // A hit farther above or below than its class allows fails the distance
+    // test whatever its relation: the cheap test first.
+    return false;
+  }
+  if (!RelationHolds(facts.relation, facts.place, *match)) return false;
+  // The page height is not read by the distance test.
+  if (!CheckDistance(facts.place, *match, facts.distance, page.width, 0, page.matches)) {
+    return false;
+  }
+  SearchHit& hit = (*m_Hits)[facts.index];
+  // A hit of another keyword with the same text that gave at least as much.
+  for (const UsedKeywordHit& used : match->keyword_hits) {
+    if (used.used_addend >= addend && used.hit->text == hit.text) return false;
+  }
   hit.used_addend = addend;
   // Room for a few counted hits at once, not by doubling from one.
   if (match->keyword_hits.capacity() == 0) match->keyword_hits.reserve(kCountedRoom);
   match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
   match->score += Clamp(addend);
-  *counted = true;
+  // Not blocked, so the addend is above the best so far (or there was none).
+  if (!std::isnan(addend)) m_Best[facts.keyword] = addend;
+  m_Touched.push_back(facts.keyword);
+  return true;
+}
+
+bool MatchScorer::KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const {
+  const FactorSpan& span = page.spans[keyword];
+  if (span.any_nan) return false;
+  // The addend, quality x factor x weight rounded twice, moves one way with
+  // the factor, so no hit of the keyword gives more than one of the ends.
+  const double weight = m_Keywords[keyword].weight;
+  const double best = m_Best[keyword];
+  return best >= quality * span.low * weight && best >= quality * span.high * weight;
 }
 
 void MatchScorer::Score(RegExpMatch* match) {
@@ -367,35 +511,58 @@ void MatchScorer::Score(RegExpMatch* match) {
     const int64_t bottom = int64_t{match->top} + match->height;
     const MatchReach reach{match->top, bottom, match->line,
                            match->source_alternative != nullptr ? match->last_line : match->line};
+    // Hits the match counted before: their keywords' addends so far.
+    for (const UsedKeywordHit& used : match->keyword_hits) {
+      const int32_t keyword = used.hit->keyword_index;
+      if (keyword < 0 || static_cast<size_t>(keyword) >= m_Best.size()) continue;
+      double& best = m_Best[static_cast<size_t>(keyword)];
+      if (!(best >= used.used_addend) && !std::isnan(used.used_addend)) best = used.used_addend;
+      m_Touched.push_back(static_cast<uint32_t>(keyword));
+    }
     if (page.hits.empty()) {
       // Nothing to count.
     } else if (!Fits32(bottom) || !Fits32(int64_t{match->left} + match->width)) {
       // Edges beyond 32 bits: every hit through the full tests.
-      for (const PageHit& facts : page.hits) Count(page, facts, quality, true, match, &counted);
+      for (const PageHit& facts : page.hits) counted |= Visit(page, facts, quality, false, match);
     } else if (page.hits.size() <= kFewHits) {
       for (const PageHit& facts : page.hits) {
-        if (!facts.fits) {
-          Count(page, facts, quality, true, match, &counted);
-        } else if (Reaches(facts, reach)) {
-          Count(page, facts, quality, false, match, &counted);
-        }
+        if (facts.fits && !Reaches(facts, reach)) continue;
+        counted |= Visit(page, facts, quality, facts.fits, match);
       }
     } else {
-      MarkReachable(page, reach);
-      // The marked hits in list order: the counting depends on it.
+      // A match with the reach of the one before (other words of its line
+      // can have the same edges) reuses its marks.
+      if (m_Marked != &page || !(m_MarkedReach == reach)) {
+        MarkReachable(page, reach);
+        m_Marked = &page;
+        m_MarkedReach = reach;
+      }
       const size_t words = (page.hits.size() + 63) / 64;
+      m_Live.assign(m_Marks.begin(), m_Marks.begin() + static_cast<std::ptrdiff_t>(words));
+      // The marked hits in list order: the counting depends on it.
       for (size_t word = 0; word < words; ++word) {
-        for (uint64_t bits = m_Marks[word]; bits != 0; bits &= bits - 1) {
+        uint64_t bits = m_Live[word];
+        while (bits != 0) {
           const PageHit& facts =
               page.hits[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
-          if (!facts.fits) {
-            Count(page, facts, quality, true, match, &counted);
-          } else if (Reaches(facts, reach)) {
-            Count(page, facts, quality, false, match, &counted);
+          bits &= bits - 1;
+          if (facts.fits && !Reaches(facts, reach)) continue;
+          if (!Visit(page, facts, quality, facts.fits, match)) continue;
+          counted = true;
+          if (!KeywordDone(page, facts.keyword, quality)) continue;
+          // None of the keyword's other hits can count now: not visited.
+          const uint64_t* keyword_bits = &page.keyword_bits[facts.keyword * words];
+          bits &= ~keyword_bits[word];
+          for (size_t later = word + 1; later < words; ++later) {
+            m_Live[later] &= ~keyword_bits[later];
           }
         }
       }
     }
+    for (const uint32_t keyword : m_Touched) {
+      m_Best[keyword] = std::numeric_limits<double>::quiet_NaN();
+    }
+    m_Touched.clear();
   }
   if (counted) {
     if (!has_keywords) match->score = capped_quality;
@@ -796,17 +963,25 @@ bool FieldAdmission::IsBetter(int32_t page_nr, const SlotFacts& facts) {
 
 std::wstring CreateKeywordString(const std::vector<SearchHit>& hits) {
   std::wstring text;
+  // The texts and about 40 characters of numbers a hit: one allocation.
+  size_t room = 0;
+  for (const SearchHit& hit : hits) room += hit.text.size() + 48;
+  text.reserve(room);
   for (size_t i = 0; i < hits.size(); ++i) {
     const SearchHit& hit = hits[i];
     if (i > 0) text += kKeywordSeparator;
     text += hit.text;
-    text += kKeywordFieldSeparator;
-    AppendNumber(&text, hit.factor * 100.0);
+    // The numbers of a hit are written side by side, then appended at once.
+    wchar_t numbers[kFixedRoom + 8 * 24];
+    wchar_t* out = numbers;
+    *out++ = kKeywordFieldSeparator;
+    out = WriteFixed2(out, hit.factor * 100.0);
     for (int32_t value : {hit.page, hit.left, hit.top, hit.width, hit.height, hit.keyword_index,
                           hit.record_id}) {
-      text += kKeywordFieldSeparator;
-      AppendNumber(&text, value);
+      *out++ = kKeywordFieldSeparator;
+      out = WriteDecimal(out, value);
     }
+    text.append(numbers, static_cast<size_t>(out - numbers));
   }
   return text;
 }

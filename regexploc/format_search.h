@@ -35,7 +35,10 @@ void PruneKeywordHits(std::vector<SearchHit>* hits, const std::vector<KeywordTra
 // Scores matches against a keyword-hit list. Hits and matches are grouped by
 // page once, and each page's hits are indexed by position, so scoring one
 // match visits only the hits of its page that can count for it, in list
-// order.
+// order. A keyword that already gave a match an addend at least as large as
+// a hit's is tested first (one comparison), and once it gave the largest
+// addend any of its hits on the page can give, its other hits are not
+// visited for that match.
 class MatchScorer {
  public:
   // `hits` receive the addend they gave (used addend); `matches` is the whole
@@ -66,9 +69,17 @@ class MatchScorer {
     int64_t limit;
     double factor;
     double weight;
-    size_t index;  // in the hit list
+    size_t index;      // in the hit list
+    uint32_t keyword;  // index of its keyword
     // Its edges fit 32 bits, so the quick reach test below applies.
     bool fits;
+  };
+  // The factors of one keyword's hits on a page: every addend of them lies
+  // between those of the two ends (a product rounds monotonically).
+  struct FactorSpan {
+    double low;
+    double high;
+    bool any_nan;
   };
   // The match's edges and lines as the reach test reads them.
   struct MatchReach {
@@ -76,6 +87,7 @@ class MatchScorer {
     int64_t bottom;
     int64_t line;
     int64_t below_line;  // the last line for a match of sub-fields
+    bool operator==(const MatchReach&) const = default;
   };
   // A hit's top or line beside its position in the page's table.
   struct Keyed {
@@ -95,7 +107,19 @@ class MatchScorer {
     int64_t max_height;
     std::vector<Keyed> by_top;
     std::vector<Keyed> by_line;  // only for a relation above or below
+    // On a page of a few words of hits: the positions of the first k
+    // entries of by_top (and of by_line) as bits, for k from 0 to their
+    // count, each a page's words; a range of entries is marked word by word.
+    std::vector<uint64_t> top_prefix;
+    std::vector<uint64_t> line_prefix;
+    // The entries of by_line before line first_line + i are the first
+    // line_starts[i], for i from 0 to one past its last line; empty when
+    // its lines spread much wider than its entries.
+    int64_t first_line = 0;
+    std::vector<uint32_t> line_starts;
   };
+  // The number of entries of the group's by_line before `line`.
+  static size_t EntriesBefore(const HitGroup& group, int64_t line);
   struct PageIndex {
     int32_t width = 0;
     std::vector<PageHit> hits;  // in list order
@@ -103,6 +127,10 @@ class MatchScorer {
     // Hits whose edges do not fit 32 bits: visited for every match.
     std::vector<uint32_t> loose;
     std::vector<const RegExpMatch*> matches;
+    // By keyword: the span of its hits' factors, and (for an indexed page)
+    // one bit per hit of the page that is one of its hits.
+    std::vector<FactorSpan> spans;
+    std::vector<uint64_t> keyword_bits;  // keyword k's words from k x words
   };
 
   // The relation's line tests and the vertical limit, before the full
@@ -111,18 +139,34 @@ class MatchScorer {
   // Marks in m_Marks the positions of the page's hits that can count for
   // the match.
   void MarkReachable(const PageIndex& page, const MatchReach& reach);
-  // The relation and distance tests and the counting of one hit; the
-  // vertical limit only when `check_gap` (else the reach test passed).
-  void Count(const PageIndex& page, const PageHit& facts, double quality, bool check_gap,
-             RegExpMatch* match, bool* counted);
+  // One hit through the tests, the cheapest first, and its counting; the
+  // vertical limit unless `reached` (the reach test passed). True when the
+  // hit counted.
+  bool Visit(const PageIndex& page, const PageHit& facts, double quality, bool reached,
+             RegExpMatch* match);
+  // Visit's tests after the one of the keyword's best addend.
+  bool Counts(const PageIndex& page, const PageHit& facts, double addend, bool reached,
+              RegExpMatch* match);
+  // True when keyword `keyword` has given the match the largest addend any
+  // of its hits on the page can give.
+  bool KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const;
 
   std::vector<SearchHit>* m_Hits;
   const std::vector<KeywordTraits>& m_Keywords;
   int32_t m_PositiveKeywords = 0;
   // By page number (a page without hits has an empty table).
   std::vector<PageIndex> m_Pages;
-  // One bit per hit of the page being scored.
+  // One bit per hit of the page being scored; m_Marked is the page and the
+  // reach they were marked for (a next match of the same reach reuses them).
   std::vector<uint64_t> m_Marks;
+  // The marks still to visit for the match being scored.
+  std::vector<uint64_t> m_Live;
+  const PageIndex* m_Marked = nullptr;
+  MatchReach m_MarkedReach{};
+  // By keyword, for the match being scored: the largest addend it counted
+  // (NaN for none), and the keywords set so far.
+  std::vector<double> m_Best;
+  std::vector<uint32_t> m_Touched;
 };
 
 // |right - left| x |bottom - top| (64 bits: page areas overflow 32).

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -340,7 +343,10 @@ std::string CountedHits(const RegExpMatch& match, const std::vector<SearchHit>& 
 // overlapping it, with line indexes above, on and below the match's;
 // several hits of a keyword and equal texts of different keywords; every
 // relation bit, unions of them, and the classes 0, 1 and 2 and an unknown
-// one (no limit). The indexed scoring must count the same hits with the
+// one (no limit); qualities and factors of either sign and zero (the
+// addend's order turns with them); matches that share their line and
+// edges with the one before; matches scored again over the hits they
+// counted before. The indexed scoring must count the same hits with the
 // same addends in the same order as the plain visit.
 TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
   Ref<XDocument> document =
@@ -372,17 +378,26 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
     }
     std::vector<RegExpMatch> matches(1 + random() % 10);
     Ref<XDocFieldAlternative> source(XDocFieldAlternative::Create());
-    for (RegExpMatch& match : matches) {
+    for (size_t m = 0; m < matches.size(); ++m) {
+      RegExpMatch& match = matches[m];
       const int32_t widths[] = {0, 1, 120, 300};
       const int32_t heights[] = {0, 1, 40, 90, -5};
       const int32_t pages[] = {0, 0, 0, 1, 3};
+      const double qualities[] = {2000, 4000, 6000, 8000, 10000, 0, -3000};
+      if (m > 0 && random() % 3 == 0) {
+        // Another match of the line before's words: same line and edges.
+        match = matches[m - 1];
+        match.left = static_cast<int32_t>(random() % 2300);
+        match.quality = pick(qualities);
+        continue;
+      }
       match.left = static_cast<int32_t>(random() % 2300);
       match.top = static_cast<int32_t>(random() % 3200);
       match.width = pick(widths);
       match.height = pick(heights);
       match.page = pick(pages);
       match.line = static_cast<int32_t>(random() % 60);
-      match.quality = 2000.0 * static_cast<double>(1 + random() % 5);
+      match.quality = pick(qualities);
       if (random() % 4 == 0) {
         match.source_alternative = source.get();
         // Of sub-fields: the last line usually below the first, but not
@@ -398,7 +413,7 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
       const int32_t heights[] = {0, 1, 40, 300, -10, -60};
       const int32_t widths[] = {1, 60, 200};
       const wchar_t* texts[] = {L"a", L"b", L"c"};
-      const double factors[] = {0.5, 0.8, 1.0};
+      const double factors[] = {0.5, 0.8, 1.0, 1.0, 0.0, -0.3};
       const int32_t limit = pick(limits);
       const int32_t offset = static_cast<int32_t>(random() % 3) - 1;
       hit.height = pick(heights);
@@ -415,6 +430,9 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
       hit.left = pick(lefts) + offset;
       hit.line = random() % 3 == 0 ? static_cast<int32_t>(random() % 60)
                                    : near.line + static_cast<int32_t>(random() % 7) - 3;
+      // Now and then a line far below the others (the page's lines then
+      // spread too wide for a table by line).
+      if (random() % 60 == 0) hit.line = 100000 + static_cast<int32_t>(random() % 1000);
       const int32_t pages[] = {near.page, near.page, near.page, near.page, 1, 5};
       hit.page = pick(pages);
       hit.keyword_index = static_cast<int32_t>(random() % (keyword_count + 1)) - 1 +
@@ -427,8 +445,12 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
     std::vector<RegExpMatch> indexed = matches;
     std::vector<RegExpMatch> plain = matches;
     MatchScorer scorer(&indexed_hits, keywords, indexed, document.get());
-    for (size_t m = 0; m < matches.size(); ++m) {
-      SCOPED_TRACE(testing::Message() << "match " << m);
+    // Some rounds score every match twice: the second pass starts from the
+    // hits it counted in the first.
+    const size_t passes = matches.size() * (round % 5 == 0 ? 2 : 1);
+    for (size_t pass = 0; pass < passes; ++pass) {
+      const size_t m = pass % matches.size();
+      SCOPED_TRACE(testing::Message() << "match " << m << ", pass " << pass);
       scorer.Score(&indexed[m]);
       ReferenceScore(&plain_hits, keywords, plain, document.get(), &plain[m]);
       ASSERT_EQ(CountedHits(indexed[m], indexed_hits), CountedHits(plain[m], plain_hits));
@@ -946,6 +968,48 @@ TEST(KeywordOutputTest, KeywordString) {
   EXPECT_EQ(CreateKeywordString({hit, second}),
             L"Total\u00A5100.00\u00A50\u00A510\u00A520\u00A530\u00A540\u00A52\u00A55\u00F0"
             L"Sum\u00A512.35\u00A51\u00A5-3\u00A520\u00A530\u00A540\u00A52\u00A55");
+}
+
+// The numbers of a hit as std::to_chars writes them: the factor's two
+// decimals for values the string writes itself and for those it leaves to
+// std::to_chars (halfway cases, negative ones, huge ones, NaN), and whole
+// numbers of either sign up to the ends of their range.
+TEST(KeywordOutputTest, KeywordStringNumbersAsToChars) {
+  std::vector<double> factors{0.0,     -0.0,    1.0,        0.123456, 0.00125, 0.00005,
+                              0.00015, 0.995,   0.994999,   0.125e-2, 1e-300,  5e-324,
+                              -0.004,  -0.25,   1e11 + 0.5, 2e11,     1e300,   0.015625,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::max()};
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 2000; ++i) {
+    // Any mantissa between 2^-12 and 2^8, and whole hundredths and their
+    // halves.
+    const double mantissa = 1.0 + static_cast<double>(random() >> 12) * 0x1p-52;
+    factors.push_back(std::ldexp(mantissa, static_cast<int>(random() % 20) - 12));
+    factors.push_back(static_cast<double>(random() % 100000) / 20000.0);
+  }
+  const int32_t wholes[] = {0, 7, -3, 10, 99999, -100000, std::numeric_limits<int32_t>::max(),
+                            std::numeric_limits<int32_t>::min()};
+  const auto chars = [](auto value, auto... format) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, format...);
+    return std::wstring(buffer, result.ptr);
+  };
+  for (size_t i = 0; i < factors.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "factor " << factors[i]);
+    SearchHit hit;
+    hit.text = L"a";
+    hit.factor = factors[i];
+    int32_t* fields[] = {&hit.page,   &hit.left,          &hit.top,      &hit.width,
+                         &hit.height, &hit.keyword_index, &hit.record_id};
+    std::wstring expected = L"a\u00A5" + chars(hit.factor * 100.0, std::chars_format::fixed, 2);
+    for (size_t f = 0; f < std::size(fields); ++f) {
+      *fields[f] = wholes[(i + f) % std::size(wholes)];
+      expected += L"\u00A5" + chars(*fields[f]);
+    }
+    EXPECT_EQ(CreateKeywordString({hit}), expected);
+  }
 }
 
 TEST(KeywordOutputTest, CopyKeywordsReplacesTheFieldsKeywords) {
