@@ -713,11 +713,24 @@ bool FieldAdmission::OfferMatch(const RegExpMatch& match) {
 }
 
 void FieldAdmission::Finish() {
+  if (m_FieldSlots >= m_Slots.size()) return;
+  // The document's lines, looked up once for all the matches.
+  const int32_t line_count =
+      m_Document != nullptr ? static_cast<int32_t>(m_Document->GetTextLineCount()) : 0;
   for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
     Slot& entry = m_Slots[slot];
     if (entry.match != nullptr) {
       Held<XDocFieldAlternative> made(XDocFieldAlternative::Create());
-      InitAlternativeFromMatch(made.get(), *entry.match, m_Document);
+      const RegExpMatch& match = *entry.match;
+      if (match.source_alternative != nullptr) {
+        InitAlternativeFromMatch(made.get(), match, m_Document);
+      } else {
+        XDocTextLine* line = nullptr;
+        if (match.line >= 0 && match.line < line_count) {
+          line = m_Document->GetTextLine(static_cast<unsigned>(match.line));
+        }
+        InitAlternativeFromLine(made.get(), match, line);
+      }
       m_Field->AddAlternative(made.get());
       // The field's reference is the one that keeps it now.
       entry = Slot{made.get(), nullptr};
@@ -954,8 +967,16 @@ void InitAlternativeFromMatch(XDocFieldAlternative* alternative, const RegExpMat
     alternative->SetConfidence(match.score * kQualityScale);
     return;
   }
+  XDocTextLine* line = nullptr;
   if (match.line >= 0 && match.line < static_cast<int32_t>(document->GetTextLineCount())) {
-    XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(match.line));
+    line = document->GetTextLine(static_cast<unsigned>(match.line));
+  }
+  InitAlternativeFromLine(alternative, match, line);
+}
+
+void InitAlternativeFromLine(XDocFieldAlternative* alternative, const RegExpMatch& match,
+                             XDocTextLine* line) {
+  if (line != nullptr) {
     const int32_t first = std::max(match.first_word, 0);
     const int32_t last = std::min(match.last_word, static_cast<int32_t>(line->GetWordCount()) - 1);
     if (first <= last) alternative->ReserveWords(static_cast<size_t>(last - first + 1));

@@ -22,6 +22,7 @@ namespace Vyx {
 
 class XDocField;
 class XDocFieldAlternative;
+class XDocTextLine;
 class XDocument;
 
 // Prunes the keyword-hit list: of two hits that start at the same word, the
@@ -288,6 +289,12 @@ bool InitMatchFromAlternative(XDocFieldAlternative* alternative, RegExpMatch* ma
 // quality (long tag), rectangle and page.
 void InitAlternativeFromMatch(XDocFieldAlternative* alternative, const RegExpMatch& match,
                               XDocument* document);
+
+// InitAlternativeFromMatch for a match without a source alternative, its
+// text line found by the caller (null when the match's line is no line of
+// the document: an alternative without words).
+void InitAlternativeFromLine(XDocFieldAlternative* alternative, const RegExpMatch& match,
+                             XDocTextLine* line);
 
 }  // namespace Vyx
 
