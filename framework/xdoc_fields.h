@@ -16,9 +16,7 @@
 #ifndef FRAMEWORK_XDOC_FIELDS_H_
 #define FRAMEWORK_XDOC_FIELDS_H_
 
-#include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -364,15 +362,6 @@ class XDocFieldAlternative : public XmlSaxCallback {
   void ClearKeywords();
   // The characters, made empty on first use; the alternative holds them.
   XDocChars* GetChars();
-
-  // A run makes alternatives by the thousand and their field releases them
-  // together: they are cut from blocks that each thread fills in turn, and a
-  // block goes when the last alternative cut from it is freed (on any
-  // thread). An object of another size (a derived class) is allocated alone.
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* pointer) noexcept;
-  static void operator delete(void* pointer, const std::nothrow_t&) noexcept;
 
  protected:
   XDocFieldAlternative() = default;

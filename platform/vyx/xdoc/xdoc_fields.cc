@@ -4,16 +4,10 @@
 #include "framework/xdoc_fields.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstddef>
 #include <new>
 
 #include "framework/xdoc_table.h"
 #include "platform/vyx/xdoc/xdoc_internal.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace Vyx {
 
@@ -161,103 +155,6 @@ void XDocSubField::CopyTo(XDocSubField* target) const {
 }
 
 // ---- XDocFieldAlternative -------------------------------------------------
-
-namespace {
-
-// A block of alternatives. `live` counts the alternatives cut from it that
-// are not yet freed, plus one while a thread still cuts from it.
-struct AlternativeBlock {
-  std::atomic<int32_t> live;
-};
-
-// Every alternative is preceded by the block it was cut from (null for one
-// allocated alone), padded so that the object keeps the strictest
-// alignment.
-constexpr std::size_t kCellHeader = alignof(std::max_align_t);
-static_assert(sizeof(AlternativeBlock*) <= kCellHeader);
-constexpr std::size_t kCellSize =
-    (kCellHeader + sizeof(XDocFieldAlternative) + alignof(std::max_align_t) - 1) /
-    alignof(std::max_align_t) * alignof(std::max_align_t);
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-static_assert(sizeof(AlternativeBlock) <= kBlockHeader);
-constexpr std::size_t kCellsPerBlock = 64;
-constexpr std::size_t kBlockSize = kBlockHeader + kCellsPerBlock * kCellSize;
-
-void ReleaseBlock(AlternativeBlock* block) {
-  if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    block->~AlternativeBlock();
-    ::operator delete(block);
-  }
-}
-
-// The block this thread cuts from; its hold on the block goes with the
-// thread.
-struct AlternativeCutter {
-  AlternativeBlock* block = nullptr;
-  std::size_t next = kCellsPerBlock;
-  ~AlternativeCutter() {
-    if (block != nullptr) ReleaseBlock(block);
-  }
-};
-
-thread_local AlternativeCutter t_Cutter;
-
-// Cell memory for an alternative of `size` bytes, or null.
-void* AllocateAlternative(std::size_t size) noexcept {
-  unsigned char* cell = nullptr;
-  AlternativeBlock* owner = nullptr;
-  if (size == sizeof(XDocFieldAlternative)) {
-    AlternativeCutter& cutter = t_Cutter;
-    if (cutter.next == kCellsPerBlock) {
-      void* memory = ::operator new(kBlockSize, std::nothrow);
-      if (memory == nullptr) return nullptr;
-      AlternativeBlock* fresh = new (memory) AlternativeBlock{{1}};
-      if (cutter.block != nullptr) ReleaseBlock(cutter.block);
-      cutter.block = fresh;
-      cutter.next = 0;
-    }
-    owner = cutter.block;
-    owner->live.fetch_add(1, std::memory_order_relaxed);
-    cell = reinterpret_cast<unsigned char*>(owner) + kBlockHeader + cutter.next * kCellSize;
-    ++cutter.next;
-  } else {
-    cell = static_cast<unsigned char*>(::operator new(kCellHeader + size, std::nothrow));
-    if (cell == nullptr) return nullptr;
-  }
-  *reinterpret_cast<AlternativeBlock**>(cell) = owner;
-  return cell + kCellHeader;
-}
-
-}  // namespace
-
-void* XDocFieldAlternative::operator new(std::size_t size) {
-  void* memory = AllocateAlternative(size);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
-void* XDocFieldAlternative::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return AllocateAlternative(size);
-}
-
-void XDocFieldAlternative::operator delete(void* pointer) noexcept {
-  if (pointer == nullptr) return;
-  unsigned char* cell = static_cast<unsigned char*>(pointer) - kCellHeader;
-  AlternativeBlock* owner = *reinterpret_cast<AlternativeBlock**>(cell);
-  if (owner == nullptr) {
-    ::operator delete(cell);
-    return;
-  }
-#if defined(__SANITIZE_ADDRESS__)
-  // A freed cell is never cut again: any later use of it is reported.
-  ASAN_POISON_MEMORY_REGION(cell, kCellSize);
-#endif
-  ReleaseBlock(owner);
-}
-
-void XDocFieldAlternative::operator delete(void* pointer, const std::nothrow_t&) noexcept {
-  XDocFieldAlternative::operator delete(pointer);
-}
 
 XDocFieldAlternative* XDocFieldAlternative::Create() {
   return Adopt(new (std::nothrow) XDocFieldAlternative());

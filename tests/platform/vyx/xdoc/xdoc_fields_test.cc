@@ -6,10 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "framework/xdoc_table.h"
 #include "tests/support/field_dump.h"
 #include "tests/support/ref.h"
@@ -295,54 +291,6 @@ TEST(XDocFieldTest, ChangesReachTheFieldCallbackWithTheFieldsIndex) {
   Ref<XDocChar> item(XDocChar::Create());
   chars->AppendItem(item.get());
   item->SetText(L"q");
-}
-
-
-// Alternatives are cut from shared blocks: each must keep its own values
-// whatever the order they are made and released in, across block edges,
-// when made on a thread that has ended, and when released on another
-// thread than the one that made them.
-TEST(XDocFieldAlternativeTest, AlternativesKeepTheirValuesInSharedBlocks) {
-  const auto make = [](int i) {
-    XDocFieldAlternative* alternative = XDocFieldAlternative::Create();
-    alternative->SetText(L"alternative number " + std::to_wstring(i));
-    alternative->SetLeft(i);
-    alternative->SetConfidence(0.5 * i);
-    return alternative;
-  };
-  const auto holds = [](const XDocFieldAlternative* alternative, int i) {
-    return alternative->GetText() == L"alternative number " + std::to_wstring(i) &&
-           alternative->GetLeft() == i && alternative->GetConfidence() == 0.5 * i;
-  };
-  std::vector<XDocFieldAlternative*> made(300);
-  std::thread([&] {
-    for (int i = 0; i < 100; ++i) made[static_cast<size_t>(i)] = make(i);
-  }).join();
-  for (int i = 100; i < 200; ++i) made[static_cast<size_t>(i)] = make(i);
-  // Every third one goes, then new ones come between those left.
-  for (size_t i = 0; i < 200; i += 3) {
-    made[i]->Release();
-    made[i] = nullptr;
-  }
-  for (int i = 200; i < 300; ++i) made[static_cast<size_t>(i)] = make(i);
-  // A copy takes every value into an alternative of its own.
-  Ref<XDocFieldAlternative> copy(new XDocFieldAlternative(*made[1]));
-  made[1]->SetLeft(-5);
-  EXPECT_EQ(copy->GetLeft(), 1);
-  made[1]->SetLeft(1);
-  for (size_t i = 0; i < made.size(); ++i) {
-    if (made[i] != nullptr) {
-      EXPECT_TRUE(holds(made[i], static_cast<int>(i))) << i;
-    }
-  }
-  // The rest are released on another thread.
-  std::thread([&] {
-    for (XDocFieldAlternative*& alternative : made) {
-      if (alternative != nullptr) alternative->Release();
-      alternative = nullptr;
-    }
-  }).join();
-  EXPECT_TRUE(holds(copy.get(), 1));
 }
 
 }  // namespace
