@@ -433,7 +433,7 @@ Rect RectOf(const XDocFieldAlternative* alternative) {
 
 // The area two rectangles have in common (its sign from their sizes) and the
 // larger of their areas; false when they are disjoint.
-bool CommonAndLarger(const Rect& a, const Rect& b, int64_t* common, int64_t* larger) {
+inline bool CommonAndLarger(const Rect& a, const Rect& b, int64_t* common, int64_t* larger) {
   const int64_t a_right = int64_t{a.left} + a.width;
   const int64_t a_bottom = int64_t{a.top} + a.height;
   const int64_t b_right = int64_t{b.left} + b.width;
@@ -470,7 +470,7 @@ constexpr int64_t kExactLarger = int64_t{1} << 50;
 constexpr int64_t kExactCommon = int64_t{1} << 53;
 static_assert(kSamePlaceOverlap == 0.1, "the exact test below is for a tenth");
 
-bool SharesPlace(const Rect& a, const Rect& b) {
+inline bool SharesPlace(const Rect& a, const Rect& b) {
   int64_t common = 0;
   int64_t larger = 0;
   if (!CommonAndLarger(a, b, &common, &larger) || larger == 0) return false;
