@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "framework/extraction_method.h"
 #include "framework/project.h"
@@ -599,7 +600,7 @@ Rect RectOf(const XDocFieldAlternative* alternative) {
 
 // The area two rectangles have in common (its sign from their sizes) and the
 // larger of their areas; false when they are disjoint.
-bool CommonAndLarger(const Rect& a, const Rect& b, int64_t* common, int64_t* larger) {
+inline bool CommonAndLarger(const Rect& a, const Rect& b, int64_t* common, int64_t* larger) {
   const int64_t a_right = int64_t{a.left} + a.width;
   const int64_t a_bottom = int64_t{a.top} + a.height;
   const int64_t b_right = int64_t{b.left} + b.width;
@@ -636,7 +637,7 @@ constexpr int64_t kExactLarger = int64_t{1} << 50;
 constexpr int64_t kExactCommon = int64_t{1} << 53;
 static_assert(kSamePlaceOverlap == 0.1, "the exact test below is for a tenth");
 
-bool SharesPlace(const Rect& a, const Rect& b) {
+inline bool SharesPlace(const Rect& a, const Rect& b) {
   int64_t common = 0;
   int64_t larger = 0;
   if (!CommonAndLarger(a, b, &common, &larger) || larger == 0) return false;
@@ -721,35 +722,58 @@ bool BandsOf(int32_t top, int32_t width, int32_t height, int64_t* first, int64_t
 
 }  // namespace
 
-FieldAdmission::PageSlots* FieldAdmission::SlotsOfPage(int32_t page, bool create) {
+inline FieldAdmission::PageSlots* FieldAdmission::SlotsOfPage(int32_t page, bool create) {
   if (page >= 0 && page < kDirectPages) {
     const size_t index = static_cast<size_t>(page);
-    if (index >= m_DirectPages.size()) {
-      if (!create) return nullptr;
-      m_DirectPages.resize(index + 1);
-    }
-    return &m_DirectPages[index];
+    if (index < m_DirectPages.size()) return &m_DirectPages[index];
+    return create ? AddDirectPage(index) : nullptr;
   }
+  return OtherPage(page, create);
+}
+
+FieldAdmission::PageSlots* FieldAdmission::AddDirectPage(size_t index) {
+  m_DirectPages.resize(index + 1);
+  return &m_DirectPages[index];
+}
+
+FieldAdmission::PageSlots* FieldAdmission::OtherPage(int32_t page, bool create) {
   if (create) return &m_OtherPages[page];
   auto found = m_OtherPages.find(page);
   return found != m_OtherPages.end() ? &found->second : nullptr;
 }
 
-size_t* FieldAdmission::HeadOfBand(PageSlots& page, int64_t band, bool create) {
+inline uint32_t* FieldAdmission::HeadOfBand(PageSlots& page, int64_t band, bool create) {
   if (band >= 0 && band < kDirectBands) {
     const size_t index = static_cast<size_t>(band);
-    if (index >= page.direct_bands.size()) {
-      if (!create) return nullptr;
-      // A page's bands at once (a page of A4 at 300 dpi has 55), not by
-      // doubling from one.
-      if (page.direct_bands.empty()) page.direct_bands.reserve(kPageBands);
-      page.direct_bands.resize(index + 1, kNoLink);
-    }
-    return &page.direct_bands[index];
+    if (index < page.direct_bands.size()) return &page.direct_bands[index];
+    return create ? AddDirectBand(page, index) : nullptr;
   }
+  return OtherBand(page, band, create);
+}
+
+uint32_t* FieldAdmission::AddDirectBand(PageSlots& page, size_t index) {
+  // A page's bands at once (a page of A4 at 300 dpi has 55), not by
+  // doubling from one.
+  if (page.direct_bands.empty()) page.direct_bands.reserve(kPageBands);
+  page.direct_bands.resize(index + 1, kNoLink);
+  return &page.direct_bands[index];
+}
+
+uint32_t* FieldAdmission::OtherBand(PageSlots& page, int64_t band, bool create) {
   if (create) return &page.other_bands.try_emplace(band, kNoLink).first->second;
   auto found = page.other_bands.find(band);
   return found != page.other_bands.end() ? &found->second : nullptr;
+}
+
+inline void FieldAdmission::Prepend(uint32_t* head, size_t slot, const SlotFacts& facts) {
+  // Slots and links are counted in 32 bits (kNoLink ends a list); a field
+  // of four thousand million alternatives does not fit in memory anyway.
+  if (m_Links.size() >= kNoLink || slot >= kNoLink) {
+    throw std::length_error("FieldAdmission: too many alternatives");
+  }
+  m_Links.push_back(Link{static_cast<uint32_t>(slot), *head, facts.left, facts.top, facts.width,
+                         facts.height});
+  *head = static_cast<uint32_t>(m_Links.size() - 1);
 }
 
 void FieldAdmission::PushSlot(int32_t page_nr, const SlotFacts& facts, const Slot& entry) {
@@ -757,14 +781,16 @@ void FieldAdmission::PushSlot(int32_t page_nr, const SlotFacts& facts, const Slo
   m_Slots.push_back(entry);
   m_Facts.push_back(facts);
   PageSlots& page = *SlotsOfPage(page_nr, true);
-  Prepend(&page.all, slot);
+  Prepend(&page.all, slot, facts);
   int64_t first = 0;
   int64_t last = 0;
   if (!BandsOf(facts.top, facts.width, facts.height, &first, &last)) {
-    Prepend(&page.loose, slot);
+    Prepend(&page.loose, slot, facts);
     return;
   }
-  for (int64_t band = first; band <= last; ++band) Prepend(HeadOfBand(page, band, true), slot);
+  for (int64_t band = first; band <= last; ++band) {
+    Prepend(HeadOfBand(page, band, true), slot, facts);
+  }
 }
 
 void FieldAdmission::FenwickAdd(size_t slot, int32_t delta) {
@@ -854,11 +880,24 @@ bool FieldAdmission::OfferMatch(const RegExpMatch& match) {
 }
 
 void FieldAdmission::Finish() {
+  if (m_FieldSlots >= m_Slots.size()) return;
+  // The document's lines, looked up once for all the matches.
+  const int32_t line_count =
+      m_Document != nullptr ? static_cast<int32_t>(m_Document->GetTextLineCount()) : 0;
   for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
     Slot& entry = m_Slots[slot];
     if (entry.match != nullptr) {
       Held<XDocFieldAlternative> made(XDocFieldAlternative::Create());
-      InitAlternativeFromMatch(made.get(), *entry.match, m_Document);
+      const RegExpMatch& match = *entry.match;
+      if (match.source_alternative != nullptr) {
+        InitAlternativeFromMatch(made.get(), match, m_Document);
+      } else {
+        XDocTextLine* line = nullptr;
+        if (match.line >= 0 && match.line < line_count) {
+          line = m_Document->GetTextLine(static_cast<unsigned>(match.line));
+        }
+        InitAlternativeFromLine(made.get(), match, line);
+      }
       m_Field->AddAlternative(made.get());
       // The field's reference is the one that keeps it now.
       entry = Slot{made.get(), nullptr};
@@ -884,7 +923,7 @@ bool FieldAdmission::IsBetter(int32_t page_nr, const SlotFacts& facts) {
   // Only an alternative that shares surface with the candidate can overlap
   // it by more than 10 %: the others are passed over by the rule anyway.
   // Each cursor is the link field that leads to its list's next slot.
-  size_t* cursors[kMostBands + 1];
+  uint32_t* cursors[kMostBands + 1];
   size_t cursor_count = 0;
   int64_t first = 0;
   int64_t last = 0;
@@ -893,22 +932,24 @@ bool FieldAdmission::IsBetter(int32_t page_nr, const SlotFacts& facts) {
   } else {
     if (page->loose != kNoLink) cursors[cursor_count++] = &page->loose;
     for (int64_t band = first; band <= last; ++band) {
-      size_t* head = HeadOfBand(*page, band, false);
+      uint32_t* head = HeadOfBand(*page, band, false);
       if (head != nullptr && *head != kNoLink) cursors[cursor_count++] = head;
     }
   }
   const Rect rect{facts.left, facts.top, facts.width, facts.height};
   const int64_t right = int64_t{facts.left} + facts.width;
   const int64_t bottom = int64_t{facts.top} + facts.height;
-  // The rule at one slot: 0 to go on to the next, 1 when the candidate is
-  // admitted, -1 when it is rejected.
+  // Disjoint rectangles, as SharesPlace would find them, from the link
+  // alone: the rule passes over them, live or deleted.
+  const auto disjoint = [&](const Link& link) {
+    return link.top >= bottom || int64_t{link.top} + link.height <= facts.top ||
+           int64_t{link.left} + link.width <= facts.left || link.left >= right;
+  };
+  // The rule at a live slot whose rectangle meets the candidate's: 0 to go
+  // on to the next, 1 when the candidate is admitted, -1 when it is
+  // rejected.
   const auto judge = [&](size_t slot) -> int {
     const SlotFacts& old = m_Facts[slot];
-    // Disjoint rectangles first, as SharesPlace would find them.
-    if (old.top >= bottom || int64_t{old.top} + old.height <= facts.top ||
-        int64_t{old.left} + old.width <= facts.left || old.left >= right) {
-      return 0;
-    }
     if (!SharesPlace(rect, Rect{old.left, old.top, old.width, old.height})) return 0;
     if (facts.confidence < old.confidence) return -1;
     if (facts.confidence > old.confidence) {
@@ -920,33 +961,43 @@ bool FieldAdmission::IsBetter(int32_t page_nr, const SlotFacts& facts) {
     DeleteSlot(slot);
     return 0;
   };
+  // Moves a cursor to its list's next slot whose rectangle meets the
+  // candidate's, unlinking the deleted ones among them.
+  const auto advance = [&](uint32_t* cursor) {
+    while (*cursor != kNoLink) {
+      const Link& link = m_Links[*cursor];
+      if (disjoint(link)) {
+        cursor = &m_Links[*cursor].next;
+      } else if (!Live(link.slot)) {
+        *cursor = link.next;
+      } else {
+        break;
+      }
+    }
+    return cursor;
+  };
   if (cursor_count == 1) {
     // One list (the usual case): its slots as they are chained.
-    for (size_t* link = cursors[0]; *link != kNoLink;) {
-      const size_t slot = m_Links[*link].slot;
-      if (!Live(slot)) {
-        *link = m_Links[*link].next;
-        continue;
-      }
-      link = &m_Links[*link].next;
+    for (uint32_t* cursor = advance(cursors[0]); *cursor != kNoLink;) {
+      const size_t slot = m_Links[*cursor].slot;
       const int verdict = judge(slot);
       if (verdict != 0) return verdict > 0;
+      cursor = advance(&m_Links[*cursor].next);
     }
     return true;
   }
   for (;;) {
     // The latest live slot of all lists; a slot listed in several bands is
-    // visited once. Deleted slots met on the way are unlinked.
+    // visited once.
     size_t slot = 0;
     bool found = false;
     for (size_t c = 0; c < cursor_count;) {
-      size_t& link = *cursors[c];
-      while (link != kNoLink && !Live(m_Links[link].slot)) link = m_Links[link].next;
-      if (link == kNoLink) {
+      cursors[c] = advance(cursors[c]);
+      if (*cursors[c] == kNoLink) {
         cursors[c] = cursors[--cursor_count];
         continue;
       }
-      if (!found || m_Links[link].slot > slot) slot = m_Links[link].slot;
+      if (!found || m_Links[*cursors[c]].slot > slot) slot = m_Links[*cursors[c]].slot;
       found = true;
       ++c;
     }
@@ -1091,8 +1142,16 @@ void InitAlternativeFromMatch(XDocFieldAlternative* alternative, const RegExpMat
     alternative->SetConfidence(match.score * kQualityScale);
     return;
   }
+  XDocTextLine* line = nullptr;
   if (match.line >= 0 && match.line < static_cast<int32_t>(document->GetTextLineCount())) {
-    XDocTextLine* line = document->GetTextLine(static_cast<unsigned>(match.line));
+    line = document->GetTextLine(static_cast<unsigned>(match.line));
+  }
+  InitAlternativeFromLine(alternative, match, line);
+}
+
+void InitAlternativeFromLine(XDocFieldAlternative* alternative, const RegExpMatch& match,
+                             XDocTextLine* line) {
+  if (line != nullptr) {
     const int32_t first = std::max(match.first_word, 0);
     const int32_t last = std::min(match.last_word, static_cast<int32_t>(line->GetWordCount()) - 1);
     if (first <= last) alternative->ReserveWords(static_cast<size_t>(last - first + 1));

@@ -22,6 +22,7 @@ namespace Vyx {
 
 class XDocField;
 class XDocFieldAlternative;
+class XDocTextLine;
 class XDocument;
 
 // Prunes the keyword-hit list: of two hits that start at the same word, the
@@ -250,11 +251,9 @@ class FieldAdmission {
   void PushSlot(int32_t page, const SlotFacts& facts, const Slot& slot);
   // Counts a slot just pushed in the tree (only slots in the field need it).
   void TrackNewSlot();
-  // Puts the slot first in the list that starts at `head`.
-  void Prepend(size_t* head, size_t slot) {
-    m_Links.push_back(Link{slot, *head});
-    *head = m_Links.size() - 1;
-  }
+  // Puts the slot, with its rectangle, first in the list that starts at
+  // `head`.
+  void Prepend(uint32_t* head, size_t slot, const SlotFacts& facts);
 
   XDocField* m_Field;
   XDocument* m_Document;
@@ -272,25 +271,38 @@ class FieldAdmission {
   // many bands is listed as loose and always visited). Two rectangles can
   // share surface only when they share a band. Each list is a chain of
   // links, the newest slot first (the order in which the rule visits them);
-  // a deleted slot's links are unlinked by the next visit that meets them.
-  static constexpr size_t kNoLink = static_cast<size_t>(-1);
+  // a deleted slot's links are unlinked by the next visit that meets them
+  // where its rectangle meets the candidate's. A link carries its slot's
+  // rectangle, so that a visit passes over the disjoint rectangles of a band
+  // (most of those it meets) without reading the slot.
+  static constexpr uint32_t kNoLink = static_cast<uint32_t>(-1);
   struct Link {
-    size_t slot;
-    size_t next;  // kNoLink at the end
+    uint32_t slot;
+    uint32_t next;  // kNoLink at the end
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
   };
   struct PageSlots {
-    size_t all = kNoLink;
-    size_t loose = kNoLink;
+    uint32_t all = kNoLink;
+    uint32_t loose = kNoLink;
     // The first links of bands 0 to kDirectBands - 1 by index, of any other
     // in the map.
-    std::vector<size_t> direct_bands;
-    std::unordered_map<int64_t, size_t> other_bands;
+    std::vector<uint32_t> direct_bands;
+    std::unordered_map<int64_t, uint32_t> other_bands;
   };
   // The slots of a page (created when `create`); null when there are none.
   PageSlots* SlotsOfPage(int32_t page, bool create);
   // The first link of a band of the page (created when `create`); null when
   // the band has no list.
-  static size_t* HeadOfBand(PageSlots& page, int64_t band, bool create);
+  static uint32_t* HeadOfBand(PageSlots& page, int64_t band, bool create);
+  // The slow paths of the two: a new page or band found by index, and a page
+  // or band found through its map.
+  PageSlots* AddDirectPage(size_t index);
+  PageSlots* OtherPage(int32_t page, bool create);
+  static uint32_t* AddDirectBand(PageSlots& page, size_t index);
+  static uint32_t* OtherBand(PageSlots& page, int64_t band, bool create);
   // Pages 0 to kDirectPages - 1 by index, any other in the map.
   std::vector<PageSlots> m_DirectPages;
   std::unordered_map<int32_t, PageSlots> m_OtherPages;
@@ -321,6 +333,12 @@ bool InitMatchFromAlternative(XDocFieldAlternative* alternative, RegExpMatch* ma
 // quality (long tag), rectangle and page.
 void InitAlternativeFromMatch(XDocFieldAlternative* alternative, const RegExpMatch& match,
                               XDocument* document);
+
+// InitAlternativeFromMatch for a match without a source alternative, its
+// text line found by the caller (null when the match's line is no line of
+// the document: an alternative without words).
+void InitAlternativeFromLine(XDocFieldAlternative* alternative, const RegExpMatch& match,
+                             XDocTextLine* line);
 
 }  // namespace Vyx
 
