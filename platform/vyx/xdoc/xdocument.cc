@@ -120,10 +120,11 @@ int32_t XDocRepresentation::Release() {
   return count;
 }
 
-// Lines first (they borrow words), then words, then pages.
+// Lines first (they borrow words), then words and their blocks, then pages.
 XDocRepresentation::~XDocRepresentation() {
   for (XDocTextLine* line : m_TextLines) delete line;
-  for (XDocWord* word : m_Words) delete word;
+  for (XDocWord* word : m_Words) word->~XDocWord();
+  for (unsigned char* block : m_WordBlocks) ::operator delete(block);
   for (XDocPage* page : m_Pages) delete page;
   ReleaseAll(m_Images);
 }
@@ -140,11 +141,25 @@ XDocPage* XDocRepresentation::AddPage() {
 
 XDocPage* XDocRepresentation::GetPage(unsigned index) const { return CheckedItem(m_Pages, index); }
 
+// The blocks grow from 16 places to 512, so a representation of a
+// few words stays small and a long document needs few blocks.
+void XDocRepresentation::ReserveWordPlace() {
+  if (m_WordPlacesLeft != 0) return;
+  const size_t places = size_t{16} << std::min<size_t>(m_WordBlocks.size(), 5);
+  xdoc_internal::ReserveForAppend(m_WordBlocks);
+  m_WordBlocks.push_back(static_cast<unsigned char*>(::operator new(places * sizeof(XDocWord))));
+  m_WordPlacesUsed = 0;
+  m_WordPlacesLeft = places;
+}
+
 XDocWord* XDocRepresentation::NewWord(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
   xdoc_internal::ReserveForAppend(m_Words);
   if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_Words);
-  XDocWord* word = new XDocWord();
+  ReserveWordPlace();
+  XDocWord* word = new (m_WordBlocks.back() + m_WordPlacesUsed * sizeof(XDocWord)) XDocWord();
+  ++m_WordPlacesUsed;
+  --m_WordPlacesLeft;
   word->m_IndexOnDocument = xdoc_internal::ClampIndex(m_Words.size());
   word->m_PageIndex = page_index;
   m_Words.push_back(word);
