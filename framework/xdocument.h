@@ -216,12 +216,12 @@ class XDocImage {
 // order: a word's IndexOnDocument is its position here), text lines (a
 // line's IndexOnDocument is its position) and images.
 //
-// The words lie in blocks the representation owns, each word in the next
-// free place of the last block, so words added one after another (the words
-// of a line) lie side by side and in order, and reading a line's words reads
-// memory in sequence. A word keeps its address for the life of its
-// representation, however many words are added after it, and goes with the
-// representation.
+// The words and text lines lie in blocks the representation owns, each in
+// the next free place of the last block of its kind, so words added one
+// after another (the words of a line) lie side by side and in order, and
+// reading the lines and their words reads memory in sequence. A word or line
+// keeps its address for the life of its representation, however many are
+// added after it, and goes with the representation.
 //
 // Not copyable: it owns its pages, words and lines.
 class XDocRepresentation : public XmlSaxCallback {
@@ -279,20 +279,23 @@ class XDocRepresentation : public XmlSaxCallback {
   friend class XDocument;
   friend class XdcWriter;
 
+  // Raw storage for objects of one size made in place: the blocks (owned),
+  // the places used in the last one and the free places after them. It owns
+  // the memory, not the objects made in it.
+  struct PlaceBlocks {
+    std::vector<unsigned char*> blocks;
+    size_t used = 0;
+    size_t left = 0;
+  };
+
   // AddWord and AddTextLine without marking the page's words modified.
   XDocWord* NewWord(int32_t page_index);
-  // Makes sure the last word block has a free place; a failed allocation
-  // throws here, before anything has changed.
-  void ReserveWordPlace();
 
   int32_t m_RefCount = 0;
   int32_t m_Reserved1 = 0;
   std::vector<XDocWord*> m_Words;
-  // The word blocks (raw storage, owned), the places used in the last one
-  // and the free places after them.
-  std::vector<unsigned char*> m_WordBlocks;
-  size_t m_WordPlacesUsed = 0;
-  size_t m_WordPlacesLeft = 0;
+  PlaceBlocks m_WordPlaces;
+  PlaceBlocks m_TextLinePlaces;
   std::vector<XDocImage*> m_Images;
   // Zones, graphic lines, boxes, bar codes as rectangles; the recognition
   // that fills them is not part of this library.

@@ -120,11 +120,12 @@ int32_t XDocRepresentation::Release() {
   return count;
 }
 
-// Lines first (they borrow words), then words and their blocks, then pages.
+// Lines first (they borrow words), then words, then the blocks and pages.
 XDocRepresentation::~XDocRepresentation() {
-  for (XDocTextLine* line : m_TextLines) delete line;
+  for (XDocTextLine* line : m_TextLines) line->~XDocTextLine();
   for (XDocWord* word : m_Words) word->~XDocWord();
-  for (unsigned char* block : m_WordBlocks) ::operator delete(block);
+  for (unsigned char* block : m_TextLinePlaces.blocks) ::operator delete(block);
+  for (unsigned char* block : m_WordPlaces.blocks) ::operator delete(block);
   for (XDocPage* page : m_Pages) delete page;
   ReleaseAll(m_Images);
 }
@@ -141,25 +142,40 @@ XDocPage* XDocRepresentation::AddPage() {
 
 XDocPage* XDocRepresentation::GetPage(unsigned index) const { return CheckedItem(m_Pages, index); }
 
-// The blocks grow from 16 places to 512, so a representation of a
-// few words stays small and a long document needs few blocks.
-void XDocRepresentation::ReserveWordPlace() {
-  if (m_WordPlacesLeft != 0) return;
-  const size_t places = size_t{16} << std::min<size_t>(m_WordBlocks.size(), 5);
-  xdoc_internal::ReserveForAppend(m_WordBlocks);
-  m_WordBlocks.push_back(static_cast<unsigned char*>(::operator new(places * sizeof(XDocWord))));
-  m_WordPlacesUsed = 0;
-  m_WordPlacesLeft = places;
+namespace {
+
+// The next free place of `places` for an object of `size` bytes, a new block
+// when the last one is full; the place stays free until TakePlace. A failed
+// allocation throws here, before anything has changed. The blocks grow from
+// 16 places to 512, so a representation of a few words stays small and a
+// long document needs few blocks.
+template <typename Blocks>
+void* FreePlace(Blocks& places, size_t size) {
+  if (places.left == 0) {
+    const size_t count = size_t{16} << std::min<size_t>(places.blocks.size(), 5);
+    xdoc_internal::ReserveForAppend(places.blocks);
+    places.blocks.push_back(static_cast<unsigned char*>(::operator new(count * size)));
+    places.used = 0;
+    places.left = count;
+  }
+  return places.blocks.back() + places.used * size;
 }
+
+// Marks the place FreePlace gave as used, once an object was made in it.
+template <typename Blocks>
+void TakePlace(Blocks& places) {
+  ++places.used;
+  --places.left;
+}
+
+}  // namespace
 
 XDocWord* XDocRepresentation::NewWord(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
   xdoc_internal::ReserveForAppend(m_Words);
   if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_Words);
-  ReserveWordPlace();
-  XDocWord* word = new (m_WordBlocks.back() + m_WordPlacesUsed * sizeof(XDocWord)) XDocWord();
-  ++m_WordPlacesUsed;
-  --m_WordPlacesLeft;
+  XDocWord* word = new (FreePlace(m_WordPlaces, sizeof(XDocWord))) XDocWord();
+  TakePlace(m_WordPlaces);
   word->m_IndexOnDocument = xdoc_internal::ClampIndex(m_Words.size());
   word->m_PageIndex = page_index;
   m_Words.push_back(word);
@@ -182,7 +198,8 @@ XDocTextLine* XDocRepresentation::AddTextLine(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
   xdoc_internal::ReserveForAppend(m_TextLines);
   if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_TextLines);
-  XDocTextLine* line = new XDocTextLine();
+  XDocTextLine* line = new (FreePlace(m_TextLinePlaces, sizeof(XDocTextLine))) XDocTextLine();
+  TakePlace(m_TextLinePlaces);
   line->m_IndexOnDocument = xdoc_internal::ClampIndex(m_TextLines.size());
   line->m_PageIndex = page_index;
   m_TextLines.push_back(line);

@@ -237,23 +237,29 @@ TEST(XDocumentTest, FieldsOutlivingTheirDocumentReportNowhere) {
   kept->SetText(L"y");  // the document is gone; under ASan a stale report would show
 }
 
-// The words lie in blocks the representation owns: a word keeps its address
-// and values while thousands more are added after it (many blocks), a
-// refused add takes no place, and every list (document, page, line) names
+// Words and lines lie in blocks the representation owns: each keeps its
+// address and values while thousands more are added after it (many blocks),
+// a refused add takes no place, and every list (document, page, line) names
 // the same word.
-TEST(XDocRepresentationTest, WordsKeepTheirAddressAsMoreAreAdded) {
+TEST(XDocRepresentationTest, WordsAndLinesKeepTheirAddressAsMoreAreAdded) {
   Ref<XDocRepresentation> representation(XDocRepresentation::Create());
   representation->AddPage();
   constexpr unsigned kWords = 5000;
   std::vector<XDocWord*> made;
+  std::vector<XDocTextLine*> lines;
   XDocTextLine* line = nullptr;
   for (unsigned i = 0; i < kWords; ++i) {
     // A page index that names no page, now and then (also at a block's end).
     if (i % 16 == 0) {
       EXPECT_THROW(representation->AddWord(7), OutOfBoundsException);
+      EXPECT_THROW(representation->AddTextLine(7), OutOfBoundsException);
     }
     const int32_t page_index = i % 3 == 0 ? -1 : 0;
-    if (i % 8 == 0) line = representation->AddTextLine(page_index);
+    if (i % 8 == 0) {
+      line = representation->AddTextLine(page_index);
+      line->SetLongTag(static_cast<int32_t>(lines.size()));
+      lines.push_back(line);
+    }
     XDocWord* word = representation->AddWord(page_index);
     word->SetLeft(static_cast<int32_t>(i));
     // Long texts live outside the word, short ones inside it.
@@ -263,6 +269,14 @@ TEST(XDocRepresentationTest, WordsKeepTheirAddressAsMoreAreAdded) {
     made.push_back(word);
   }
   ASSERT_EQ(representation->GetWordCount(), kWords);
+  ASSERT_EQ(representation->GetTextLineCount(), lines.size());
+  for (unsigned i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "line " << i);
+    ASSERT_EQ(representation->GetTextLine(i), lines[i]);
+    EXPECT_EQ(lines[i]->GetIndexOnDocument(), static_cast<int32_t>(i));
+    EXPECT_EQ(lines[i]->GetLongTag(), static_cast<int32_t>(i));
+    EXPECT_EQ(lines[i]->GetWordCount(), 8u);
+  }
   for (unsigned i = 0; i < kWords; ++i) {
     SCOPED_TRACE(testing::Message() << "word " << i);
     XDocWord* word = representation->GetWord(i);
