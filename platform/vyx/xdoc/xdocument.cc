@@ -120,12 +120,12 @@ int32_t XDocRepresentation::Release() {
   return count;
 }
 
-// Lines first (they borrow words), then words, then the blocks and pages.
+// Lines first (they borrow words), then words, then their blocks and the
+// pages.
 XDocRepresentation::~XDocRepresentation() {
   for (XDocTextLine* line : m_TextLines) line->~XDocTextLine();
   for (XDocWord* word : m_Words) word->~XDocWord();
-  for (unsigned char* block : m_TextLinePlaces.blocks) ::operator delete(block);
-  for (unsigned char* block : m_WordPlaces.blocks) ::operator delete(block);
+  for (unsigned char* block : m_Blocks) ::operator delete(block);
   for (XDocPage* page : m_Pages) delete page;
   ReleaseAll(m_Images);
 }
@@ -144,38 +144,36 @@ XDocPage* XDocRepresentation::GetPage(unsigned index) const { return CheckedItem
 
 namespace {
 
-// The next free place of `places` for an object of `size` bytes, a new block
-// when the last one is full; the place stays free until TakePlace. A failed
-// allocation throws here, before anything has changed. The blocks grow from
-// 16 places to 512, so a representation of a few words stays small and a
-// long document needs few blocks.
-template <typename Blocks>
-void* FreePlace(Blocks& places, size_t size) {
-  if (places.left == 0) {
-    const size_t count = size_t{16} << std::min<size_t>(places.blocks.size(), 5);
-    xdoc_internal::ReserveForAppend(places.blocks);
-    places.blocks.push_back(static_cast<unsigned char*>(::operator new(count * size)));
-    places.used = 0;
-    places.left = count;
-  }
-  return places.blocks.back() + places.used * size;
-}
+// The blocks grow from 4 KiB to 64 KiB, so a representation of a few words
+// stays small and a long document needs few blocks.
+size_t BlockBytes(size_t block_index) { return size_t{4096} << std::min<size_t>(block_index, 4); }
 
-// Marks the place FreePlace gave as used, once an object was made in it.
-template <typename Blocks>
-void TakePlace(Blocks& places) {
-  ++places.used;
-  --places.left;
-}
+// Each object of a block starts where the one before it ended, so every size
+// keeps the next object aligned; a block starts aligned for both.
+static_assert(sizeof(XDocWord) % alignof(XDocTextLine) == 0 &&
+              sizeof(XDocTextLine) % alignof(XDocWord) == 0);
+static_assert(alignof(XDocWord) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+              alignof(XDocTextLine) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+static_assert(sizeof(XDocWord) <= 4096 && sizeof(XDocTextLine) <= 4096);
 
 }  // namespace
+
+void* XDocRepresentation::FreeBytes(size_t size) {
+  if (m_Blocks.empty() ||
+      static_cast<size_t>(m_BlockUsed) + size > BlockBytes(m_Blocks.size() - 1)) {
+    xdoc_internal::ReserveForAppend(m_Blocks);
+    m_Blocks.push_back(static_cast<unsigned char*>(::operator new(BlockBytes(m_Blocks.size()))));
+    m_BlockUsed = 0;
+  }
+  return m_Blocks.back() + m_BlockUsed;
+}
 
 XDocWord* XDocRepresentation::NewWord(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
   xdoc_internal::ReserveForAppend(m_Words);
   if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_Words);
-  XDocWord* word = new (FreePlace(m_WordPlaces, sizeof(XDocWord))) XDocWord();
-  TakePlace(m_WordPlaces);
+  XDocWord* word = new (FreeBytes(sizeof(XDocWord))) XDocWord();
+  TakeBytes(sizeof(XDocWord));
   word->m_IndexOnDocument = xdoc_internal::ClampIndex(m_Words.size());
   word->m_PageIndex = page_index;
   m_Words.push_back(word);
@@ -198,8 +196,8 @@ XDocTextLine* XDocRepresentation::AddTextLine(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
   xdoc_internal::ReserveForAppend(m_TextLines);
   if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_TextLines);
-  XDocTextLine* line = new (FreePlace(m_TextLinePlaces, sizeof(XDocTextLine))) XDocTextLine();
-  TakePlace(m_TextLinePlaces);
+  XDocTextLine* line = new (FreeBytes(sizeof(XDocTextLine))) XDocTextLine();
+  TakeBytes(sizeof(XDocTextLine));
   line->m_IndexOnDocument = xdoc_internal::ClampIndex(m_TextLines.size());
   line->m_PageIndex = page_index;
   m_TextLines.push_back(line);
