@@ -2,7 +2,7 @@
 // reading order, its rectangle and its place on the page and in the
 // document. The format locator builds its line texts from these and tags the
 // lines it matched. Lines belong to their representation
-// (`XDocRepresentation::AddTextLine`), which deletes them; the words are
+// (`XDocRepresentation::AddTextLine`), which destroys them; the words are
 // borrowed from the same representation. Out-of-line members live in
 // VyxXDoc20_8 (platform/vyx/xdoc/xdoc_text_line.cc); tested in
 // tests/framework/xdoc_text_line_test.cc.

@@ -24,7 +24,7 @@ class XDocTextLine;
 using XDocWordFlags = int32_t;
 
 // One recognised word. A word belongs to the representation that made it
-// (`XDocRepresentation::AddWord`), which deletes it; fields, alternatives,
+// (`XDocRepresentation::AddWord`), which destroys it; fields, alternatives,
 // sub-fields and text lines only borrow it. Its indexes say where it stands:
 // `IndexOnDocument` in the representation's word list, `TextLineIndex` and
 // `IndexInTextLine` in the representation's text lines (set by

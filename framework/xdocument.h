@@ -216,6 +216,13 @@ class XDocImage {
 // order: a word's IndexOnDocument is its position here), text lines (a
 // line's IndexOnDocument is its position) and images.
 //
+// The words and text lines lie in blocks the representation owns, each made
+// in the next free bytes of the last block, so a line and the words added
+// after it lie side by side and in order, and reading the lines and their
+// words reads memory in sequence. A word or line keeps its address for the
+// life of its representation, however many are added after it, and goes
+// with the representation.
+//
 // Not copyable: it owns its pages, words and lines.
 class XDocRepresentation : public XmlSaxCallback {
  public:
@@ -274,6 +281,11 @@ class XDocRepresentation : public XmlSaxCallback {
 
   // AddWord and AddTextLine without marking the page's words modified.
   XDocWord* NewWord(int32_t page_index);
+  // The next `size` free bytes of the last block (a new block when they do
+  // not fit), for a word or line made there; TakeBytes marks them used. A
+  // failed allocation throws here, before anything has changed.
+  void* FreeBytes(size_t size);
+  void TakeBytes(size_t size) { m_BlockUsed += static_cast<int32_t>(size); }
 
   int32_t m_RefCount = 0;
   int32_t m_Reserved1 = 0;
@@ -286,11 +298,14 @@ class XDocRepresentation : public XmlSaxCallback {
   std::vector<XDocRECT> m_Boxes;
   std::vector<XDocPage*> m_Pages;
   std::vector<XDocTextLine*> m_TextLines;
-  std::vector<XDocRECT> m_Reserved2;
+  // The blocks the words and lines are made in (raw storage, owned; the
+  // objects in them are destroyed through m_Words and m_TextLines).
+  std::vector<unsigned char*> m_Blocks;
   std::vector<XDocRECT> m_Barcodes;
   std::wstring m_Name;
   std::wstring m_TextUnavailable;
-  int32_t m_Reserved3 = 0;
+  // The bytes used in the last block.
+  int32_t m_BlockUsed = 0;
   int32_t m_Reserved4 = 0;
   bool m_Reserved5 = false;
 };

@@ -120,10 +120,12 @@ int32_t XDocRepresentation::Release() {
   return count;
 }
 
-// Lines first (they borrow words), then words, then pages.
+// Lines first (they borrow words), then words, then their blocks and the
+// pages.
 XDocRepresentation::~XDocRepresentation() {
-  for (XDocTextLine* line : m_TextLines) delete line;
-  for (XDocWord* word : m_Words) delete word;
+  for (XDocTextLine* line : m_TextLines) line->~XDocTextLine();
+  for (XDocWord* word : m_Words) word->~XDocWord();
+  for (unsigned char* block : m_Blocks) ::operator delete(block);
   for (XDocPage* page : m_Pages) delete page;
   ReleaseAll(m_Images);
 }
@@ -140,11 +142,38 @@ XDocPage* XDocRepresentation::AddPage() {
 
 XDocPage* XDocRepresentation::GetPage(unsigned index) const { return CheckedItem(m_Pages, index); }
 
+namespace {
+
+// The blocks grow from 4 KiB to 64 KiB, so a representation of a few words
+// stays small and a long document needs few blocks.
+size_t BlockBytes(size_t block_index) { return size_t{4096} << std::min<size_t>(block_index, 4); }
+
+// Each object of a block starts where the one before it ended, so every size
+// keeps the next object aligned; a block starts aligned for both.
+static_assert(sizeof(XDocWord) % alignof(XDocTextLine) == 0 &&
+              sizeof(XDocTextLine) % alignof(XDocWord) == 0);
+static_assert(alignof(XDocWord) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+              alignof(XDocTextLine) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+static_assert(sizeof(XDocWord) <= 4096 && sizeof(XDocTextLine) <= 4096);
+
+}  // namespace
+
+void* XDocRepresentation::FreeBytes(size_t size) {
+  if (m_Blocks.empty() ||
+      static_cast<size_t>(m_BlockUsed) + size > BlockBytes(m_Blocks.size() - 1)) {
+    xdoc_internal::ReserveForAppend(m_Blocks);
+    m_Blocks.push_back(static_cast<unsigned char*>(::operator new(BlockBytes(m_Blocks.size()))));
+    m_BlockUsed = 0;
+  }
+  return m_Blocks.back() + m_BlockUsed;
+}
+
 XDocWord* XDocRepresentation::NewWord(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
   xdoc_internal::ReserveForAppend(m_Words);
   if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_Words);
-  XDocWord* word = new XDocWord();
+  XDocWord* word = new (FreeBytes(sizeof(XDocWord))) XDocWord();
+  TakeBytes(sizeof(XDocWord));
   word->m_IndexOnDocument = xdoc_internal::ClampIndex(m_Words.size());
   word->m_PageIndex = page_index;
   m_Words.push_back(word);
@@ -167,7 +196,8 @@ XDocTextLine* XDocRepresentation::AddTextLine(int32_t page_index) {
   XDocPage* page = page_index == -1 ? nullptr : CheckedItem(m_Pages, page_index);
   xdoc_internal::ReserveForAppend(m_TextLines);
   if (page != nullptr) xdoc_internal::ReserveForAppend(page->m_TextLines);
-  XDocTextLine* line = new XDocTextLine();
+  XDocTextLine* line = new (FreeBytes(sizeof(XDocTextLine))) XDocTextLine();
+  TakeBytes(sizeof(XDocTextLine));
   line->m_IndexOnDocument = xdoc_internal::ClampIndex(m_TextLines.size());
   line->m_PageIndex = page_index;
   m_TextLines.push_back(line);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "framework/xdoc_table.h"
 #include "tests/support/document_builder.h"
@@ -233,6 +235,93 @@ TEST(XDocumentTest, FieldsOutlivingTheirDocumentReportNowhere) {
   }
   EXPECT_EQ(Holders(kept.get()), 1);
   kept->SetText(L"y");  // the document is gone; under ASan a stale report would show
+}
+
+// Words and lines lie in blocks the representation owns: each keeps its
+// address and values while thousands more are added after it (many blocks),
+// a refused add takes no place, and every list (document, page, line) names
+// the same word.
+TEST(XDocRepresentationTest, WordsAndLinesKeepTheirAddressAsMoreAreAdded) {
+  Ref<XDocRepresentation> representation(XDocRepresentation::Create());
+  representation->AddPage();
+  constexpr unsigned kWords = 5000;
+  std::vector<XDocWord*> made;
+  std::vector<XDocTextLine*> lines;
+  XDocTextLine* line = nullptr;
+  for (unsigned i = 0; i < kWords; ++i) {
+    // A page index that names no page, now and then (also at a block's end).
+    if (i % 16 == 0) {
+      EXPECT_THROW(representation->AddWord(7), OutOfBoundsException);
+      EXPECT_THROW(representation->AddTextLine(7), OutOfBoundsException);
+    }
+    const int32_t page_index = i % 3 == 0 ? -1 : 0;
+    if (i % 8 == 0) {
+      line = representation->AddTextLine(page_index);
+      line->SetLongTag(static_cast<int32_t>(lines.size()));
+      lines.push_back(line);
+    }
+    XDocWord* word = representation->AddWord(page_index);
+    word->SetLeft(static_cast<int32_t>(i));
+    // Long texts live outside the word, short ones inside it.
+    word->SetText(i % 2 == 0 ? L"w" : L"a text of some length " + std::to_wstring(i));
+    word->SetStringTag(std::to_wstring(i));
+    line->AddWord(word);
+    made.push_back(word);
+  }
+  ASSERT_EQ(representation->GetWordCount(), kWords);
+  ASSERT_EQ(representation->GetTextLineCount(), lines.size());
+  for (unsigned i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "line " << i);
+    ASSERT_EQ(representation->GetTextLine(i), lines[i]);
+    EXPECT_EQ(lines[i]->GetIndexOnDocument(), static_cast<int32_t>(i));
+    EXPECT_EQ(lines[i]->GetLongTag(), static_cast<int32_t>(i));
+    EXPECT_EQ(lines[i]->GetWordCount(), 8u);
+  }
+  for (unsigned i = 0; i < kWords; ++i) {
+    SCOPED_TRACE(testing::Message() << "word " << i);
+    XDocWord* word = representation->GetWord(i);
+    ASSERT_EQ(word, made[i]);
+    EXPECT_EQ(word->GetIndexOnDocument(), static_cast<int32_t>(i));
+    EXPECT_EQ(word->GetLeft(), static_cast<int32_t>(i));
+    EXPECT_EQ(word->GetText(),
+              i % 2 == 0 ? L"w" : L"a text of some length " + std::to_wstring(i));
+    EXPECT_EQ(word->GetStringTag(), std::to_wstring(i));
+    const XDocTextLine* own_line =
+        representation->GetTextLine(static_cast<unsigned>(word->GetTextLineIndex()));
+    EXPECT_EQ(own_line->GetWord(static_cast<unsigned>(word->GetIndexInTextLine())), word);
+    if (word->GetPageIndex() == 0) {
+      EXPECT_EQ(representation->GetPage(0)->GetWord(static_cast<unsigned>(word->GetIndexOnPage())),
+                word);
+    } else {
+      EXPECT_EQ(word->GetPageIndex(), -1);
+    }
+  }
+}
+
+// Fields, alternatives and sub-fields borrow words: they may outlive the
+// representation that owns them and still be copied, cleared and released,
+// since none of that reads a word (under ASan a read of a freed word shows).
+TEST(XDocRepresentationTest, FieldsBorrowingWordsOutliveTheWords) {
+  Ref<XDocField> field = NamedField(L"Total");
+  Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+  Ref<XDocSubField> sub_field(XDocSubField::Create());
+  {
+    Ref<XDocument> document = DocumentBuilder().Line(L"total 12.50 EUR").Build();
+    document->AddField(field.get());
+    for (unsigned i = 0; i < document->GetWordCount(); ++i) {
+      field->AddWord(document->GetWord(i));
+      alternative->AddWord(document->GetWord(i));
+      sub_field->AddWord(document->GetWord(i));
+    }
+    field->AddAlternative(alternative.get());
+    alternative->AddSubField(sub_field.get());
+    EXPECT_EQ(field->GetWord(1)->GetText(), L"12.50");
+  }
+  Ref<XDocSubField> copy(XDocSubField::Create());
+  sub_field->CopyTo(copy.get());
+  EXPECT_EQ(field->GetAlternativeCount(), 1u);
+  field->DeleteAlternative(0);
+  alternative.Reset();
 }
 
 TEST(XDocRepresentationTest, ImageEntriesAreHeldAndReleasedOnce) {
