@@ -260,15 +260,22 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
-uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
+uint32_t LeastCostOf(const PreparedWord& word, uint32_t length, uint32_t key_length,
+                     uint32_t cheap, uint32_t edits) {
   CountSymbols(word);
   const int32_t d = static_cast<int32_t>(edits);
+  const int32_t both_cheap = word.cheap + static_cast<int32_t>(cheap);
+  const int32_t pairs =
+      word.pairs + static_cast<int32_t>(length) - static_cast<int32_t>(key_length);
+  return static_cast<uint32_t>(std::max({1, d, 2 * d - both_cheap - 2 * pairs}));
+}
+
+uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
   const uint32_t key_length = form[1];
-  int32_t cheap = word.cheap;
   const uint8_t* key = form + kFormHeader + form[0];
+  uint32_t cheap = 0;
   for (uint32_t i = 0; i < key_length; ++i) cheap += kCheapSymbols.of[key[i]];
-  const int32_t pairs = word.pairs + form[0] - static_cast<int32_t>(key_length);
-  return static_cast<uint32_t>(std::max({1, d, 2 * d - cheap - 2 * pairs}));
+  return LeastCostOf(word, form[0], key_length, cheap, edits);
 }
 
 void SetQueryWord(Tarvel& store, const PreparedWord& word) {
@@ -338,11 +345,35 @@ constexpr uint32_t kUnchecked = 0xFFFFFFFFu;
 // A text that passed the edit test without giving its distance.
 constexpr uint32_t kEditsUnknown = 0xFFFFFFFEu;
 
-// Calls `propose(form, edits)` for the texts the piece index proposes for the
+// A deletion-key lookup reads a list per key; the lookups of a length go to
+// the deletion index when they are fewer than the piece lists' entries by
+// this factor.
+constexpr uint64_t kKeyCost = 4;
+
+// The number of ways to delete `deletions` of `length` symbols.
+uint64_t Choose(uint32_t length, uint32_t deletions) {
+  uint64_t ways = 1;
+  for (uint32_t i = 1; i <= deletions; ++i) ways = ways * (length - deletions + i) / i;
+  return ways;
+}
+
+// The query strings a lookup of texts of `length` in the deletion index
+// takes: every d of deletions from the query with d - delta from the text
+// (delta = query length - length), both at most `allowed`.
+uint64_t DeletionKeyCount(uint32_t query_length, int32_t delta, int32_t allowed) {
+  uint64_t keys = 0;
+  for (int32_t d = std::max(0, delta); d <= allowed + std::min(0, delta); ++d)
+    keys += Choose(query_length, static_cast<uint32_t>(d));
+  return keys;
+}
+
+// Calls `propose(form, edits, short_text)` for the texts the piece index
+// and the deletion index propose for the
 // prepared word (whose pattern the edit test holds) that pass the edit test,
 // with their distance in edits on the normalised forms (kEditsUnknown when
 // the test gave none), and `propose(form, kUnchecked)` for those it could not
-// check in place. A text can be proposed more than once.
+// check in place; `short_text` is the text's record in the deletion index,
+// or null. A text can be proposed more than once.
 template <typename Propose>
 void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   TarvelIndex& index = *store.GetIndex();
@@ -365,11 +396,11 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       const uint8_t* symbols = forms + offset + kFormHeader;
       const uint32_t form = static_cast<uint32_t>(offset);
       if (pattern_length > kMaxPatternBits) {
-        if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
+        if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown, nullptr);
         continue;
       }
       const uint32_t distance = EditsWithin(masks, pattern_length, symbols, text_length, edits);
-      if (distance <= edits) propose(form, distance);
+      if (distance <= edits) propose(form, distance, nullptr);
     }
     return;
   }
@@ -387,6 +418,79 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   // is first needed.
   uint16_t short_masks[256];
   bool short_masks_made = false;
+  auto make_short_masks = [&] {
+    if (short_masks_made) return;
+    std::memset(short_masks, 0, sizeof(short_masks));
+    for (uint32_t i = 0; i < pattern_length; ++i) {
+      const uint8_t symbol = word.norm[i];
+      short_masks[symbol] = static_cast<uint16_t>(fast_masks[symbol]);
+    }
+    short_masks_made = true;
+  };
+  ShortIndex* short_index = index.short_index.get();
+  bool short_epoch_made = false;
+  // Texts of one length from the deletion index: each once, checked on its
+  // signature, then eight at a time in the edit test.
+  auto propose_short = [&](int32_t length, int32_t allowed) {
+    ShortIndex& deletions = *short_index;
+    if (!short_epoch_made) {
+      if (++deletions.epoch == 0) {
+        std::fill(deletions.stamp.begin(), deletions.stamp.end(), 0);
+        deletions.epoch = 1;
+      }
+      short_epoch_made = true;
+    }
+    const uint32_t epoch = deletions.epoch;
+    make_short_masks();
+    const uint32_t text_length = static_cast<uint32_t>(length);
+    const uint32_t edits = static_cast<uint32_t>(allowed);
+    const ShortText* batch[8];
+    const uint8_t* batch_symbols[8];
+    uint16_t batch_edits[8];
+    uint32_t waiting = 0;
+    auto test_waiting = [&] {
+      for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
+      EditsEight(short_masks, pattern_length, batch_symbols, text_length, batch_edits);
+      for (uint32_t b = 0; b < waiting; ++b) {
+        if (batch_edits[b] <= edits) propose(batch[b]->form, batch_edits[b], batch[b]);
+      }
+      waiting = 0;
+    };
+    auto visit = [&](const uint8_t* kept, uint32_t count) {
+      uint32_t size = 0;
+      const uint32_t* list = deletions.Find(DeletionKey(text_length, kept, count), &size);
+      for (uint32_t k = 0; k < size; ++k) {
+        const uint32_t position = list[k];
+        if (deletions.stamp[position] == epoch) continue;
+        deletions.stamp[position] = epoch;
+        const ShortText& text = deletions.texts[position];
+        if (text.length != text_length) {
+          // Two keys sharing a hash: the text's own allowance.
+          const uint32_t shorter = std::min<uint32_t>(pattern_length, text.length);
+          const uint32_t own =
+              std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+          const uint32_t gap = pattern_length > text.length ? pattern_length - text.length
+                                                            : text.length - pattern_length;
+          if (gap > own) continue;
+          const uint32_t distance =
+              EditsWithin(fast_masks, pattern_length, text.symbols, text.length, own);
+          if (distance <= own) propose(text.form, distance, &text);
+          continue;
+        }
+        if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, edits)) continue;
+        batch[waiting] = &text;
+        batch_symbols[waiting] = text.symbols;
+        if (++waiting == 8) test_waiting();
+      }
+    };
+    const int32_t delta = query_length - length;
+    uint8_t buffer[kShortMax + 4];
+    for (int32_t d = std::max(0, delta); d <= allowed + std::min(0, delta); ++d) {
+      const uint32_t kept = pattern_length - static_cast<uint32_t>(d);
+      ForEachSubsequence(word.norm.data(), pattern_length, kept, buffer, visit);
+    }
+    if (waiting > 0) test_waiting();
+  };
   std::vector<Probe>& probes = scratch.probes;
   std::vector<uint64_t>& piece_sizes = scratch.piece_sizes;
   std::vector<uint32_t>& skipped = scratch.skipped;
@@ -398,6 +502,16 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
     const int32_t delta = query_length - length;
     if (std::abs(delta) > allowed) continue;
+    // Texts of a length in the deletion index are looked up there when its
+    // lookups are fewer than the entries the pieces' lists would give.
+    if (short_index != nullptr && length <= static_cast<int32_t>(kShortMax) &&
+        short_index->uses[length] && fast_masks != nullptr && pattern_length <= 16 &&
+        (index.short_mode == 1 ||
+         static_cast<double>(DeletionKeyCount(pattern_length, delta, allowed) * kKeyCost) <
+             short_index->piece_reads[length])) {
+      propose_short(length, allowed);
+      continue;
+    }
     // Unchanged pieces a match keeps beyond the one needed: that many of the
     // largest lookups may be left out.
     const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
@@ -446,10 +560,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     for (uint32_t i = 0; i < pieces; ++i) {
       if (std::find(skipped.begin(), skipped.end(), i) == skipped.end()) rank[i] = next_rank++;
     }
-    for (const Probe& probe : probes) {
+    auto needed = [&](const Probe& probe) {
       const int32_t j = rank[probe.piece];
-      if (j < 0 || std::abs(probe.shift) > j || std::abs(delta - probe.shift) > allowed - j)
-        continue;
+      return j >= 0 && std::abs(probe.shift) <= j && std::abs(delta - probe.shift) <= allowed - j;
+    };
+    for (const Probe& probe : probes) {
+      if (!needed(probe)) continue;
       const uint32_t width = index.piece_inline_width[probe.number];
       const uint8_t* record = index.piece_inline.data() + index.piece_inline_first[probe.number];
       // Lists of the approximate index are plain arrays (or one element).
@@ -483,7 +599,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (waiting == 1) {
           const uint32_t edits = EditsWithin(fast_masks, pattern_length, batch_symbols[0],
                                              list_length, list_edits);
-          if (edits <= list_edits) propose(batch_forms[0], edits);
+          if (edits <= list_edits) propose(batch_forms[0], edits, nullptr);
           waiting = 0;
           return;
         }
@@ -495,19 +611,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
           batch_edits[0] = static_cast<uint16_t>(first_edits);
           batch_edits[1] = static_cast<uint16_t>(second_edits);
         } else {
-          if (!short_masks_made) {
-            std::memset(short_masks, 0, sizeof(short_masks));
-            for (uint32_t i = 0; i < pattern_length; ++i) {
-              const uint8_t symbol = word.norm[i];
-              short_masks[symbol] = static_cast<uint16_t>(fast_masks[symbol]);
-            }
-            short_masks_made = true;
-          }
+          make_short_masks();
           for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
           EditsEight(short_masks, pattern_length, batch_symbols, list_length, batch_edits);
         }
         for (uint32_t b = 0; b < waiting; ++b) {
-          if (batch_edits[b] <= list_edits) propose(batch_forms[b], batch_edits[b]);
+          if (batch_edits[b] <= list_edits) propose(batch_forms[b], batch_edits[b], nullptr);
         }
         waiting = 0;
       };
@@ -516,7 +625,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       auto other = [&](uint32_t form, const uint8_t* element) {
         if (width == 0 || element[0] + kInlineHeader > width) {
           // (The list's length, unless two keys share a hash.)
-          propose(form, kUnchecked);
+          propose(form, kUnchecked, nullptr);
           return;
         }
         const uint32_t text_length = element[0];
@@ -528,12 +637,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) return;
         const uint8_t* symbols = element + kInlineHeader;
         if (fast_masks == nullptr) {
-          if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
+          if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown, nullptr);
           return;
         }
         const uint32_t distance =
             EditsWithin(fast_masks, pattern_length, symbols, text_length, edits);
-        if (distance <= edits) propose(form, distance);
+        if (distance <= edits) propose(form, distance, nullptr);
       };
       // Candidates are checked in the inline records, in list order; the
       // symbol signatures with the list's allowance fixed.
@@ -618,7 +727,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   // A text seen in several lists is taken once (the epoch marks it).
-  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
+  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits, const ShortText*) {
     uint32_t text_id = 0;
     const uint32_t least =
         edits >= kEditsUnknown ? 1 : LeastCost(word, index.forms.data() + form, edits);
@@ -654,7 +763,7 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   const uint32_t query_key = static_cast<uint32_t>(word.key.size());
-  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
+  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits, const ShortText* known) {
     if (edits == kUnchecked) {
       uint32_t text_id = 0;
       const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, false);
@@ -663,16 +772,26 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
       }
       return;
     }
-    const uint32_t text_id = TextOfForm(index, form);
+    const uint32_t text_id = known != nullptr ? known->text_id : TextOfForm(index, form);
     // A text seen in several lists is taken once (the epoch marks it; the
     // identical text is marked already).
     if (index.text_stamp[text_id] == epoch) return;
     index.text_stamp[text_id] = epoch;
     // The bound: the similarity of the least cost the distance allows,
-    // computed as the similarity itself is.
-    const uint8_t* text_form = index.forms.data() + form;
-    const uint32_t least = edits == kEditsUnknown ? 1 : LeastCost(word, text_form, edits);
-    const uint32_t longer = std::max<uint32_t>(query_key, text_form[1]);
+    // computed as the similarity itself is (a text of the deletion index
+    // from its record there, without reading its form).
+    uint32_t least = 1;
+    uint32_t key_length = 0;
+    if (known != nullptr) {
+      key_length = known->key_length;
+      if (edits != kEditsUnknown)
+        least = LeastCostOf(word, known->length, key_length, known->cheap, edits);
+    } else {
+      const uint8_t* text_form = index.forms.data() + form;
+      key_length = text_form[1];
+      if (edits != kEditsUnknown) least = LeastCost(word, text_form, edits);
+    }
+    const uint32_t longer = std::max<uint32_t>(query_key, key_length);
     const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
     const float similarity_bound = bound > 0.0 ? static_cast<float>(bound) : 0.0f;
     if (similarity_bound > 0.0f && similarity_bound >= item_threshold) {
