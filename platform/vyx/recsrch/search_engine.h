@@ -70,10 +70,8 @@ static_assert(sizeof(ShortText) == 32, "two short texts a cache line");
 // its own strings with d deletions, d - (Lq - L) of them taken from the
 // text, both at most e: only texts that can be within reach.
 struct ShortIndex {
-  // Per normalised length: whether its texts are listed here, and the list
-  // entries a lookup of its pieces reads on average.
+  // Per normalised length: whether its texts are listed here.
   bool uses[kShortMax + 1] = {};
-  float piece_reads[kShortMax + 1] = {};
   // The texts, in text order.
   std::vector<ShortText> texts;
   // Open addressing from a key (DeletionKey, never 0) to its list.
@@ -377,28 +375,48 @@ inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
 uint32_t SegmentHash(uint32_t length, uint32_t piece, const uint8_t* symbols, uint32_t count);
 
 // The key of a string of `count` symbols made by deletions from a
-// normalised text of `length` symbols (ShortIndex); never 0.
-uint64_t DeletionKey(uint32_t length, const uint8_t* symbols, uint32_t count);
+// normalised text of `length` symbols (ShortIndex): DeletionKeyStart, a
+// DeletionKeyStep per symbol, then DeletionKeyEnd; never 0.
+inline uint64_t DeletionKeyStart(uint32_t length, uint32_t count) {
+  return (14695981039346656037ull ^ (length << 8 | count)) * 1099511628211ull;
+}
+inline uint64_t DeletionKeyStep(uint64_t hash, uint8_t symbol) {
+  return (hash ^ symbol) * 1099511628211ull;
+}
+inline uint64_t DeletionKeyEnd(uint64_t hash) {
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 32;
+  return hash == 0 ? 1 : hash;
+}
 
-// Calls `visit(symbols, count)` once for every distinct string of `count`
-// symbols made by deleting symbols from `text` (of `length` >= `count`
-// symbols; `buffer` holds `count`): each one by its leftmost choice of
-// symbols, so that no string is visited twice.
+// Calls `visit(key)` with the DeletionKey of every distinct string of
+// `count` symbols made by deleting symbols from `text` (of `length` >=
+// `count` symbols, a text of `key_length` symbols keyed), once each: every
+// string is taken by its leftmost choice of symbols.
 template <typename Visit>
-void ForEachSubsequence(const uint8_t* text, uint32_t length, uint32_t count, uint8_t* buffer,
-                        Visit& visit, uint32_t from = 0, uint32_t depth = 0) {
-  if (depth == count) {
-    visit(static_cast<const uint8_t*>(buffer), count);
-    return;
-  }
-  const uint32_t last = length - (count - depth);
-  for (uint32_t p = from; p <= last; ++p) {
-    bool seen = false;
-    for (uint32_t q = from; q < p && !seen; ++q) seen = text[q] == text[p];
-    if (seen) continue;
-    buffer[depth] = text[p];
-    ForEachSubsequence(text, length, count, buffer, visit, p + 1, depth + 1);
-  }
+void ForEachDeletionKey(const uint8_t* text, uint32_t length, uint32_t count,
+                        uint32_t key_length, Visit& visit) {
+  struct Walk {
+    const uint8_t* text;
+    uint32_t length;
+    uint32_t count;
+    Visit& visit;
+    void From(uint32_t from, uint32_t depth, uint64_t hash) {
+      if (depth == count) {
+        visit(DeletionKeyEnd(hash));
+        return;
+      }
+      const uint32_t last = length - (count - depth);
+      for (uint32_t p = from; p <= last; ++p) {
+        bool seen = false;
+        for (uint32_t q = from; q < p && !seen; ++q) seen = text[q] == text[p];
+        if (!seen) From(p + 1, depth + 1, DeletionKeyStep(hash, text[p]));
+      }
+    }
+  };
+  Walk walk{text, length, count, visit};
+  walk.From(0, 0, DeletionKeyStart(key_length, count));
 }
 
 // One query item as the engine reads it.

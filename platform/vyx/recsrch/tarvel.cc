@@ -107,7 +107,6 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
   for (uint32_t length = 1; length <= kShortMax; ++length) {
     if (texts[length] == 0) continue;
     const double mean = reads[length] / texts[length];
-    short_index->piece_reads[length] = static_cast<float>(mean);
     const double keys = static_cast<double>(DeletionWays(length, index.allowed[length]));
     if (index.short_mode == 1 || mean >= kShortGain * keys) gains.emplace_back(mean / keys, length);
   }
@@ -126,7 +125,6 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
   if (!any) return;
   std::vector<std::pair<uint64_t, uint32_t>> keys;
   keys.reserve(keys_expected);
-  uint8_t buffer[kShortMax];
   for (uint32_t t = 0; t < index.form_offset.size(); ++t) {
     const uint32_t offset = index.form_offset[t];
     if (offset == recsrch_internal::kNoForm) continue;
@@ -147,12 +145,10 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
     std::memcpy(text.symbols, symbols, length);
     const uint32_t position = static_cast<uint32_t>(short_index->texts.size());
     short_index->texts.push_back(text);
-    auto visit = [&](const uint8_t* kept, uint32_t count) {
-      keys.emplace_back(recsrch_internal::DeletionKey(length, kept, count), position);
-    };
+    auto visit = [&](uint64_t key) { keys.emplace_back(key, position); };
     const uint32_t deletions = std::min<uint32_t>(index.allowed[length], length);
     for (uint32_t d = 0; d <= deletions; ++d)
-      recsrch_internal::ForEachSubsequence(symbols, length, length - d, buffer, visit);
+      recsrch_internal::ForEachDeletionKey(symbols, length, length - d, length, visit);
   }
   std::sort(keys.begin(), keys.end());
   size_t distinct = 0;
@@ -192,16 +188,6 @@ uint32_t SegmentHash(uint32_t length, uint32_t piece, const uint8_t* symbols, ui
   hash = (hash ^ piece) * 16777619u;
   for (uint32_t i = 0; i < count; ++i) hash = (hash ^ symbols[i]) * 16777619u;
   return StoredHash(hash);
-}
-
-uint64_t DeletionKey(uint32_t length, const uint8_t* symbols, uint32_t count) {
-  uint64_t hash = 14695981039346656037ull;
-  hash = (hash ^ (length << 8 | count)) * 1099511628211ull;
-  for (uint32_t i = 0; i < count; ++i) hash = (hash ^ symbols[i]) * 1099511628211ull;
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9ull;
-  hash ^= hash >> 32;
-  return hash == 0 ? 1 : hash;
 }
 
 }  // namespace recsrch_internal

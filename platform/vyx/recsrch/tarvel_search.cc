@@ -456,9 +456,9 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       }
       waiting = 0;
     };
-    auto visit = [&](const uint8_t* kept, uint32_t count) {
+    auto visit = [&](uint64_t key) {
       uint32_t size = 0;
-      const uint32_t* list = deletions.Find(DeletionKey(text_length, kept, count), &size);
+      const uint32_t* list = deletions.Find(key, &size);
       for (uint32_t k = 0; k < size; ++k) {
         const uint32_t position = list[k];
         if (deletions.stamp[position] == epoch) continue;
@@ -484,10 +484,9 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       }
     };
     const int32_t delta = query_length - length;
-    uint8_t buffer[kShortMax + 4];
     for (int32_t d = std::max(0, delta); d <= allowed + std::min(0, delta); ++d) {
       const uint32_t kept = pattern_length - static_cast<uint32_t>(d);
-      ForEachSubsequence(word.norm.data(), pattern_length, kept, buffer, visit);
+      ForEachDeletionKey(word.norm.data(), pattern_length, kept, text_length, visit);
     }
     if (waiting > 0) test_waiting();
   };
@@ -502,16 +501,6 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
     const int32_t delta = query_length - length;
     if (std::abs(delta) > allowed) continue;
-    // Texts of a length in the deletion index are looked up there when its
-    // lookups are fewer than the entries the pieces' lists would give.
-    if (short_index != nullptr && length <= static_cast<int32_t>(kShortMax) &&
-        short_index->uses[length] && fast_masks != nullptr && pattern_length <= 16 &&
-        (index.short_mode == 1 ||
-         static_cast<double>(DeletionKeyCount(pattern_length, delta, allowed) * kKeyCost) <
-             short_index->piece_reads[length])) {
-      propose_short(length, allowed);
-      continue;
-    }
     // Unchanged pieces a match keeps beyond the one needed: that many of the
     // largest lookups may be left out.
     const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
@@ -564,6 +553,23 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       const int32_t j = rank[probe.piece];
       return j >= 0 && std::abs(probe.shift) <= j && std::abs(delta - probe.shift) <= allowed - j;
     };
+    // Texts of a length in the deletion index are looked up there when its
+    // lookups are fewer than the entries of the pieces' lists by kKeyCost.
+    if (short_index != nullptr && length <= static_cast<int32_t>(kShortMax) &&
+        short_index->uses[length] && fast_masks != nullptr && pattern_length <= 16) {
+      bool deletion_keys = index.short_mode == 1;
+      if (!deletion_keys) {
+        uint64_t entries = 0;
+        for (const Probe& probe : probes) {
+          if (needed(probe)) entries += probe.list->GetSize();
+        }
+        deletion_keys = DeletionKeyCount(pattern_length, delta, allowed) * kKeyCost < entries;
+      }
+      if (deletion_keys) {
+        propose_short(length, allowed);
+        continue;
+      }
+    }
     for (const Probe& probe : probes) {
       if (!needed(probe)) continue;
       const uint32_t width = index.piece_inline_width[probe.number];
