@@ -74,33 +74,32 @@ struct ShortIndex {
   bool uses[kShortMax + 1] = {};
   // The texts, in text order.
   std::vector<ShortText> texts;
-  // Open addressing from a key (DeletionKey, never 0) to its list.
-  std::vector<uint64_t> slot_keys;
-  std::vector<uint32_t> slot_lists;
+  // Open addressing from a key (DeletionKey, never 0) to its list: a
+  // lookup reads one slot and then the list.
+  struct Slot {
+    uint64_t key;    // 0: free
+    uint32_t first;  // the list's first entry in `entries`
+    uint32_t size;
+  };
+  std::vector<Slot> slots;
   uint64_t slot_mask = 0;
-  // Per list, its first entry in `entries` (one more at the end); entries
-  // are positions in `texts`, in text order.
-  std::vector<uint32_t> list_first;
+  // The lists one after the other; entries are positions in `texts`, in
+  // text order.
   std::vector<uint32_t> entries;
   // Scratch of one search: a text reached under several keys is checked
   // once.
   std::vector<uint32_t> stamp;
   uint32_t epoch = 0;
-  // The list of `key`, or null (then *size is 0).
-  const uint32_t* Find(uint64_t key, uint32_t* size) const {
-    for (uint64_t slot = key & slot_mask;; slot = (slot + 1) & slot_mask) {
-      const uint64_t held = slot_keys[slot];
-      if (held == key) {
-        const uint32_t list = slot_lists[slot];
-        *size = list_first[list + 1] - list_first[list];
-        return entries.data() + list_first[list];
-      }
-      if (held == 0) {
-        *size = 0;
-        return nullptr;
-      }
-    }
+  // Scratch of one lookup: its keys, then the slots of those held.
+  std::vector<uint64_t> keys;
+  std::vector<const Slot*> found;
+  // The slot of `key`, or a free one.
+  const Slot& Find(uint64_t key) const {
+    uint64_t slot = key & slot_mask;
+    while (slots[slot].key != key && slots[slot].key != 0) slot = (slot + 1) & slot_mask;
+    return slots[slot];
   }
+  void Prefetch(uint64_t key) const { __builtin_prefetch(&slots[key & slot_mask]); }
 };
 
 // What Fixate adds to a store: the symbol forms of every distinct text, the

@@ -155,25 +155,24 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
   for (size_t k = 0; k < keys.size(); ++k) {
     if (k == 0 || keys[k].first != keys[k - 1].first) ++distinct;
   }
+  // Slots for up to three quarters filled.
   size_t slots = 16;
-  while (slots < 2 * distinct) slots *= 2;
-  short_index->slot_keys.assign(slots, 0);
-  short_index->slot_lists.assign(slots, 0);
+  while (3 * slots < 4 * distinct) slots *= 2;
+  short_index->slots.assign(slots, ShortIndex::Slot{0, 0, 0});
   short_index->slot_mask = slots - 1;
   short_index->entries.reserve(keys.size());
-  short_index->list_first.reserve(distinct + 1);
+  ShortIndex::Slot* slot = nullptr;
   for (size_t k = 0; k < keys.size(); ++k) {
     if (k == 0 || keys[k].first != keys[k - 1].first) {
-      const uint32_t list = static_cast<uint32_t>(short_index->list_first.size());
-      short_index->list_first.push_back(static_cast<uint32_t>(short_index->entries.size()));
-      uint64_t slot = keys[k].first & short_index->slot_mask;
-      while (short_index->slot_keys[slot] != 0) slot = (slot + 1) & short_index->slot_mask;
-      short_index->slot_keys[slot] = keys[k].first;
-      short_index->slot_lists[slot] = list;
+      uint64_t at = keys[k].first & short_index->slot_mask;
+      while (short_index->slots[at].key != 0) at = (at + 1) & short_index->slot_mask;
+      slot = &short_index->slots[at];
+      slot->key = keys[k].first;
+      slot->first = static_cast<uint32_t>(short_index->entries.size());
     }
     short_index->entries.push_back(keys[k].second);
+    ++slot->size;
   }
-  short_index->list_first.push_back(static_cast<uint32_t>(short_index->entries.size()));
   short_index->stamp.assign(short_index->texts.size(), 0);
   index.short_index = std::move(short_index);
 }

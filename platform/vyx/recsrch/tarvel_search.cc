@@ -349,6 +349,9 @@ constexpr uint32_t kEditsUnknown = 0xFFFFFFFEu;
 // the deletion index when they are fewer than the piece lists' entries by
 // this factor.
 constexpr uint64_t kKeyCost = 4;
+// So few keys are taken without looking at the pieces' lists first (those
+// lookups cost about as much).
+constexpr uint64_t kFewKeys = 8;
 
 // The number of ways to delete `deletions` of `length` symbols.
 uint64_t Choose(uint32_t length, uint32_t deletions) {
@@ -456,37 +459,55 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       }
       waiting = 0;
     };
-    auto visit = [&](uint64_t key) {
-      uint32_t size = 0;
-      const uint32_t* list = deletions.Find(key, &size);
-      for (uint32_t k = 0; k < size; ++k) {
-        const uint32_t position = list[k];
-        if (deletions.stamp[position] == epoch) continue;
-        deletions.stamp[position] = epoch;
-        const ShortText& text = deletions.texts[position];
-        if (text.length != text_length) {
-          // Two keys sharing a hash: the text's own allowance.
-          const uint32_t shorter = std::min<uint32_t>(pattern_length, text.length);
-          const uint32_t own =
-              std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
-          const uint32_t gap = pattern_length > text.length ? pattern_length - text.length
-                                                            : text.length - pattern_length;
-          if (gap > own) continue;
-          const uint32_t distance =
-              EditsWithin(fast_masks, pattern_length, text.symbols, text.length, own);
-          if (distance <= own) propose(text.form, distance, &text);
-          continue;
-        }
-        if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, edits)) continue;
-        batch[waiting] = &text;
-        batch_symbols[waiting] = text.symbols;
-        if (++waiting == 8) test_waiting();
+    auto check = [&](uint32_t position) {
+      if (deletions.stamp[position] == epoch) return;
+      deletions.stamp[position] = epoch;
+      const ShortText& text = deletions.texts[position];
+      if (text.length != text_length) {
+        // Two keys sharing a hash: the text's own allowance.
+        const uint32_t shorter = std::min<uint32_t>(pattern_length, text.length);
+        const uint32_t own =
+            std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+        const uint32_t gap = pattern_length > text.length ? pattern_length - text.length
+                                                          : text.length - pattern_length;
+        if (gap > own) return;
+        const uint32_t distance =
+            EditsWithin(fast_masks, pattern_length, text.symbols, text.length, own);
+        if (distance <= own) propose(text.form, distance, &text);
+        return;
       }
+      if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, edits)) return;
+      batch[waiting] = &text;
+      batch_symbols[waiting] = text.symbols;
+      if (++waiting == 8) test_waiting();
+    };
+    // The keys first, their slots fetched together, then the lists held
+    // fetched together, then read.
+    std::vector<uint64_t>& keys = deletions.keys;
+    keys.clear();
+    auto collect = [&](uint64_t key) {
+      deletions.Prefetch(key);
+      keys.push_back(key);
     };
     const int32_t delta = query_length - length;
     for (int32_t d = std::max(0, delta); d <= allowed + std::min(0, delta); ++d) {
       const uint32_t kept = pattern_length - static_cast<uint32_t>(d);
-      ForEachDeletionKey(word.norm.data(), pattern_length, kept, text_length, visit);
+      ForEachDeletionKey(word.norm.data(), pattern_length, kept, text_length, collect);
+    }
+    std::vector<const ShortIndex::Slot*>& found = deletions.found;
+    found.clear();
+    for (const uint64_t key : keys) {
+      const ShortIndex::Slot& slot = deletions.Find(key);
+      if (slot.size == 0) continue;
+      __builtin_prefetch(deletions.entries.data() + slot.first);
+      found.push_back(&slot);
+    }
+    for (const ShortIndex::Slot* slot : found) {
+      const uint32_t* list = deletions.entries.data() + slot->first;
+      for (uint32_t k = 0; k < slot->size; ++k) {
+        if (k + 4 < slot->size) __builtin_prefetch(&deletions.texts[list[k + 4]]);
+        check(list[k]);
+      }
     }
     if (waiting > 0) test_waiting();
   };
@@ -501,6 +522,16 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
     const int32_t delta = query_length - length;
     if (std::abs(delta) > allowed) continue;
+    const bool short_length = short_index != nullptr &&
+                              length <= static_cast<int32_t>(kShortMax) &&
+                              short_index->uses[length] && fast_masks != nullptr &&
+                              pattern_length <= 16;
+    const uint64_t short_keys =
+        short_length ? DeletionKeyCount(pattern_length, delta, allowed) : 0;
+    if (short_length && (index.short_mode == 1 || short_keys <= kFewKeys)) {
+      propose_short(length, allowed);
+      continue;
+    }
     // Unchanged pieces a match keeps beyond the one needed: that many of the
     // largest lookups may be left out.
     const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
@@ -555,17 +586,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     };
     // Texts of a length in the deletion index are looked up there when its
     // lookups are fewer than the entries of the pieces' lists by kKeyCost.
-    if (short_index != nullptr && length <= static_cast<int32_t>(kShortMax) &&
-        short_index->uses[length] && fast_masks != nullptr && pattern_length <= 16) {
-      bool deletion_keys = index.short_mode == 1;
-      if (!deletion_keys) {
-        uint64_t entries = 0;
-        for (const Probe& probe : probes) {
-          if (needed(probe)) entries += probe.list->GetSize();
-        }
-        deletion_keys = DeletionKeyCount(pattern_length, delta, allowed) * kKeyCost < entries;
+    if (short_length) {
+      uint64_t entries = 0;
+      for (const Probe& probe : probes) {
+        if (needed(probe)) entries += probe.list->GetSize();
       }
-      if (deletion_keys) {
+      if (short_keys * kKeyCost < entries) {
         propose_short(length, allowed);
         continue;
       }
