@@ -360,13 +360,27 @@ uint64_t Choose(uint32_t length, uint32_t deletions) {
   return ways;
 }
 
-// The query strings a lookup of texts of `length` in the deletion index
-// takes: every d of deletions from the query with d - delta from the text
-// (delta = query length - length), both at most `allowed`.
-uint64_t DeletionKeyCount(uint32_t query_length, int32_t delta, int32_t allowed) {
+// The deletions from the query a lookup of texts of `length` in the
+// deletion index takes (delta = query length - length). A text within
+// `allowed` edits shares with the query a string made by d deletions from
+// it and d - delta from the text, both at most `allowed`; deleting a symbol
+// of that string from both keeps it shared, so the largest such d is enough
+// while neither runs out of symbols: d = allowed + min(0, delta).
+void DeletionRange(int32_t query_length, int32_t length, int32_t delta, int32_t allowed,
+                   int32_t* low, int32_t* high) {
+  *low = std::max(0, delta);
+  *high = allowed + std::min(0, delta);
+  if (*high <= query_length && *high - delta <= length) *low = *high;
+}
+
+// The number of query strings of that lookup (at most).
+uint64_t DeletionKeyCount(int32_t query_length, int32_t length, int32_t delta, int32_t allowed) {
+  int32_t low = 0;
+  int32_t high = 0;
+  DeletionRange(query_length, length, delta, allowed, &low, &high);
   uint64_t keys = 0;
-  for (int32_t d = std::max(0, delta); d <= allowed + std::min(0, delta); ++d)
-    keys += Choose(query_length, static_cast<uint32_t>(d));
+  for (int32_t d = low; d <= high; ++d)
+    keys += Choose(static_cast<uint32_t>(query_length), static_cast<uint32_t>(d));
   return keys;
 }
 
@@ -489,8 +503,10 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       deletions.Prefetch(key);
       keys.push_back(key);
     };
-    const int32_t delta = query_length - length;
-    for (int32_t d = std::max(0, delta); d <= allowed + std::min(0, delta); ++d) {
+    int32_t low = 0;
+    int32_t high = 0;
+    DeletionRange(query_length, length, query_length - length, allowed, &low, &high);
+    for (int32_t d = low; d <= high; ++d) {
       const uint32_t kept = pattern_length - static_cast<uint32_t>(d);
       ForEachDeletionKey(word.norm.data(), pattern_length, kept, text_length, collect);
     }
@@ -527,7 +543,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
                               short_index->uses[length] && fast_masks != nullptr &&
                               pattern_length <= 16;
     const uint64_t short_keys =
-        short_length ? DeletionKeyCount(pattern_length, delta, allowed) : 0;
+        short_length ? DeletionKeyCount(query_length, length, delta, allowed) : 0;
     if (short_length && (index.short_mode == 1 || short_keys <= kFewKeys)) {
       propose_short(length, allowed);
       continue;
