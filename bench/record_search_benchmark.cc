@@ -2,7 +2,10 @@
 // (bench/vendor_generator.h) of 100k and 1M records: building the store,
 // approximate and exact SearchForRecord with the database evaluator's
 // arguments (one word, up to 500 results, threshold 0.1, matched fields),
-// and the exhaustive scan of every distinct word with the same similarity.
+// and the exhaustive scan of every distinct word with the same similarity;
+// also an article dictionary's store of 100k entries, whose short size words
+// are dense (its build, and its size words searched as the keyword search
+// asks a dictionary).
 // Latencies are per query (p50, p90, p99 in microseconds); the recall
 // benchmark compares the top ten words of both. Figures and how to run:
 // docs/record-search.md.
@@ -11,8 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -168,6 +173,163 @@ BENCHMARK(BM_SearchApproximate)
 void BM_SearchExact(benchmark::State& state) { SearchBenchmark(state, 1); }
 BENCHMARK(BM_SearchExact)
     ->ArgsProduct({{100000, 1000000}, {0}})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
+
+// An article dictionary's store: entries "finish part size" ("galvanised hex
+// bolt m8x40"), one record each with its words as fields, lower-cased. The
+// size words are short and dense: "110x670", "25mm", "m8x40", hundreds of
+// them within two edits of each other.
+struct ArticleStore {
+  std::vector<std::vector<std::wstring>> entries;
+  std::unique_ptr<Vyx::RecordSearch, Released> search;
+  // Size words of random entries with 0, 1 and 2 edits.
+  std::vector<std::wstring> queries[3];
+};
+
+std::vector<std::vector<std::wstring>> GenerateArticles(uint32_t count, uint64_t seed) {
+  const wchar_t* finishes[] = {L"galvanised", L"zinc plated", L"stainless", L"brass",
+                               L"black", L"plain", L"hot dip", L"nickel"};
+  const wchar_t* parts[] = {L"hex bolt", L"washer", L"nut", L"wood screw", L"threaded rod",
+                            L"anchor", L"rivet", L"cable tie", L"pipe clamp", L"hinge"};
+  const int voltages[] = {12, 24, 48, 110, 230, 400};
+  std::mt19937_64 random(seed);
+  auto between = [&](int low, int high) {
+    return low + static_cast<int>(random() % static_cast<uint64_t>(high - low + 1));
+  };
+  std::unordered_set<std::wstring> seen;
+  std::vector<std::vector<std::wstring>> entries;
+  while (entries.size() < count) {
+    wchar_t size[32];
+    switch (random() % 7) {
+      case 0:
+        std::swprintf(size, 32, L"m%dx%d", between(3, 24), 5 * between(2, 40));
+        break;
+      case 1:
+        std::swprintf(size, 32, L"%dmm", between(2, 800));
+        break;
+      case 2:
+        std::swprintf(size, 32, L"dn%d", 5 * between(2, 60));
+        break;
+      case 3:
+        std::swprintf(size, 32, L"%dv", voltages[random() % 6]);
+        break;
+      case 4:
+        std::swprintf(size, 32, L"a%d-%d", between(1, 4), 10 * between(5, 9));
+        break;
+      case 5:
+        std::swprintf(size, 32, L"%d/%din", between(1, 7), 8);
+        break;
+      default:
+        std::swprintf(size, 32, L"%dx%d", 10 * between(5, 120), 10 * between(5, 80));
+        break;
+    }
+    const std::wstring entry = std::wstring(finishes[random() % 8]) + L" " +
+                               parts[random() % 10] + L" " + size;
+    if (!seen.insert(entry).second) continue;
+    std::vector<std::wstring> words;
+    for (size_t at = 0; at < entry.size();) {
+      size_t end = entry.find(L' ', at);
+      if (end == std::wstring::npos) end = entry.size();
+      words.push_back(entry.substr(at, end - at));
+      at = end + 1;
+    }
+    entries.push_back(std::move(words));
+  }
+  return entries;
+}
+
+std::unique_ptr<Vyx::RecordSearch, Released> BuildArticleStore(
+    const std::vector<std::vector<std::wstring>>& entries) {
+  std::unique_ptr<Vyx::RecordSearch, Released> search(Vyx::RecordSearch::Create());
+  for (uint32_t e = 0; e < entries.size(); ++e) {
+    const std::vector<uint8_t> types = {1, 2, 3, 4, 5};
+    search->InsertRecord(entries[e], std::vector<uint8_t>(types.begin(),
+                                                          types.begin() + entries[e].size()),
+                         e, 0);
+  }
+  search->FixateAll();
+  return search;
+}
+
+ArticleStore& GetArticleStore(uint32_t size) {
+  static std::map<uint32_t, ArticleStore> stores;
+  ArticleStore& store = stores[size];
+  if (!store.search) {
+    store.entries = GenerateArticles(size, kSeed);
+    store.search = BuildArticleStore(store.entries);
+    std::mt19937_64 random(kSeed + 1);
+    for (int edits = 0; edits < 3; ++edits) {
+      for (int q = 0; q < 2000; ++q) {
+        std::wstring word = store.entries[random() % store.entries.size()].back();
+        for (int e = 0; e < edits; ++e) {
+          const size_t at = random() % word.size();
+          const wchar_t digit = static_cast<wchar_t>(L'0' + random() % 10);
+          switch (random() % 3) {
+            case 0:
+              word[at] = digit;
+              break;
+            case 1:
+              if (word.size() > 1) word.erase(at, 1);
+              break;
+            default:
+              word.insert(at, 1, digit);
+              break;
+          }
+        }
+        store.queries[edits].push_back(word);
+      }
+    }
+  }
+  return store;
+}
+
+// Building an article store (entries generated beforehand).
+void BM_BuildArticleStore(benchmark::State& state) {
+  const uint32_t size = static_cast<uint32_t>(state.range(0));
+  const std::vector<std::vector<std::wstring>> entries = GenerateArticles(size, kSeed);
+  const double rss_before = PeakRssMegabytes();
+  for (auto _ : state) {
+    auto search = BuildArticleStore(entries);
+    benchmark::DoNotOptimize(search.get());
+    state.PauseTiming();
+    search.reset();
+    state.ResumeTiming();
+  }
+  state.counters["peak_rss_mb"] = PeakRssMegabytes();
+  state.counters["input_rss_mb"] = rss_before;
+}
+BENCHMARK(BM_BuildArticleStore)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A size word with 0, 1 or 2 edits searched as the keyword search asks a
+// dictionary: best 50 records by share of fields, threshold 0.1, matched
+// fields.
+void BM_SearchArticleSizes(benchmark::State& state) {
+  ArticleStore& store = GetArticleStore(static_cast<uint32_t>(state.range(0)));
+  const std::vector<std::wstring>& queries = store.queries[state.range(1)];
+  std::vector<Vyx::ResItem> results;
+  std::vector<Vyx::ResMapItem> map;
+  std::vector<double> micros;
+  size_t next = 0;
+  size_t found = 0;
+  for (auto _ : state) {
+    const std::wstring& word = queries[next++ % queries.size()];
+    const Clock::time_point start = Clock::now();
+    found += store.search->SearchForRecord({word}, {0}, {Vyx::ItemQueryType(3)}, {1.0f}, 0,
+                                           Vyx::QueryTypeRecord, 50, 0.1f, results, map,
+                                           Vyx::SearchResultItemsAndMap);
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  state.counters["results_per_query"] =
+      static_cast<double>(found) / std::max<size_t>(1, micros.size());
+  ReportPercentiles(state, micros);
+}
+BENCHMARK(BM_SearchArticleSizes)
+    ->ArgsProduct({{100000}, {0, 1, 2}})
     ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond);
 

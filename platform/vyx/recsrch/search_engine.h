@@ -43,6 +43,66 @@ inline constexpr uint32_t kMaxPatternBits = 64;
 
 struct SearchScratch;
 
+// Normalised texts of up to this many symbols can be found through their
+// deletion keys (ShortIndex) as well as through their pieces.
+inline constexpr uint32_t kShortMax = 10;
+
+// A text of the deletion index, with what checking and bounding it needs,
+// so that a candidate's form is read only when it is scored.
+struct ShortText {
+  uint64_t signature;  // SymbolSignature of the normalised symbols
+  uint32_t form;       // offset of its form
+  uint32_t text_id;
+  uint8_t length;      // normalised symbols
+  uint8_t key_length;  // filter symbols
+  uint8_t cheap;       // blanks and punctuation among the filter symbols
+  uint8_t symbols[kShortMax + 3];  // the normalised symbols (and padding)
+};
+static_assert(sizeof(ShortText) == 32, "two short texts a cache line");
+
+// Short texts of the normalised lengths where the pieces' lists are long (a
+// dictionary of sizes such as "110x670" or "m8x40": pieces of two or three
+// digits are shared by thousands of texts) are also listed under their
+// deletion keys: every string made from a text of length L by deleting at
+// most e(L) symbols, keyed with L. Two texts within e edits of each other
+// (one of length L) share a string made by deleting at most e symbols from
+// each: the one from an alignment, without the symbols it substitutes, drops
+// or inserts. So a query of length Lq reads, for the length L, the lists of
+// its own strings with d deletions, d - (Lq - L) of them taken from the
+// text, both at most e: only texts that can be within reach.
+struct ShortIndex {
+  // Per normalised length: whether its texts are listed here.
+  bool uses[kShortMax + 1] = {};
+  // The texts, in text order.
+  std::vector<ShortText> texts;
+  // Open addressing from a key (DeletionKey, never 0) to its list: a
+  // lookup reads one slot and then the list.
+  struct Slot {
+    uint64_t key;    // 0: free
+    uint32_t first;  // the list's first entry in `entries`
+    uint32_t size;
+  };
+  std::vector<Slot> slots;
+  uint64_t slot_mask = 0;
+  // The lists one after the other; entries are positions in `texts`, in
+  // text order.
+  std::vector<uint32_t> entries;
+  // Scratch of one search: a text reached under several keys is checked
+  // once.
+  std::vector<uint32_t> stamp;
+  uint32_t epoch = 0;
+  // Scratch of one lookup: its keys, then the slots of those held.
+  std::vector<uint64_t> keys;
+  std::vector<const Slot*> found;
+  // The slot of `key`, or a free one.
+  const Slot& Find(uint64_t key) const {
+    uint64_t slot = key & slot_mask;
+    while (slots[slot].key != key && slots[slot].key != 0) slot = (slot + 1) & slot_mask;
+    return slots[slot];
+  }
+  void Prefetch(uint64_t key) const { __builtin_prefetch(&slots[key & slot_mask]); }
+};
+
 // What Fixate adds to a store: the symbol forms of every distinct text, the
 // field types of every record and the partition of the approximate index.
 struct TarvelIndex {
@@ -112,6 +172,12 @@ struct TarvelIndex {
     uint32_t max_len = 0;
   };
   std::unique_ptr<Refusal> refusal;
+  // The deletion keys of short texts (null when no length needs them).
+  std::unique_ptr<ShortIndex> short_index;
+  // Tests: 1 lists every length ShortIndex can take there and looks them up
+  // there, 2 none; 0 (the default) the lengths whose pieces' lists are long,
+  // looked up there when that reads fewer entries. Set before Fixate.
+  uint8_t short_mode = 0;
   // Scratch of one search.
   std::vector<uint32_t> text_stamp;
   uint32_t text_epoch = 0;
@@ -308,6 +374,51 @@ inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
 // `length` symbols in the approximate index.
 uint32_t SegmentHash(uint32_t length, uint32_t piece, const uint8_t* symbols, uint32_t count);
 
+// The key of a string of `count` symbols made by deletions from a
+// normalised text of `length` symbols (ShortIndex): DeletionKeyStart, a
+// DeletionKeyStep per symbol, then DeletionKeyEnd; never 0.
+inline uint64_t DeletionKeyStart(uint32_t length, uint32_t count) {
+  return (14695981039346656037ull ^ (length << 8 | count)) * 1099511628211ull;
+}
+inline uint64_t DeletionKeyStep(uint64_t hash, uint8_t symbol) {
+  return (hash ^ symbol) * 1099511628211ull;
+}
+inline uint64_t DeletionKeyEnd(uint64_t hash) {
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 32;
+  return hash == 0 ? 1 : hash;
+}
+
+// Calls `visit(key)` with the DeletionKey of every distinct string of
+// `count` symbols made by deleting symbols from `text` (of `length` >=
+// `count` symbols, a text of `key_length` symbols keyed), once each: every
+// string is taken by its leftmost choice of symbols.
+template <typename Visit>
+void ForEachDeletionKey(const uint8_t* text, uint32_t length, uint32_t count,
+                        uint32_t key_length, Visit& visit) {
+  struct Walk {
+    const uint8_t* text;
+    uint32_t length;
+    uint32_t count;
+    Visit& visit;
+    void From(uint32_t from, uint32_t depth, uint64_t hash) {
+      if (depth == count) {
+        visit(DeletionKeyEnd(hash));
+        return;
+      }
+      const uint32_t last = length - (count - depth);
+      for (uint32_t p = from; p <= last; ++p) {
+        bool seen = false;
+        for (uint32_t q = from; q < p && !seen; ++q) seen = text[q] == text[p];
+        if (!seen) From(p + 1, depth + 1, DeletionKeyStep(hash, text[p]));
+      }
+    }
+  };
+  Walk walk{text, length, count, visit};
+  walk.From(0, 0, DeletionKeyStart(key_length, count));
+}
+
 // One query item as the engine reads it.
 struct QueryItem {
   std::wstring text;
@@ -503,6 +614,10 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
 // The least weighted cost the form at `form` can have to the word when their
 // normalised forms are `edits` edits apart (see LazyCandidates).
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits);
+// The same from the text's normalised and filter symbol counts and the
+// blanks and punctuation among its filter symbols.
+uint32_t LeastCostOf(const PreparedWord& word, uint32_t length, uint32_t key_length,
+                     uint32_t cheap, uint32_t edits);
 // Another least cost, from the edit distance d of the two words written by
 // confusion class but with m and w kept as one symbol: at least 2d - P - 3R,
 // P being the blanks and punctuation of both, R the most rn/m and vv/w steps

@@ -28,6 +28,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/record_store.h"
 #include "platform/vyx/recsrch/search_engine.h"
@@ -50,6 +52,130 @@ constexpr uint32_t kPieceSymbols = 6;
 
 // Marks a secondary hash value that names a list of texts.
 constexpr uint32_t kListFlag = 0x80000000u;
+
+// The deletion index takes the lengths whose texts' lookups of pieces read,
+// on average, more list entries than this many times its own lookups (a
+// lookup reads a list), while it stays within kShortBudget keys or half the
+// piece lists' entries, whichever is more.
+constexpr double kShortGain = 4.0;
+constexpr uint64_t kShortBudget = 1u << 20;
+
+// The ways of deleting at most `deletions` of `length` symbols.
+uint64_t DeletionWays(uint32_t length, uint32_t deletions) {
+  uint64_t ways = 0;
+  uint64_t choose = 1;
+  for (uint32_t d = 0; d <= deletions && d <= length; ++d) {
+    ways += choose;
+    choose = choose * (length - d) / (d + 1);
+  }
+  return ways;
+}
+
+// Lists the short texts of the lengths whose piece lists are long under
+// their deletion keys (see ShortIndex). `text_lists` holds, text by text,
+// the lists of the pieces of each text of at most kShortMax symbols with
+// edits allowed.
+void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
+                     const std::vector<uint32_t>& text_lists) {
+  using recsrch_internal::kShortMax;
+  using recsrch_internal::ShortIndex;
+  using recsrch_internal::ShortText;
+  // Per length: its texts and the entries their lookups read (the e + 1
+  // shortest lists of each text's pieces, as a search takes them).
+  double texts[kShortMax + 1] = {};
+  double reads[kShortMax + 1] = {};
+  size_t next = 0;
+  for (uint32_t t = 0; t < index.form_offset.size() && next < text_lists.size(); ++t) {
+    const uint32_t offset = index.form_offset[t];
+    if (offset == recsrch_internal::kNoForm) continue;
+    const uint32_t length = index.forms[offset];
+    if (length > kShortMax || index.allowed[length] == 0) continue;
+    uint32_t sizes[kShortMax];
+    const uint32_t pieces = index.segments[length];
+    for (uint32_t i = 0; i < pieces; ++i) sizes[i] = lists.GetListSize(text_lists[next + i]);
+    next += pieces;
+    std::sort(sizes, sizes + pieces);
+    const uint32_t read = std::min<uint32_t>(pieces, index.allowed[length] + 1u);
+    texts[length] += 1.0;
+    for (uint32_t i = 0; i < read; ++i) reads[length] += sizes[i];
+  }
+  uint64_t piece_entries = 0;
+  for (uint32_t l = 0; l < lists.GetSize(); ++l) piece_entries += lists.GetListSize(l);
+  auto short_index = std::make_unique<ShortIndex>();
+  // The lengths that gain most first.
+  std::vector<std::pair<double, uint32_t>> gains;
+  for (uint32_t length = 1; length <= kShortMax; ++length) {
+    if (texts[length] == 0) continue;
+    const double mean = reads[length] / texts[length];
+    const double keys = static_cast<double>(DeletionWays(length, index.allowed[length]));
+    if (index.short_mode == 1 || mean >= kShortGain * keys) gains.emplace_back(mean / keys, length);
+  }
+  std::sort(gains.rbegin(), gains.rend());
+  const uint64_t budget = std::max<uint64_t>(kShortBudget, piece_entries / 2);
+  uint64_t keys_expected = 0;
+  bool any = false;
+  for (const auto& [gain, length] : gains) {
+    const uint64_t more =
+        static_cast<uint64_t>(texts[length]) * DeletionWays(length, index.allowed[length]);
+    if (index.short_mode != 1 && keys_expected + more > budget) continue;
+    keys_expected += more;
+    short_index->uses[length] = true;
+    any = true;
+  }
+  if (!any) return;
+  std::vector<std::pair<uint64_t, uint32_t>> keys;
+  keys.reserve(keys_expected);
+  for (uint32_t t = 0; t < index.form_offset.size(); ++t) {
+    const uint32_t offset = index.form_offset[t];
+    if (offset == recsrch_internal::kNoForm) continue;
+    const uint8_t* form = index.forms.data() + offset;
+    const uint32_t length = form[0];
+    if (length > kShortMax || !short_index->uses[length]) continue;
+    const uint8_t* symbols = form + recsrch_internal::kFormHeader;
+    ShortText text{};
+    text.signature = recsrch_internal::SymbolSignature(symbols, length);
+    text.form = offset;
+    text.text_id = t;
+    text.length = static_cast<uint8_t>(length);
+    text.key_length = form[1];
+    uint32_t cheap = 0;
+    for (uint32_t i = 0; i < form[1]; ++i)
+      cheap += recsrch_internal::kCheapSymbols.of[symbols[length + i]];
+    text.cheap = static_cast<uint8_t>(cheap);
+    std::memcpy(text.symbols, symbols, length);
+    const uint32_t position = static_cast<uint32_t>(short_index->texts.size());
+    short_index->texts.push_back(text);
+    auto visit = [&](uint64_t key) { keys.emplace_back(key, position); };
+    const uint32_t deletions = std::min<uint32_t>(index.allowed[length], length);
+    for (uint32_t d = 0; d <= deletions; ++d)
+      recsrch_internal::ForEachDeletionKey(symbols, length, length - d, length, visit);
+  }
+  std::sort(keys.begin(), keys.end());
+  size_t distinct = 0;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (k == 0 || keys[k].first != keys[k - 1].first) ++distinct;
+  }
+  // Slots for up to three quarters filled.
+  size_t slots = 16;
+  while (3 * slots < 4 * distinct) slots *= 2;
+  short_index->slots.assign(slots, ShortIndex::Slot{0, 0, 0});
+  short_index->slot_mask = slots - 1;
+  short_index->entries.reserve(keys.size());
+  ShortIndex::Slot* slot = nullptr;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (k == 0 || keys[k].first != keys[k - 1].first) {
+      uint64_t at = keys[k].first & short_index->slot_mask;
+      while (short_index->slots[at].key != 0) at = (at + 1) & short_index->slot_mask;
+      slot = &short_index->slots[at];
+      slot->key = keys[k].first;
+      slot->first = static_cast<uint32_t>(short_index->entries.size());
+    }
+    short_index->entries.push_back(keys[k].second);
+    ++slot->size;
+  }
+  short_index->stamp.assign(short_index->texts.size(), 0);
+  index.short_index = std::move(short_index);
+}
 
 }  // namespace
 
@@ -307,6 +433,8 @@ void Tarvel::Fixate() {
   // The approximate index: every piece of every normalised text, in text
   // order, goes to the list of its key (the lists hold form offsets).
   m_PrimaryHash->SetMaxSize(1024);  // grows with the distinct pieces
+  // The lists of the pieces of short texts, for the deletion index's choice.
+  std::vector<uint32_t> text_lists;
   for (uint32_t t = 0; t < texts; ++t) {
     const uint32_t offset = index.form_offset[t];
     if (offset == recsrch_internal::kNoForm) continue;
@@ -315,22 +443,29 @@ void Tarvel::Fixate() {
     const uint32_t pieces = index.segments[length];
     const uint32_t base = length / pieces;
     const uint32_t longer = length % pieces;
+    const bool short_text = length <= recsrch_internal::kShortMax && index.allowed[length] != 0 &&
+                            m_ACECount > recsrch_internal::kScanForms;
     uint32_t start = 0;
     for (uint32_t i = 0; i < pieces; ++i) {
       const uint32_t piece_length = base + (i >= pieces - longer ? 1 : 0);
       const uint32_t key_hash = SegmentHash(length, i, symbols + start, piece_length);
       start += piece_length;
-      const uint32_t list = m_PrimaryHash->Search(key_hash);
+      uint32_t list = m_PrimaryHash->Search(key_hash);
       if (list == 0) {
-        m_PrimaryHash->Insert(key_hash, m_PrimaryField->CreateNewList(offset));
+        list = m_PrimaryField->CreateNewList(offset);
+        m_PrimaryHash->Insert(key_hash, list);
         index.piece_inline_width.push_back(static_cast<uint8_t>(
             std::min<uint32_t>(length + recsrch_internal::kInlineHeader, 255)));
       } else {
         m_PrimaryField->AddElement(list - 1, offset);
       }
+      if (short_text) text_lists.push_back(list - 1);
     }
   }
   m_PrimaryField->Fixate(0);
+  index.short_index.reset();
+  if (m_ACECount > recsrch_internal::kScanForms && index.short_mode != 2)
+    BuildShortIndex(index, *m_PrimaryField, text_lists);
 
   // Inline records: each list's records together, in the list's order (no
   // more once the arena would pass 4 GB: such lists are checked in the

@@ -357,6 +357,16 @@ uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const
   return static_cast<uint32_t>(std::max(1, 2 * lacking - cheap - 3 * steps));
 }
 
+uint32_t LeastCostOf(const PreparedWord& word, uint32_t length, uint32_t key_length,
+                     uint32_t cheap, uint32_t edits) {
+  CountSymbols(word);
+  const int32_t d = static_cast<int32_t>(edits);
+  const int32_t both_cheap = word.cheap + static_cast<int32_t>(cheap);
+  const int32_t pairs =
+      word.pairs + static_cast<int32_t>(length) - static_cast<int32_t>(key_length);
+  return static_cast<uint32_t>(std::max({1, d, 2 * d - both_cheap - 2 * pairs}));
+}
+
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
   CountSymbols(word);
   const int32_t d = static_cast<int32_t>(edits);
@@ -365,11 +375,13 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
   // The text's blanks and punctuation only lower the third term: when it
   // does not pass the others without them (one edit, always), they are not
   // counted.
-  int32_t cheap = word.cheap;
-  if (2 * d - cheap - 2 * pairs <= std::max(1, d)) return static_cast<uint32_t>(std::max(1, d));
+  if (2 * d - word.cheap - 2 * pairs <= std::max(1, d)) {
+    return static_cast<uint32_t>(std::max(1, d));
+  }
   const uint8_t* key = form + kFormHeader + form[0];
+  uint32_t cheap = 0;
   for (uint32_t i = 0; i < key_length; ++i) cheap += kCheapSymbols.of[key[i]];
-  return static_cast<uint32_t>(std::max({1, d, 2 * d - cheap - 2 * pairs}));
+  return LeastCostOf(word, form[0], key_length, cheap, edits);
 }
 
 void SetQueryWord(Tarvel& store, const PreparedWord& word) {
@@ -439,11 +451,52 @@ constexpr uint32_t kUnchecked = 0xFFFFFFFFu;
 // A text that passed the edit test without giving its distance.
 constexpr uint32_t kEditsUnknown = 0xFFFFFFFEu;
 
-// Calls `propose(form, edits)` for the texts the piece index proposes for the
+// A deletion-key lookup reads a list per key; the lookups of a length go to
+// the deletion index when they are fewer than the piece lists' entries by
+// this factor.
+constexpr uint64_t kKeyCost = 4;
+// So few keys are taken without looking at the pieces' lists first (those
+// lookups cost about as much).
+constexpr uint64_t kFewKeys = 8;
+
+// The number of ways to delete `deletions` of `length` symbols.
+uint64_t Choose(uint32_t length, uint32_t deletions) {
+  uint64_t ways = 1;
+  for (uint32_t i = 1; i <= deletions; ++i) ways = ways * (length - deletions + i) / i;
+  return ways;
+}
+
+// The deletions from the query a lookup of texts of `length` in the
+// deletion index takes (delta = query length - length). A text within
+// `allowed` edits shares with the query a string made by d deletions from
+// it and d - delta from the text, both at most `allowed`; deleting a symbol
+// of that string from both keeps it shared, so the largest such d is enough
+// while neither runs out of symbols: d = allowed + min(0, delta).
+void DeletionRange(int32_t query_length, int32_t length, int32_t delta, int32_t allowed,
+                   int32_t* low, int32_t* high) {
+  *low = std::max(0, delta);
+  *high = allowed + std::min(0, delta);
+  if (*high <= query_length && *high - delta <= length) *low = *high;
+}
+
+// The number of query strings of that lookup (at most).
+uint64_t DeletionKeyCount(int32_t query_length, int32_t length, int32_t delta, int32_t allowed) {
+  int32_t low = 0;
+  int32_t high = 0;
+  DeletionRange(query_length, length, delta, allowed, &low, &high);
+  uint64_t keys = 0;
+  for (int32_t d = low; d <= high; ++d)
+    keys += Choose(static_cast<uint32_t>(query_length), static_cast<uint32_t>(d));
+  return keys;
+}
+
+// Calls `propose(form, edits, short_text)` for the texts the piece index
+// and the deletion index propose for the
 // prepared word (whose pattern the edit test holds) that pass the edit test,
 // with their distance in edits on the normalised forms (kEditsUnknown when
 // the test gave none), and `propose(form, kUnchecked)` for those it could not
-// check in place. A text can be proposed more than once.
+// check in place; `short_text` is the text's record in the deletion index,
+// or null. A text can be proposed more than once.
 template <typename Propose>
 void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   TarvelIndex& index = *store.GetIndex();
@@ -466,11 +519,11 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       const uint8_t* symbols = forms + offset + kFormHeader;
       const uint32_t form = static_cast<uint32_t>(offset);
       if (pattern_length > kMaxPatternBits) {
-        if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
+        if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown, nullptr);
         continue;
       }
       const uint32_t distance = EditsWithin(masks, pattern_length, symbols, text_length, edits);
-      if (distance <= edits) propose(form, distance);
+      if (distance <= edits) propose(form, distance, nullptr);
     }
     return;
   }
@@ -488,6 +541,98 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   // is first needed.
   uint16_t short_masks[256];
   bool short_masks_made = false;
+  auto make_short_masks = [&] {
+    if (short_masks_made) return;
+    std::memset(short_masks, 0, sizeof(short_masks));
+    for (uint32_t i = 0; i < pattern_length; ++i) {
+      const uint8_t symbol = word.norm[i];
+      short_masks[symbol] = static_cast<uint16_t>(fast_masks[symbol]);
+    }
+    short_masks_made = true;
+  };
+  ShortIndex* short_index = index.short_index.get();
+  bool short_epoch_made = false;
+  // Texts of one length from the deletion index: each once, checked on its
+  // signature, then eight at a time in the edit test.
+  auto propose_short = [&](int32_t length, int32_t allowed) {
+    ShortIndex& deletions = *short_index;
+    if (!short_epoch_made) {
+      if (++deletions.epoch == 0) {
+        std::fill(deletions.stamp.begin(), deletions.stamp.end(), 0);
+        deletions.epoch = 1;
+      }
+      short_epoch_made = true;
+    }
+    const uint32_t epoch = deletions.epoch;
+    make_short_masks();
+    const uint32_t text_length = static_cast<uint32_t>(length);
+    const uint32_t edits = static_cast<uint32_t>(allowed);
+    const ShortText* batch[8];
+    const uint8_t* batch_symbols[8];
+    uint16_t batch_edits[8];
+    uint32_t waiting = 0;
+    auto test_waiting = [&] {
+      for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
+      EditsEight(short_masks, pattern_length, batch_symbols, text_length, batch_edits);
+      for (uint32_t b = 0; b < waiting; ++b) {
+        if (batch_edits[b] <= edits) propose(batch[b]->form, batch_edits[b], batch[b]);
+      }
+      waiting = 0;
+    };
+    auto check = [&](uint32_t position) {
+      if (deletions.stamp[position] == epoch) return;
+      deletions.stamp[position] = epoch;
+      const ShortText& text = deletions.texts[position];
+      if (text.length != text_length) {
+        // Two keys sharing a hash: the text's own allowance.
+        const uint32_t shorter = std::min<uint32_t>(pattern_length, text.length);
+        const uint32_t own =
+            std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+        const uint32_t gap = pattern_length > text.length ? pattern_length - text.length
+                                                          : text.length - pattern_length;
+        if (gap > own) return;
+        const uint32_t distance =
+            EditsWithin(fast_masks, pattern_length, text.symbols, text.length, own);
+        if (distance <= own) propose(text.form, distance, &text);
+        return;
+      }
+      if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, edits)) return;
+      batch[waiting] = &text;
+      batch_symbols[waiting] = text.symbols;
+      if (++waiting == 8) test_waiting();
+    };
+    // The keys first, their slots fetched together, then the lists held
+    // fetched together, then read.
+    std::vector<uint64_t>& keys = deletions.keys;
+    keys.clear();
+    auto collect = [&](uint64_t key) {
+      deletions.Prefetch(key);
+      keys.push_back(key);
+    };
+    int32_t low = 0;
+    int32_t high = 0;
+    DeletionRange(query_length, length, query_length - length, allowed, &low, &high);
+    for (int32_t d = low; d <= high; ++d) {
+      const uint32_t kept = pattern_length - static_cast<uint32_t>(d);
+      ForEachDeletionKey(word.norm.data(), pattern_length, kept, text_length, collect);
+    }
+    std::vector<const ShortIndex::Slot*>& found = deletions.found;
+    found.clear();
+    for (const uint64_t key : keys) {
+      const ShortIndex::Slot& slot = deletions.Find(key);
+      if (slot.size == 0) continue;
+      __builtin_prefetch(deletions.entries.data() + slot.first);
+      found.push_back(&slot);
+    }
+    for (const ShortIndex::Slot* slot : found) {
+      const uint32_t* list = deletions.entries.data() + slot->first;
+      for (uint32_t k = 0; k < slot->size; ++k) {
+        if (k + 4 < slot->size) __builtin_prefetch(&deletions.texts[list[k + 4]]);
+        check(list[k]);
+      }
+    }
+    if (waiting > 0) test_waiting();
+  };
   std::vector<Probe>& probes = scratch.probes;
   std::vector<uint64_t>& piece_sizes = scratch.piece_sizes;
   std::vector<uint32_t>& skipped = scratch.skipped;
@@ -499,6 +644,16 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
     const int32_t delta = query_length - length;
     if (std::abs(delta) > allowed) continue;
+    const bool short_length = short_index != nullptr &&
+                              length <= static_cast<int32_t>(kShortMax) &&
+                              short_index->uses[length] && fast_masks != nullptr &&
+                              pattern_length <= 16;
+    const uint64_t short_keys =
+        short_length ? DeletionKeyCount(query_length, length, delta, allowed) : 0;
+    if (short_length && (index.short_mode == 1 || short_keys <= kFewKeys)) {
+      propose_short(length, allowed);
+      continue;
+    }
     // Unchanged pieces a match keeps beyond the one needed: that many of the
     // largest lookups may be left out.
     const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
@@ -547,10 +702,24 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     for (uint32_t i = 0; i < pieces; ++i) {
       if (std::find(skipped.begin(), skipped.end(), i) == skipped.end()) rank[i] = next_rank++;
     }
-    for (const Probe& probe : probes) {
+    auto needed = [&](const Probe& probe) {
       const int32_t j = rank[probe.piece];
-      if (j < 0 || std::abs(probe.shift) > j || std::abs(delta - probe.shift) > allowed - j)
+      return j >= 0 && std::abs(probe.shift) <= j && std::abs(delta - probe.shift) <= allowed - j;
+    };
+    // Texts of a length in the deletion index are looked up there when its
+    // lookups are fewer than the entries of the pieces' lists by kKeyCost.
+    if (short_length) {
+      uint64_t entries = 0;
+      for (const Probe& probe : probes) {
+        if (needed(probe)) entries += probe.list->GetSize();
+      }
+      if (short_keys * kKeyCost < entries) {
+        propose_short(length, allowed);
         continue;
+      }
+    }
+    for (const Probe& probe : probes) {
+      if (!needed(probe)) continue;
       const uint32_t width = index.piece_inline_width[probe.number];
       const uint8_t* record = index.piece_inline.data() + index.piece_inline_first[probe.number];
       // Lists of the approximate index are plain arrays (or one element).
@@ -584,7 +753,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (waiting == 1) {
           const uint32_t edits = EditsWithin(fast_masks, pattern_length, batch_symbols[0],
                                              list_length, list_edits);
-          if (edits <= list_edits) propose(batch_forms[0], edits);
+          if (edits <= list_edits) propose(batch_forms[0], edits, nullptr);
           waiting = 0;
           return;
         }
@@ -596,19 +765,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
           batch_edits[0] = static_cast<uint16_t>(first_edits);
           batch_edits[1] = static_cast<uint16_t>(second_edits);
         } else {
-          if (!short_masks_made) {
-            std::memset(short_masks, 0, sizeof(short_masks));
-            for (uint32_t i = 0; i < pattern_length; ++i) {
-              const uint8_t symbol = word.norm[i];
-              short_masks[symbol] = static_cast<uint16_t>(fast_masks[symbol]);
-            }
-            short_masks_made = true;
-          }
+          make_short_masks();
           for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
           EditsEight(short_masks, pattern_length, batch_symbols, list_length, batch_edits);
         }
         for (uint32_t b = 0; b < waiting; ++b) {
-          if (batch_edits[b] <= list_edits) propose(batch_forms[b], batch_edits[b]);
+          if (batch_edits[b] <= list_edits) propose(batch_forms[b], batch_edits[b], nullptr);
         }
         waiting = 0;
       };
@@ -617,7 +779,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       auto other = [&](uint32_t form, const uint8_t* element) {
         if (width == 0 || element[0] + kInlineHeader > width) {
           // (The list's length, unless two keys share a hash.)
-          propose(form, kUnchecked);
+          propose(form, kUnchecked, nullptr);
           return;
         }
         const uint32_t text_length = element[0];
@@ -629,12 +791,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (!recsrch_internal::SignaturesWithin(query_signature, signature, edits)) return;
         const uint8_t* symbols = element + kInlineHeader;
         if (fast_masks == nullptr) {
-          if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown);
+          if (ace.Within(symbols, text_length, edits)) propose(form, kEditsUnknown, nullptr);
           return;
         }
         const uint32_t distance =
             EditsWithin(fast_masks, pattern_length, symbols, text_length, edits);
-        if (distance <= edits) propose(form, distance);
+        if (distance <= edits) propose(form, distance, nullptr);
       };
       // Candidates are checked in the inline records, in list order; the
       // symbol signatures with the list's allowance fixed.
@@ -727,7 +889,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   // A text seen in several lists is taken once (the epoch marks it).
-  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
+  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits, const ShortText*) {
     uint32_t text_id = 0;
     const uint32_t least =
         edits >= kEditsUnknown ? 1 : LeastCost(word, index.forms.data() + form, edits);
@@ -763,7 +925,7 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   const uint32_t query_key = static_cast<uint32_t>(word.key.size());
-  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits) {
+  ProposeTexts(store, word, [&](uint32_t form, uint32_t edits, const ShortText* known) {
     if (edits == kUnchecked) {
       uint32_t text_id = 0;
       const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, false);
@@ -772,15 +934,27 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
       }
       return;
     }
-    const uint32_t text_id = TextOfForm(index, form);
+    const uint32_t text_id = known != nullptr ? known->text_id : TextOfForm(index, form);
     // A text seen in several lists is taken once (the epoch marks it; the
     // identical text is marked already).
     if (index.text_stamp[text_id] == epoch) return;
     index.text_stamp[text_id] = epoch;
-    // The bound: the similarity of the least cost the distance allows.
-    const uint8_t* text_form = index.forms.data() + form;
-    const uint32_t least = edits == kEditsUnknown ? 1 : LeastCost(word, text_form, edits);
-    const float similarity_bound = BoundOfLeast(least, std::max<uint32_t>(query_key, text_form[1]));
+    // The bound: the similarity of the least cost the distance allows (a
+    // text of the deletion index from its record there, without reading its
+    // form).
+    uint32_t least = 1;
+    uint32_t key_length = 0;
+    if (known != nullptr) {
+      key_length = known->key_length;
+      if (edits != kEditsUnknown) {
+        least = LeastCostOf(word, known->length, key_length, known->cheap, edits);
+      }
+    } else {
+      const uint8_t* text_form = index.forms.data() + form;
+      key_length = text_form[1];
+      if (edits != kEditsUnknown) least = LeastCost(word, text_form, edits);
+    }
+    const float similarity_bound = BoundOfLeast(least, std::max<uint32_t>(query_key, key_length));
     if (similarity_bound > 0.0f && similarity_bound >= item_threshold) {
       lazy.pending.push_back(LazyCandidates::Pending{similarity_bound, text_id, form,
                                                      static_cast<uint16_t>(least)});

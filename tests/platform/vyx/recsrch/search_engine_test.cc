@@ -77,7 +77,10 @@ struct Released {
 
 class SearchEngineTest : public ::testing::Test {
  protected:
-  void Build(const std::vector<std::wstring>& words, size_t fields_per_record) {
+  // `short_mode` and `quality` are given to the store before its indexes
+  // are built.
+  void Build(const std::vector<std::wstring>& words, size_t fields_per_record,
+             uint8_t short_mode = 0, eDBSearchQuality quality = DBSearchQualityNormal) {
     search_.reset(RecordSearch::Create());
     for (size_t i = 0; i + fields_per_record <= words.size(); i += fields_per_record) {
       std::vector<std::wstring> fields(
@@ -85,6 +88,8 @@ class SearchEngineTest : public ::testing::Test {
           words.begin() + static_cast<std::ptrdiff_t>(i + fields_per_record));
       search_->InsertRecord(fields, {}, static_cast<uint32_t>(1000 + i), 0);
     }
+    Store().GetIndex()->short_mode = short_mode;
+    Store().SetSearchQuality(quality);
     search_->FixateAll();
   }
   Tarvel& Store() { return *search_->GetModule(0); }
@@ -145,6 +150,111 @@ void ExpectSameAnswer(Tarvel& store, Query query) {
     for (size_t f = 0; f < a.field_count; ++f) {
       EXPECT_EQ(fast.fields[a.first_field + f].first, general.fields[b.first_field + f].first);
       EXPECT_EQ(fast.fields[a.first_field + f].second, general.fields[b.first_field + f].second);
+    }
+  }
+}
+
+// Short words as a dictionary of sizes holds them, thousands of them within
+// two edits of each other: digits with x and a unit, with punctuation, with
+// m and w (two normalised symbols each) and with OCR-confusable digits, and
+// plain digit strings; 2 to 14 normalised symbols, so across the allowance
+// steps and the longest length the deletion keys take.
+std::vector<std::wstring> SizeWords(std::mt19937& random, size_t count) {
+  std::vector<std::wstring> words;
+  auto number = [&](int low, int high) {
+    return std::to_wstring(low + static_cast<int>(random() % static_cast<unsigned>(high - low)));
+  };
+  for (size_t i = 0; i < count; ++i) {
+    switch (i % 8) {
+      case 0:
+        words.push_back(number(5, 120) + L"0x" + number(5, 80) + L"0");
+        break;
+      case 1:
+        words.push_back(number(2, 800) + L"mm");
+        break;
+      case 2:
+        words.push_back(L"m" + number(3, 24) + L"x" + number(2, 200));
+        break;
+      case 3:
+        words.push_back(L"w" + number(10, 99) + L"-" + number(1, 9));
+        break;
+      case 4:
+        words.push_back(number(1, 9) + L"," + number(0, 9) + L"mm");
+        break;
+      case 5:
+        words.push_back(number(1, 7) + L"/" + number(2, 16) + L"in");
+        break;
+      case 6:
+        words.push_back(L"dn" + number(1, 300));
+        break;
+      default: {
+        std::wstring digits;
+        const size_t length = 2 + random() % 13;
+        for (size_t k = 0; k < length; ++k) digits += static_cast<wchar_t>(L'0' + random() % 10);
+        words.push_back(digits);
+        break;
+      }
+    }
+  }
+  return words;
+}
+
+TEST_F(SearchEngineTest, DeletionKeysFindWhatTheScanFinds) {
+  // A dense store of short words looked up through the deletion keys of
+  // every length they can take (mode 1), of the lengths whose piece lists
+  // are long (mode 0) and of none (mode 2), under the three search
+  // qualities: the index and the lazy candidates give the scan's texts and
+  // similarities, and the single-item path the general one's records.
+  struct Row {
+    uint8_t short_mode;
+    eDBSearchQuality quality;
+  };
+  const Row rows[] = {{1, DBSearchQualityNormal}, {0, DBSearchQualityNormal},
+                      {2, DBSearchQualityNormal}, {1, DBSearchQualityTolerant},
+                      {1, DBSearchQualityStrict}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "mode " << int{row.short_mode} << " quality "
+                                    << row.quality);
+    std::mt19937 random(23);
+    const std::vector<std::wstring> words = SizeWords(random, 6000);
+    Build(words, 2, row.short_mode, row.quality);
+    EXPECT_EQ(Store().GetIndex()->short_index != nullptr, row.short_mode != 2);
+    std::vector<std::wstring> queries = {
+        L"110x670", L"11Ox67O", L"25mm",  L"25rnm", L"m8x40",      L"rn8x40",      L"vv40-3",
+        L"w40-3",   L"7,5mm",   L"7.5mm", L"75mm",  L"m10x110",    L"3/8in",       L"dn50",
+        L"0123",    L"x",       L"mmmm",  L"wwwww", L"1234567890", L"12345678901"};
+    for (int q = 0; q < 600; ++q)
+      queries.push_back(Edit(random, words[random() % words.size()], q % 4));
+    for (const std::wstring& text : queries) {
+      SCOPED_TRACE(std::string(text.begin(), text.end()));
+      QueryItem item;
+      item.text = text;
+      std::vector<Candidate> indexed;
+      std::vector<Candidate> scanned;
+      recsrch_internal::FindCandidates(Store(), item, 0.0f, indexed);
+      recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
+      recsrch_internal::LazyCandidates lazy;
+      recsrch_internal::FindCandidatesLazily(Store(), item, 0.0f, lazy);
+      recsrch_internal::ScoreAll(Store(), 0.0f, lazy);
+      std::vector<Candidate> scored = lazy.known;
+      std::sort(scored.begin(), scored.end(), [](const Candidate& a, const Candidate& b) {
+        return a.similarity != b.similarity ? a.similarity > b.similarity : a.text_id < b.text_id;
+      });
+      ASSERT_EQ(indexed.size(), scanned.size());
+      ASSERT_EQ(scored.size(), scanned.size());
+      for (size_t k = 0; k < scanned.size(); ++k) {
+        EXPECT_EQ(indexed[k].text_id, scanned[k].text_id);
+        EXPECT_EQ(indexed[k].similarity, scanned[k].similarity);
+        EXPECT_EQ(scored[k].text_id, scanned[k].text_id);
+        EXPECT_EQ(scored[k].similarity, scanned[k].similarity);
+      }
+      Query query;
+      query.items.resize(1);
+      query.items[0].text = text;
+      query.query_type = QueryTypeRecord;
+      query.count = 50;
+      query.threshold = 0.1f;
+      ExpectSameAnswer(Store(), query);
     }
   }
 }
