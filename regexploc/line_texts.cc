@@ -220,6 +220,12 @@ class IgnoreSet {
   }
   // 1 when the character is in the set, else 0.
   uint8_t Flag(wchar_t c) const { return Contains(c) ? 1 : 0; }
+  // Whether a joined word may hold a character of the set (false: it holds
+  // none).
+  bool MayHold(const LineTexts::JoinedWord& word) const {
+    return (word.low_characters & m_Ascii[0]) != 0 ||
+           (word.other_characters && (m_Ascii[1] != 0 || m_Wide));
+  }
 
  private:
   const std::wstring& m_Characters;
@@ -227,44 +233,16 @@ class IgnoreSet {
   bool m_Wide = false;  // the list holds characters beyond ASCII
 };
 
-// The kept characters of the lines of `joined` from `from` to `to`: every
-// character is written and the write position moves on only for the kept
-// ones, so the common path has no branch. A character is dropped when it
-// is a separator blank and `drop_separators` is 1, or, with `Ignores`, when
-// it is in `ignored`.
-template <bool Lower, bool Ignores>
-size_t KeepCharacters(const LineTexts::JoinedLine& joined, uint8_t drop_separators,
-                      const IgnoreSet& ignored, wchar_t* out, int32_t* positions,
-                      wchar_t* out_lower, size_t* line_starts) {
-  const wchar_t* from = joined.text.data();
-  const wchar_t* from_lower = joined.lower.data();
-  const int32_t* from_indexes = joined.indexes.data();
-  const uint8_t* separator = joined.separator.data();
-  const size_t lines = joined.starts.empty() ? 0 : joined.starts.size() - 1;
-  size_t kept = 0;
-  for (size_t line = 0; line < lines; ++line) {
-    line_starts[line] = kept;
-    const size_t end = joined.starts[line + 1];
-    for (size_t i = joined.starts[line]; i < end; ++i) {
-      const wchar_t c = from[i];
-      out[kept] = c;
-      if constexpr (Lower) out_lower[kept] = from_lower[i];
-      positions[kept] = from_indexes[i];
-      uint8_t drop = separator[i] & drop_separators;
-      if constexpr (Ignores) drop |= ignored.Flag(c);
-      kept += drop ^ 1u;
-    }
-  }
-  line_starts[lines] = kept;
-  return kept;
-}
-
-// KeepCharacters for options that drop the separator blanks and keep every
-// other character: word by word, each word's characters copied in one run
-// with its index, and before it the tab marker when that separates it.
+// The kept characters of the lines of `joined`, word by word: before every
+// word but a line's first its separator, dropped when it is a separator
+// blank and `drop_separators` is 1 or when it is in `ignored`; then the
+// word's characters, copied as they are when the word holds none of
+// `ignored`, else one by one. Every character is written and the write
+// position moves on only for the kept ones, so that path has no branch.
 template <bool Lower>
-size_t KeepWords(const LineTexts::JoinedLine& joined, wchar_t* out, int32_t* positions,
-                 wchar_t* out_lower, size_t* line_starts) {
+size_t KeepWords(const LineTexts::JoinedLine& joined, uint8_t drop_separators,
+                 const IgnoreSet& ignored, wchar_t* out, int32_t* positions, wchar_t* out_lower,
+                 size_t* line_starts) {
   const wchar_t* from = joined.text.data();
   const wchar_t* from_lower = joined.lower.data();
   const uint8_t* separator = joined.separator.data();
@@ -279,20 +257,32 @@ size_t KeepWords(const LineTexts::JoinedLine& joined, wchar_t* out, int32_t* pos
       const LineTexts::JoinedWord& word = words[first + k];
       const int32_t index = static_cast<int32_t>(k);
       // The separator before a word stands just before its characters.
-      if (k > 0 && separator[word.at - 1] == 0) {
-        out[kept] = from[word.at - 1];
-        if constexpr (Lower) out_lower[kept] = from_lower[word.at - 1];
+      if (k > 0) {
+        const size_t at = word.at - 1;
+        const wchar_t c = from[at];
+        out[kept] = c;
+        if constexpr (Lower) out_lower[kept] = from_lower[at];
         positions[kept] = index;
-        ++kept;
+        kept += ((separator[at] & drop_separators) | ignored.Flag(c)) ^ 1u;
       }
       const wchar_t* characters = from + word.at;
       const wchar_t* lowered = from_lower + word.at;
-      for (size_t i = 0; i < word.length; ++i) {
-        out[kept + i] = characters[i];
-        if constexpr (Lower) out_lower[kept + i] = lowered[i];
-        positions[kept + i] = index;
+      if (!ignored.MayHold(word)) {
+        for (size_t i = 0; i < word.length; ++i) {
+          out[kept + i] = characters[i];
+          if constexpr (Lower) out_lower[kept + i] = lowered[i];
+          positions[kept + i] = index;
+        }
+        kept += word.length;
+        continue;
       }
-      kept += word.length;
+      for (size_t i = 0; i < word.length; ++i) {
+        const wchar_t c = characters[i];
+        out[kept] = c;
+        if constexpr (Lower) out_lower[kept] = lowered[i];
+        positions[kept] = index;
+        kept += ignored.Flag(c) ^ 1u;
+      }
     }
   }
   line_starts[lines] = kept;
@@ -419,7 +409,7 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
     const size_t size = word->GetText().size();
     sources[static_cast<size_t>(k)] = word->GetText().data();
     words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
-                               word->GetBottom(), 0, size});
+                               word->GetBottom(), 0, static_cast<uint32_t>(size), 0, false});
     if (noted != nullptr) noted->Note(*word);
     length += size + (k > 0 ? 1 : 0);
   }
@@ -455,13 +445,25 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
       *positions++ = k;
       *separators++ = near ? 1 : 0;
     }
-    word.at = static_cast<size_t>(out - text.data());
+    word.at = static_cast<uint32_t>(out - text.data());
     const wchar_t* characters = sources[static_cast<size_t>(k)];
-    std::copy_n(characters, word.length, out);
+    // The characters, their lower case and which of them lie below U+0040
+    // in one pass.
+    uint64_t low = 0;
+    uint32_t other = 0;
+    for (size_t i = 0; i < word.length; ++i) {
+      const wchar_t c = characters[i];
+      out[i] = c;
+      const uint32_t code = static_cast<uint32_t>(c);
+      low |= code < 64 ? uint64_t{1} << code : 0;
+      other |= code >= 64 ? 1 : 0;
+    }
     if (lowered != nullptr) {
       for (size_t i = 0; i < word.length; ++i) lowered[i] = LowerChar(characters[i]);
       lowered += word.length;
     }
+    word.low_characters = low;
+    word.other_characters = other != 0;
     std::fill_n(positions, word.length, k);
     std::fill_n(separators, word.length, uint8_t{0});
     out += word.length;
@@ -477,20 +479,10 @@ size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                                  int32_t* indexes, wchar_t* lower, size_t* line_starts) const {
   const IgnoreSet ignored(ignore_characters);
   const uint8_t drop_separators = ignore_blanks ? 1 : 0;
-  if (ignore_characters.empty() && ignore_blanks) {
-    return lower != nullptr ? KeepWords<true>(joined, text, indexes, lower, line_starts)
-                            : KeepWords<false>(joined, text, indexes, lower, line_starts);
-  }
-  if (ignore_characters.empty()) {
-    return lower != nullptr ? KeepCharacters<true, false>(joined, drop_separators, ignored, text,
-                                                          indexes, lower, line_starts)
-                            : KeepCharacters<false, false>(joined, drop_separators, ignored, text,
-                                                           indexes, lower, line_starts);
-  }
-  return lower != nullptr ? KeepCharacters<true, true>(joined, drop_separators, ignored, text,
-                                                       indexes, lower, line_starts)
-                          : KeepCharacters<false, true>(joined, drop_separators, ignored, text,
-                                                        indexes, lower, line_starts);
+  return lower != nullptr
+             ? KeepWords<true>(joined, drop_separators, ignored, text, indexes, lower, line_starts)
+             : KeepWords<false>(joined, drop_separators, ignored, text, indexes, lower,
+                                line_starts);
 }
 
 void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,
@@ -567,6 +559,7 @@ int32_t CountIgnoreCharsOfJoined(const LineTexts::JoinedLine& joined, size_t lin
   int32_t removed = 0;
   for (int32_t k = first; k <= last; ++k) {
     const LineTexts::JoinedWord& word = joined.words[base + static_cast<size_t>(k)];
+    if (!ignored.MayHold(word)) continue;
     const wchar_t* characters = joined.text.data() + word.at;
     for (size_t i = 0; i < word.length; ++i) removed += ignored.Flag(characters[i]);
   }

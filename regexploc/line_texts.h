@@ -155,8 +155,13 @@ class LineTexts {
     int32_t top;
     int32_t right;
     int32_t bottom;
-    size_t at;      // where its characters begin in `text`
-    size_t length;  // how many there are
+    uint32_t at;      // where its characters begin in `text`
+    uint32_t length;  // how many there are
+    // Which characters below U+0040 it holds (bit c for character c), and
+    // whether it holds any other: a word none of whose characters can be
+    // in a list of ignored characters is copied without a look at each.
+    uint64_t low_characters;
+    bool other_characters;
   };
   struct JoinedLine {
     std::wstring text;
