@@ -52,8 +52,10 @@ int32_t WordGap(const XDocWord& a, const XDocWord& b) {
 
 namespace {
 
-// The hash of a text: two characters a step, mixed at the end.
-uint64_t HashText(std::wstring_view text) {
+}  // namespace
+
+// Two characters a step, mixed at the end.
+uint64_t WordTexts::Hash(std::wstring_view text) {
   uint64_t hash = 0xCBF29CE484222325ull ^ text.size();
   const wchar_t* at = text.data();
   size_t left = text.size();
@@ -68,6 +70,8 @@ uint64_t HashText(std::wstring_view text) {
   hash ^= hash >> 29;
   return hash;
 }
+
+namespace {
 
 // Whether the `size` characters at `a` and at `b` are the same (texts are
 // short: no call).
@@ -99,8 +103,13 @@ void WordTexts::Use(XDocument* document) {
   m_Entries.clear();
   // Never more distinct texts than words.
   m_Entries.reserve(count);
-  m_Slots.assign(kFirstSlots, 0);
-  m_Mask = kFirstSlots - 1;
+  // Room for a quarter as many distinct texts as words without growing:
+  // most texts recur, and a larger table would push the words out of the
+  // cache.
+  size_t slots = kFirstSlots;
+  while (slots < count / 2) slots *= 2;
+  m_Slots.assign(slots, Slot{0, 0, 0, 0});
+  m_Mask = slots - 1;
 }
 
 void WordTexts::ReadLine(unsigned w) {
@@ -115,44 +124,42 @@ void WordTexts::ReadText(unsigned w) {
   m_State[w] = word->GetIndexOnDocument() == static_cast<int32_t>(w) ? kNoted : kLineRead;
 }
 
-int32_t WordTexts::Intern(std::wstring_view text) {
-  const uint64_t hash = HashText(text);
+int32_t WordTexts::Intern(std::wstring_view text, uint64_t hash) {
   const uint32_t high = static_cast<uint32_t>(hash >> 32);
+  const uint32_t length = static_cast<uint32_t>(text.size());
   for (size_t i = hash & m_Mask;; i = (i + 1) & m_Mask) {
-    const uint64_t slot = m_Slots[i];
-    if (slot == 0) break;
-    if (static_cast<uint32_t>(slot >> 32) != high) continue;
-    const uint32_t id = static_cast<uint32_t>(slot) - 1;
-    const TextEntry& entry = m_Entries[id];
-    if (entry.length == text.size() &&
-        SameCharacters(m_Chars.data() + entry.start, text.data(), text.size())) {
-      return static_cast<int32_t>(id);
+    const Slot& slot = m_Slots[i];
+    if (slot.id == 0) break;
+    if (slot.high != high || slot.length != length) continue;
+    if (SameCharacters(m_Chars.data() + slot.start, text.data(), length)) {
+      return static_cast<int32_t>(slot.id - 1);
     }
   }
   const int32_t id = static_cast<int32_t>(m_Entries.size());
-  m_Entries.push_back(TextEntry{hash, static_cast<uint32_t>(m_Chars.size()),
-                                static_cast<uint32_t>(text.size()), text == L"-"});
+  const uint32_t start = static_cast<uint32_t>(m_Chars.size());
+  m_Entries.push_back(TextEntry{hash, start, length, text == L"-"});
   m_Chars.append(text);
   // At most half the slots taken: then a free one is found after few steps.
   if (m_Entries.size() * 2 > m_Slots.size()) {
     GrowSlots();
   } else {
     size_t i = hash & m_Mask;
-    while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
-    m_Slots[i] = (uint64_t{high} << 32) | static_cast<uint32_t>(id + 1);
+    while (m_Slots[i].id != 0) i = (i + 1) & m_Mask;
+    m_Slots[i] = Slot{high, static_cast<uint32_t>(id + 1), start, length};
   }
   return id;
 }
 
 void WordTexts::GrowSlots() {
   // Every text again, from its kept hash.
-  m_Slots.assign(m_Slots.size() * 2, 0);
+  m_Slots.assign(m_Slots.size() * 2, Slot{0, 0, 0, 0});
   m_Mask = m_Slots.size() - 1;
   for (size_t id = 0; id < m_Entries.size(); ++id) {
-    const uint64_t hash = m_Entries[id].hash;
-    size_t i = hash & m_Mask;
-    while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
-    m_Slots[i] = (hash & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(id + 1);
+    const TextEntry& entry = m_Entries[id];
+    size_t i = entry.hash & m_Mask;
+    while (m_Slots[i].id != 0) i = (i + 1) & m_Mask;
+    m_Slots[i] = Slot{static_cast<uint32_t>(entry.hash >> 32), static_cast<uint32_t>(id + 1),
+                      entry.start, entry.length};
   }
 }
 
@@ -384,11 +391,22 @@ void LineTexts::JoinedLine::Clear() {
   starts.clear();
   words.clear();
   word_starts.clear();
+  line_words.clear();
   sources.clear();
+  hashes.clear();
 }
 
 void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
                          WordTexts* noted) const {
+  std::vector<const XDocWord*>& line_words = joined->line_words;
+  const unsigned count = line->GetWordCount();
+  line_words.resize(count);
+  for (unsigned k = 0; k < count; ++k) line_words[k] = line->GetWord(k);
+  JoinWords(line_words.data(), count, lower, joined, noted);
+}
+
+void LineTexts::JoinWords(const XDocWord* const* line_words, size_t word_count, bool lower,
+                          JoinedLine* joined, WordTexts* noted) const {
   std::wstring& text = joined->text;
   std::vector<int32_t>& indexes = joined->indexes;
   std::vector<uint8_t>& separator = joined->separator;
@@ -398,19 +416,18 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
   // As AppendWords with blanks kept. The words' places and lengths first,
   // then every buffer grows once and is written in place; the buffers keep
   // their capacity from block to block.
-  const int32_t count = WordCount(line);
+  const int32_t count = static_cast<int32_t>(word_count);
   const size_t first_word = words.size();
   const size_t line_start = text.size();
   size_t length = 0;
   std::vector<const wchar_t*>& sources = joined->sources;
   sources.resize(static_cast<size_t>(count));
   for (int32_t k = 0; k < count; ++k) {
-    const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
+    const XDocWord* word = line_words[k];
     const size_t size = word->GetText().size();
     sources[static_cast<size_t>(k)] = word->GetText().data();
     words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
                                word->GetBottom(), 0, static_cast<uint32_t>(size), 0, false});
-    if (noted != nullptr) noted->Note(*word);
     length += size + (k > 0 ? 1 : 0);
   }
   Grow(&text, length);
@@ -472,6 +489,21 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
   }
   joined->starts.push_back(text.size());
   joined->word_starts.push_back(words.size());
+  if (noted == nullptr) return;
+  // The words are noted from their copies, with the hashes made first: the
+  // table's places for all of them are asked for before the first is
+  // looked up.
+  std::vector<uint64_t>& hashes = joined->hashes;
+  hashes.resize(word_count);
+  for (size_t k = 0; k < word_count; ++k) {
+    const JoinedWord& word = words[first_word + k];
+    hashes[k] = WordTexts::Hash(std::wstring_view(text.data() + word.at, word.length));
+    noted->Prefetch(hashes[k]);
+  }
+  for (size_t k = 0; k < word_count; ++k) {
+    const JoinedWord& word = words[first_word + k];
+    noted->Note(*line_words[k], std::wstring_view(text.data() + word.at, word.length), hashes[k]);
+  }
 }
 
 size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,

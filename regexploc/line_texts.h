@@ -58,15 +58,20 @@ class WordTexts {
   // it stays the same.
   uint64_t Generation() const { return m_Generation; }
 
-  // Notes a word the caller has just read. A word that is not the
+  // Notes a word the caller has just read, whose text is `text` (a copy
+  // of the word's own) with the hash `hash` (Hash). A word that is not the
   // document's word of its own index is left to be read when asked for.
-  void Note(const XDocWord& word) {
+  void Note(const XDocWord& word, std::wstring_view text, uint64_t hash) {
     const uint32_t index = static_cast<uint32_t>(word.GetIndexOnDocument());
     if (index >= m_Words.size() || m_Words[index] != &word || m_Text[index] >= 0) return;
     m_Line[index] = word.GetTextLineIndex();
-    m_Text[index] = Intern(word.GetText());
+    m_Text[index] = Intern(text, hash);
     m_State[index] = kNoted;
   }
+  void Note(const XDocWord& word) { Note(word, word.GetText(), Hash(word.GetText())); }
+  // Asks for the place where a text of hash `hash` is looked up, so that
+  // noting it soon after finds it at hand.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(m_Slots.data() + (hash & m_Mask)); }
 
   size_t WordCount() const { return m_Words.size(); }
   const XDocWord* Word(unsigned w) const { return m_Words[w]; }
@@ -94,8 +99,12 @@ class WordTexts {
   }
   bool IsDash(int32_t id) const { return m_Entries[static_cast<size_t>(id)].dash; }
 
-  // The id of `text` among the distinct texts, added when new.
-  int32_t Intern(std::wstring_view text);
+  // The id of `text` among the distinct texts, added when new; `hash` is
+  // Hash(text).
+  int32_t Intern(std::wstring_view text) { return Intern(text, Hash(text)); }
+  int32_t Intern(std::wstring_view text, uint64_t hash);
+  // The hash the table keeps a text by.
+  static uint64_t Hash(std::wstring_view text);
 
  private:
   enum : uint8_t { kUnread = 0, kLineRead = 1, kNoted = 2 };
@@ -119,8 +128,16 @@ class WordTexts {
   };
   std::wstring m_Chars;
   std::vector<TextEntry> m_Entries;
-  // Per slot: the high half of the text's hash and its id + 1; 0 when free.
-  std::vector<uint64_t> m_Slots;
+  // A place of the table: the high half of the text's hash, its id + 1 (0
+  // when the place is free) and where its characters lie, so that a lookup
+  // goes from the place to the characters.
+  struct Slot {
+    uint32_t high;
+    uint32_t id;
+    uint32_t start;
+    uint32_t length;
+  };
+  std::vector<Slot> m_Slots;
   size_t m_Mask = 0;
 };
 
@@ -171,14 +188,20 @@ class LineTexts {
     std::vector<size_t> starts;      // where each line begins in `text`, and its end
     std::vector<JoinedWord> words;   // the words of every line
     std::vector<size_t> word_starts; // where each line's words begin, and their end
-    // The joining's own: the characters of the line's words while it is
+    // The joining's own: the line's words and their characters while it is
     // joined, so that each word is asked for once.
+    std::vector<const XDocWord*> line_words;
     std::vector<const wchar_t*> sources;
+    std::vector<uint64_t> hashes;
     void Clear();
   };
   // Appends the line to `joined`; notes its words in `noted` when given.
   void JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
                 WordTexts* noted = nullptr) const;
+  // JoinLine for a line whose `count` words, in their order on the line,
+  // the caller has looked up.
+  void JoinWords(const XDocWord* const* line_words, size_t count, bool lower, JoinedLine* joined,
+                 WordTexts* noted = nullptr) const;
   // Writes for the options what GetLineText returns for each line of
   // `joined`, the lines one after the other, taken from the joined lines
   // without reading the words again: the characters to `text`, their
