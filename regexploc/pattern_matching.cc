@@ -166,8 +166,8 @@ struct FoundMatch {
   int32_t width;
   int32_t height;
   double quality;
-  size_t text_start;  // in the texts of the matches of the call
-  size_t text_length;
+  uint32_t text_start;  // in the texts of the matches of the call
+  uint32_t text_length;
 };
 
 // One expression of SearchLines with what it keeps from line to line.
@@ -434,8 +434,8 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
           match.page = block[b].page;
           match.first_word = indexes[start];
           match.last_word = indexes[start + length - 1];
-          match.text_start = texts.size();
-          match.text_length = static_cast<size_t>(length);
+          match.text_start = static_cast<uint32_t>(texts.size());
+          match.text_length = static_cast<uint32_t>(length);
           // The match's text shows a blank where the line text has the tab
           // marker.
           texts.append(original + start, match.text_length);
