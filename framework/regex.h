@@ -100,6 +100,7 @@ class Regex {
   void* m_Code = nullptr;
   void* m_MatchData = nullptr;
   void* m_MatchContext = nullptr;
+  void* m_Ovector = nullptr;  // the match data's results
   std::vector<_Match> m_Results;
 };
 

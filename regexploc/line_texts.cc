@@ -275,12 +275,17 @@ size_t KeepWords(const LineTexts::JoinedLine& joined, uint8_t drop_separators,
       const wchar_t* characters = from + word.at;
       const wchar_t* lowered = from_lower + word.at;
       if (!ignored.MayHold(word)) {
-        for (size_t i = 0; i < word.length; ++i) {
-          out[kept + i] = characters[i];
-          if constexpr (Lower) out_lower[kept + i] = lowered[i];
-          positions[kept + i] = index;
+        // The written buffers never overlap the joined lines.
+        wchar_t* __restrict to = out + kept;
+        wchar_t* __restrict to_lower = Lower ? out_lower + kept : nullptr;
+        int32_t* __restrict to_positions = positions + kept;
+        const size_t length = word.length;
+        for (size_t i = 0; i < length; ++i) {
+          to[i] = characters[i];
+          if constexpr (Lower) to_lower[i] = lowered[i];
+          to_positions[i] = index;
         }
-        kept += word.length;
+        kept += length;
         continue;
       }
       for (size_t i = 0; i < word.length; ++i) {
