@@ -403,15 +403,6 @@ void LineTexts::JoinedLine::Clear() {
 
 void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
                          WordTexts* noted) const {
-  std::vector<const XDocWord*>& line_words = joined->line_words;
-  const unsigned count = line->GetWordCount();
-  line_words.resize(count);
-  for (unsigned k = 0; k < count; ++k) line_words[k] = line->GetWord(k);
-  JoinWords(line_words.data(), count, lower, joined, noted);
-}
-
-void LineTexts::JoinWords(const XDocWord* const* line_words, size_t word_count, bool lower,
-                          JoinedLine* joined, WordTexts* noted) const {
   std::wstring& text = joined->text;
   std::vector<int32_t>& indexes = joined->indexes;
   std::vector<uint8_t>& separator = joined->separator;
@@ -421,14 +412,18 @@ void LineTexts::JoinWords(const XDocWord* const* line_words, size_t word_count, 
   // As AppendWords with blanks kept. The words' places and lengths first,
   // then every buffer grows once and is written in place; the buffers keep
   // their capacity from block to block.
-  const int32_t count = static_cast<int32_t>(word_count);
+  const int32_t count = WordCount(line);
+  const size_t word_count = static_cast<size_t>(count);
   const size_t first_word = words.size();
   const size_t line_start = text.size();
   size_t length = 0;
+  std::vector<const XDocWord*>& line_words = joined->line_words;
   std::vector<const wchar_t*>& sources = joined->sources;
-  sources.resize(static_cast<size_t>(count));
+  line_words.resize(word_count);
+  sources.resize(word_count);
   for (int32_t k = 0; k < count; ++k) {
-    const XDocWord* word = line_words[k];
+    const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
+    line_words[static_cast<size_t>(k)] = word;
     const size_t size = word->GetText().size();
     sources[static_cast<size_t>(k)] = word->GetText().data();
     words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),

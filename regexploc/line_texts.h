@@ -188,8 +188,9 @@ class LineTexts {
     std::vector<size_t> starts;      // where each line begins in `text`, and its end
     std::vector<JoinedWord> words;   // the words of every line
     std::vector<size_t> word_starts; // where each line's words begin, and their end
-    // The joining's own: the line's words and their characters while it is
-    // joined, so that each word is asked for once.
+    // The joining's own: the line's words, their characters and the hashes
+    // of their texts while it is joined, so that each word is asked for
+    // once.
     std::vector<const XDocWord*> line_words;
     std::vector<const wchar_t*> sources;
     std::vector<uint64_t> hashes;
@@ -198,10 +199,6 @@ class LineTexts {
   // Appends the line to `joined`; notes its words in `noted` when given.
   void JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
                 WordTexts* noted = nullptr) const;
-  // JoinLine for a line whose `count` words, in their order on the line,
-  // the caller has looked up.
-  void JoinWords(const XDocWord* const* line_words, size_t count, bool lower, JoinedLine* joined,
-                 WordTexts* noted = nullptr) const;
   // Writes for the options what GetLineText returns for each line of
   // `joined`, the lines one after the other, taken from the joined lines
   // without reading the words again: the characters to `text`, their

@@ -300,67 +300,18 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       searched.push_back(BlockLine{i, line, page});
     }
   }
-  // The words and their texts lie anywhere in the heap: each block looks up
-  // the words of the block after the next and asks for them (the start of
-  // each and its text's place), and the joining asks for the texts of the
-  // line two lines on, so that they arrive while the lines before them are
-  // handled (asked for a block before, they were gone from the cache when
-  // needed). The words of three blocks are kept: the one joined and the two
-  // after it.
-  struct BlockWords {
-    std::vector<const XDocWord*> words;
-    std::vector<size_t> starts;  // where each line's words begin, and their end
-  };
-  BlockWords block_words[3];
-  const auto block_range = [&searched](size_t block_index) {
-    const size_t from = std::min(block_index * kBlockLines, searched.size());
-    return std::make_pair(from, std::min(from + kBlockLines, searched.size()));
-  };
-  const auto look_up_words = [&searched, &block_range, &block_words](size_t block_index) {
-    BlockWords& into = block_words[block_index % 3];
-    into.words.clear();
-    into.starts.clear();
-    const auto [from, to] = block_range(block_index);
-    for (size_t l = from; l < to; ++l) {
-      into.starts.push_back(into.words.size());
-      XDocTextLine* line = searched[l].line;
-      const unsigned count = line->GetWordCount();
-      for (unsigned k = 0; k < count; ++k) {
-        const XDocWord* word = line->GetWord(k);
-        into.words.push_back(word);
-        __builtin_prefetch(word);
-        __builtin_prefetch(&word->GetText());
-      }
-    }
-    into.starts.push_back(into.words.size());
-  };
-  // The texts of line `b` of the words of a block, when it has one.
-  const auto prefetch_texts = [](const BlockWords& words, size_t b) {
-    if (b + 1 >= words.starts.size()) return;
-    for (size_t k = words.starts[b]; k < words.starts[b + 1]; ++k) {
-      __builtin_prefetch(words.words[k]->GetText().data());
-    }
-  };
-  look_up_words(0);
-  look_up_words(1);
-  for (size_t block_index = 0; block_index * kBlockLines < searched.size(); ++block_index) {
-    look_up_words(block_index + 2);
-    const auto [block_from, block_to] = block_range(block_index);
+  // Block by block. The words and their texts are read as the joining
+  // needs them: asking for them a block or a few lines ahead made no
+  // difference in time.
+  for (size_t block_from = 0; block_from < searched.size(); block_from += kBlockLines) {
     const BlockLine* block = searched.data() + block_from;
-    const size_t block_size = block_to - block_from;
+    const size_t block_size = std::min(kBlockLines, searched.size() - block_from);
     // The block's lines joined once (also the words' places and lengths
     // that the matches' measures read), then the texts of every set of
     // options taken from them.
     joined.Clear();
-    const BlockWords& words_of_block = block_words[block_index % 3];
-    prefetch_texts(words_of_block, 0);
-    prefetch_texts(words_of_block, 1);
     for (size_t b = 0; b < block_size; ++b) {
-      prefetch_texts(words_of_block, b + 2);
-      const size_t first = words_of_block.starts[b];
-      m_LineTexts.JoinWords(words_of_block.words.data() + first,
-                            words_of_block.starts[b + 1] - first, lower_joined && !ocr_errors,
-                            &joined, noted);
+      m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined, noted);
     }
     const size_t joined_size = joined.text.size();
     for (LineVariant& variant : variants) {
