@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/cdocument.h"
 #include "framework/string_helpers.h"
@@ -468,16 +469,21 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
     // in one pass.
     uint64_t low = 0;
     uint32_t other = 0;
-    for (size_t i = 0; i < word.length; ++i) {
-      const wchar_t c = characters[i];
-      out[i] = c;
-      const uint32_t code = static_cast<uint32_t>(c);
-      low |= code < 64 ? uint64_t{1} << code : 0;
-      other |= code >= 64 ? 1 : 0;
-    }
+    const auto copy = [&](auto with_lower) {
+      for (size_t i = 0; i < word.length; ++i) {
+        const wchar_t c = characters[i];
+        out[i] = c;
+        if constexpr (decltype(with_lower)::value) lowered[i] = LowerChar(c);
+        const uint32_t code = static_cast<uint32_t>(c);
+        low |= code < 64 ? uint64_t{1} << code : 0;
+        other |= code >= 64 ? 1 : 0;
+      }
+    };
     if (lowered != nullptr) {
-      for (size_t i = 0; i < word.length; ++i) lowered[i] = LowerChar(characters[i]);
+      copy(std::true_type());
       lowered += word.length;
+    } else {
+      copy(std::false_type());
     }
     word.low_characters = low;
     word.other_characters = other != 0;
