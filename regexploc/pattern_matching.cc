@@ -359,22 +359,30 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
 
     for (LineSearch& search : searches) {
       const LineVariant& variant = variants[search.variant];
+      // Read once for the block: the matching is a call that could change
+      // anything, so the compiler would read them again for every line.
+      const size_t* block_starts = variant.block_starts;
+      const wchar_t* block_text = variant.block_text;
+      const int32_t* block_indexes = variant.block_indexes;
+      const wchar_t* block_subject = search.ignore_case ? variant.block_lower : block_text;
+      const LineTexts::JoinedWord* joined_words = joined.words.data();
+      const size_t* word_starts = joined.word_starts.data();
+      Regex* regex = search.regex;
       for (size_t b = 0; b < block_size; ++b) {
         const unsigned i = block[b].index;
-        const size_t begin = variant.block_starts[b];
-        const size_t size = variant.block_starts[b + 1] - begin;
-        const wchar_t* original = variant.block_text + begin;
-        const int32_t* indexes = variant.block_indexes + begin;
-        const wchar_t* subject = search.ignore_case ? variant.block_lower + begin : original;
+        const size_t begin = block_starts[b];
+        const size_t size = block_starts[b + 1] - begin;
+        const wchar_t* original = block_text + begin;
+        const int32_t* indexes = block_indexes + begin;
+        const wchar_t* subject = block_subject + begin;
         // The line's words, as the joining found them.
-        const LineTexts::JoinedWord* words = joined.words.data() + joined.word_starts[b];
-        const int32_t word_count =
-            static_cast<int32_t>(joined.word_starts[b + 1] - joined.word_starts[b]);
+        const LineTexts::JoinedWord* words = joined_words + word_starts[b];
+        const int32_t word_count = static_cast<int32_t>(word_starts[b + 1] - word_starts[b]);
         Regex::Cursor cursor;
         int32_t start = 0;
         int32_t length = 0;
         bool found = false;
-        while (search.regex->NextMatch(subject, size, &cursor, &start, &length)) {
+        while (regex->NextMatch(subject, size, &cursor, &start, &length)) {
           found = true;
           if (length <= 0 || start < 0 ||
               static_cast<size_t>(start) + static_cast<size_t>(length) > size) {
