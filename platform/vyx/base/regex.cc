@@ -56,6 +56,7 @@ Regex& Regex::operator=(const Regex& other) {
   m_MatchData = copy.m_MatchData;
   m_MatchContext = copy.m_MatchContext;
   m_Ovector = copy.m_Ovector;
+  m_MinLength = copy.m_MinLength;
   m_Jit = copy.m_Jit;
   copy.m_Code = copy.m_MatchData = copy.m_MatchContext = copy.m_Ovector = nullptr;
   m_Results.clear();
@@ -118,6 +119,10 @@ void Regex::Compile() {
   m_MatchData = match_data;
   m_MatchContext = context;
   m_Ovector = pcre2_get_ovector_pointer(match_data);
+  // 0 when PCRE2 computed no bound.
+  uint32_t min_length = 0;
+  if (pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &min_length) != 0) min_length = 0;
+  m_MinLength = min_length;
   m_Jit = jit;
 }
 
@@ -151,6 +156,10 @@ bool Regex::NextMatch(const wchar_t* text, size_t length, Cursor* cursor, int32_
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text);
   while (!cursor->done && cursor->offset <= length) {
     const PCRE2_SIZE offset = cursor->offset;
+    // Every match needs at least the pattern's minimum length from where
+    // the search starts: PCRE2 would give no match at once (it makes the
+    // same test), but a call costs more than the test.
+    if (length - offset < m_MinLength) break;
     const uint32_t options = cursor->retry;
     // The machine code's own entry skips the interpreter's checks and honours
     // the context's match limit; an anchored retry is not something the
