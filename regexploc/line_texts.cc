@@ -465,14 +465,16 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
     }
     word.at = static_cast<uint32_t>(out - text.data());
     const wchar_t* characters = sources[static_cast<size_t>(k)];
-    // The characters, their lower case and which of them lie below U+0040
-    // in one pass.
+    // The characters, their lower case, their word and which of them lie
+    // below U+0040 in one pass (words are short: no calls to fill).
     uint64_t low = 0;
     uint32_t other = 0;
     const auto copy = [&](auto with_lower) {
       for (size_t i = 0; i < word.length; ++i) {
         const wchar_t c = characters[i];
         out[i] = c;
+        positions[i] = k;
+        separators[i] = 0;
         if constexpr (decltype(with_lower)::value) lowered[i] = LowerChar(c);
         const uint32_t code = static_cast<uint32_t>(c);
         low |= code < 64 ? uint64_t{1} << code : 0;
@@ -487,8 +489,6 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
     }
     word.low_characters = low;
     word.other_characters = other != 0;
-    std::fill_n(positions, word.length, k);
-    std::fill_n(separators, word.length, uint8_t{0});
     out += word.length;
     positions += word.length;
     separators += word.length;
