@@ -73,7 +73,8 @@ struct UsedKeywordHit {
 // copy of the match shares until one of them writes. Reads like a string:
 // size, characters, comparison; writing through begin/end first makes the
 // text its own unless it is already the only holder of its own buffer.
-// Small (a pointer pair and two counts), since a search makes many.
+// Small (a pointer pair, two counts and a flag: 32 bytes), since a search
+// makes many.
 class MatchText {
  public:
   MatchText() = default;
