@@ -475,9 +475,7 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       match.page = found.page;
       match.line = found.line;
       match.quality = found.quality;
-      // Every line searched lies on a page of the document: without regions
-      // the check could only pass.
-      if (regions != nullptr && !CheckRegions(match, regions, document)) matches->pop_back();
+      if (!CheckRegions(match, regions, document)) matches->pop_back();
     }
   }
   if (failure) std::rethrow_exception(failure);
