@@ -100,6 +100,8 @@ class Regex {
   void* m_Code = nullptr;
   void* m_MatchData = nullptr;
   void* m_MatchContext = nullptr;
+  void* m_Ovector = nullptr;  // the match data's results
+  uint32_t m_MinLength = 0;   // no match is shorter (PCRE2's bound)
   std::vector<_Match> m_Results;
 };
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/cdocument.h"
 #include "framework/string_helpers.h"
@@ -52,8 +53,10 @@ int32_t WordGap(const XDocWord& a, const XDocWord& b) {
 
 namespace {
 
-// The hash of a text: two characters a step, mixed at the end.
-uint64_t HashText(std::wstring_view text) {
+}  // namespace
+
+// Two characters a step, mixed at the end.
+uint64_t WordTexts::Hash(std::wstring_view text) {
   uint64_t hash = 0xCBF29CE484222325ull ^ text.size();
   const wchar_t* at = text.data();
   size_t left = text.size();
@@ -68,6 +71,8 @@ uint64_t HashText(std::wstring_view text) {
   hash ^= hash >> 29;
   return hash;
 }
+
+namespace {
 
 // Whether the `size` characters at `a` and at `b` are the same (texts are
 // short: no call).
@@ -99,8 +104,13 @@ void WordTexts::Use(XDocument* document) {
   m_Entries.clear();
   // Never more distinct texts than words.
   m_Entries.reserve(count);
-  m_Slots.assign(kFirstSlots, 0);
-  m_Mask = kFirstSlots - 1;
+  // Room for a quarter as many distinct texts as words without growing:
+  // most texts recur, and a larger table would push the words out of the
+  // cache.
+  size_t slots = kFirstSlots;
+  while (slots < count / 2) slots *= 2;
+  m_Slots.assign(slots, Slot{0, 0, 0, 0});
+  m_Mask = slots - 1;
 }
 
 void WordTexts::ReadLine(unsigned w) {
@@ -115,44 +125,42 @@ void WordTexts::ReadText(unsigned w) {
   m_State[w] = word->GetIndexOnDocument() == static_cast<int32_t>(w) ? kNoted : kLineRead;
 }
 
-int32_t WordTexts::Intern(std::wstring_view text) {
-  const uint64_t hash = HashText(text);
+int32_t WordTexts::Intern(std::wstring_view text, uint64_t hash) {
   const uint32_t high = static_cast<uint32_t>(hash >> 32);
+  const uint32_t length = static_cast<uint32_t>(text.size());
   for (size_t i = hash & m_Mask;; i = (i + 1) & m_Mask) {
-    const uint64_t slot = m_Slots[i];
-    if (slot == 0) break;
-    if (static_cast<uint32_t>(slot >> 32) != high) continue;
-    const uint32_t id = static_cast<uint32_t>(slot) - 1;
-    const TextEntry& entry = m_Entries[id];
-    if (entry.length == text.size() &&
-        SameCharacters(m_Chars.data() + entry.start, text.data(), text.size())) {
-      return static_cast<int32_t>(id);
+    const Slot& slot = m_Slots[i];
+    if (slot.id == 0) break;
+    if (slot.high != high || slot.length != length) continue;
+    if (SameCharacters(m_Chars.data() + slot.start, text.data(), length)) {
+      return static_cast<int32_t>(slot.id - 1);
     }
   }
   const int32_t id = static_cast<int32_t>(m_Entries.size());
-  m_Entries.push_back(TextEntry{hash, static_cast<uint32_t>(m_Chars.size()),
-                                static_cast<uint32_t>(text.size()), text == L"-"});
+  const uint32_t start = static_cast<uint32_t>(m_Chars.size());
+  m_Entries.push_back(TextEntry{hash, start, length, text == L"-"});
   m_Chars.append(text);
   // At most half the slots taken: then a free one is found after few steps.
   if (m_Entries.size() * 2 > m_Slots.size()) {
     GrowSlots();
   } else {
     size_t i = hash & m_Mask;
-    while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
-    m_Slots[i] = (uint64_t{high} << 32) | static_cast<uint32_t>(id + 1);
+    while (m_Slots[i].id != 0) i = (i + 1) & m_Mask;
+    m_Slots[i] = Slot{high, static_cast<uint32_t>(id + 1), start, length};
   }
   return id;
 }
 
 void WordTexts::GrowSlots() {
   // Every text again, from its kept hash.
-  m_Slots.assign(m_Slots.size() * 2, 0);
+  m_Slots.assign(m_Slots.size() * 2, Slot{0, 0, 0, 0});
   m_Mask = m_Slots.size() - 1;
   for (size_t id = 0; id < m_Entries.size(); ++id) {
-    const uint64_t hash = m_Entries[id].hash;
-    size_t i = hash & m_Mask;
-    while (m_Slots[i] != 0) i = (i + 1) & m_Mask;
-    m_Slots[i] = (hash & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(id + 1);
+    const TextEntry& entry = m_Entries[id];
+    size_t i = entry.hash & m_Mask;
+    while (m_Slots[i].id != 0) i = (i + 1) & m_Mask;
+    m_Slots[i] = Slot{static_cast<uint32_t>(entry.hash >> 32), static_cast<uint32_t>(id + 1),
+                      entry.start, entry.length};
   }
 }
 
@@ -220,6 +228,12 @@ class IgnoreSet {
   }
   // 1 when the character is in the set, else 0.
   uint8_t Flag(wchar_t c) const { return Contains(c) ? 1 : 0; }
+  // Whether a joined word may hold a character of the set (false: it holds
+  // none).
+  bool MayHold(const LineTexts::JoinedWord& word) const {
+    return (word.low_characters & m_Ascii[0]) != 0 ||
+           (word.other_characters && (m_Ascii[1] != 0 || m_Wide));
+  }
 
  private:
   const std::wstring& m_Characters;
@@ -227,44 +241,16 @@ class IgnoreSet {
   bool m_Wide = false;  // the list holds characters beyond ASCII
 };
 
-// The kept characters of the lines of `joined` from `from` to `to`: every
-// character is written and the write position moves on only for the kept
-// ones, so the common path has no branch. A character is dropped when it
-// is a separator blank and `drop_separators` is 1, or, with `Ignores`, when
-// it is in `ignored`.
-template <bool Lower, bool Ignores>
-size_t KeepCharacters(const LineTexts::JoinedLine& joined, uint8_t drop_separators,
-                      const IgnoreSet& ignored, wchar_t* out, int32_t* positions,
-                      wchar_t* out_lower, size_t* line_starts) {
-  const wchar_t* from = joined.text.data();
-  const wchar_t* from_lower = joined.lower.data();
-  const int32_t* from_indexes = joined.indexes.data();
-  const uint8_t* separator = joined.separator.data();
-  const size_t lines = joined.starts.empty() ? 0 : joined.starts.size() - 1;
-  size_t kept = 0;
-  for (size_t line = 0; line < lines; ++line) {
-    line_starts[line] = kept;
-    const size_t end = joined.starts[line + 1];
-    for (size_t i = joined.starts[line]; i < end; ++i) {
-      const wchar_t c = from[i];
-      out[kept] = c;
-      if constexpr (Lower) out_lower[kept] = from_lower[i];
-      positions[kept] = from_indexes[i];
-      uint8_t drop = separator[i] & drop_separators;
-      if constexpr (Ignores) drop |= ignored.Flag(c);
-      kept += drop ^ 1u;
-    }
-  }
-  line_starts[lines] = kept;
-  return kept;
-}
-
-// KeepCharacters for options that drop the separator blanks and keep every
-// other character: word by word, each word's characters copied in one run
-// with its index, and before it the tab marker when that separates it.
+// The kept characters of the lines of `joined`, word by word: before every
+// word but a line's first its separator, dropped when it is a separator
+// blank and `drop_separators` is 1 or when it is in `ignored`; then the
+// word's characters, copied as they are when the word holds none of
+// `ignored`, else one by one. Every character is written and the write
+// position moves on only for the kept ones, so that path has no branch.
 template <bool Lower>
-size_t KeepWords(const LineTexts::JoinedLine& joined, wchar_t* out, int32_t* positions,
-                 wchar_t* out_lower, size_t* line_starts) {
+size_t KeepWords(const LineTexts::JoinedLine& joined, uint8_t drop_separators,
+                 const IgnoreSet& ignored, wchar_t* out, int32_t* positions, wchar_t* out_lower,
+                 size_t* line_starts) {
   const wchar_t* from = joined.text.data();
   const wchar_t* from_lower = joined.lower.data();
   const uint8_t* separator = joined.separator.data();
@@ -279,20 +265,37 @@ size_t KeepWords(const LineTexts::JoinedLine& joined, wchar_t* out, int32_t* pos
       const LineTexts::JoinedWord& word = words[first + k];
       const int32_t index = static_cast<int32_t>(k);
       // The separator before a word stands just before its characters.
-      if (k > 0 && separator[word.at - 1] == 0) {
-        out[kept] = from[word.at - 1];
-        if constexpr (Lower) out_lower[kept] = from_lower[word.at - 1];
+      if (k > 0) {
+        const size_t at = word.at - 1;
+        const wchar_t c = from[at];
+        out[kept] = c;
+        if constexpr (Lower) out_lower[kept] = from_lower[at];
         positions[kept] = index;
-        ++kept;
+        kept += ((separator[at] & drop_separators) | ignored.Flag(c)) ^ 1u;
       }
       const wchar_t* characters = from + word.at;
       const wchar_t* lowered = from_lower + word.at;
-      for (size_t i = 0; i < word.length; ++i) {
-        out[kept + i] = characters[i];
-        if constexpr (Lower) out_lower[kept + i] = lowered[i];
-        positions[kept + i] = index;
+      if (!ignored.MayHold(word)) {
+        // The written buffers never overlap the joined lines.
+        wchar_t* __restrict to = out + kept;
+        wchar_t* __restrict to_lower = Lower ? out_lower + kept : nullptr;
+        int32_t* __restrict to_positions = positions + kept;
+        const size_t length = word.length;
+        for (size_t i = 0; i < length; ++i) {
+          to[i] = characters[i];
+          if constexpr (Lower) to_lower[i] = lowered[i];
+          to_positions[i] = index;
+        }
+        kept += length;
+        continue;
       }
-      kept += word.length;
+      for (size_t i = 0; i < word.length; ++i) {
+        const wchar_t c = characters[i];
+        out[kept] = c;
+        if constexpr (Lower) out_lower[kept] = lowered[i];
+        positions[kept] = index;
+        kept += ignored.Flag(c) ^ 1u;
+      }
     }
   }
   line_starts[lines] = kept;
@@ -394,7 +397,9 @@ void LineTexts::JoinedLine::Clear() {
   starts.clear();
   words.clear();
   word_starts.clear();
+  line_words.clear();
   sources.clear();
+  hashes.clear();
 }
 
 void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
@@ -409,18 +414,21 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
   // then every buffer grows once and is written in place; the buffers keep
   // their capacity from block to block.
   const int32_t count = WordCount(line);
+  const size_t word_count = static_cast<size_t>(count);
   const size_t first_word = words.size();
   const size_t line_start = text.size();
   size_t length = 0;
+  std::vector<const XDocWord*>& line_words = joined->line_words;
   std::vector<const wchar_t*>& sources = joined->sources;
-  sources.resize(static_cast<size_t>(count));
+  line_words.resize(word_count);
+  sources.resize(word_count);
   for (int32_t k = 0; k < count; ++k) {
     const XDocWord* word = line->GetWord(static_cast<unsigned>(k));
+    line_words[static_cast<size_t>(k)] = word;
     const size_t size = word->GetText().size();
     sources[static_cast<size_t>(k)] = word->GetText().data();
     words.push_back(JoinedWord{word->GetLeft(), word->GetTop(), word->GetRight(),
-                               word->GetBottom(), 0, size});
-    if (noted != nullptr) noted->Note(*word);
+                               word->GetBottom(), 0, static_cast<uint32_t>(size), 0, false});
     length += size + (k > 0 ? 1 : 0);
   }
   Grow(&text, length);
@@ -455,21 +463,53 @@ void LineTexts::JoinLine(XDocTextLine* line, bool lower, JoinedLine* joined,
       *positions++ = k;
       *separators++ = near ? 1 : 0;
     }
-    word.at = static_cast<size_t>(out - text.data());
+    word.at = static_cast<uint32_t>(out - text.data());
     const wchar_t* characters = sources[static_cast<size_t>(k)];
-    std::copy_n(characters, word.length, out);
+    // The characters, their lower case, their word and which of them lie
+    // below U+0040 in one pass (words are short: no calls to fill).
+    uint64_t low = 0;
+    uint32_t other = 0;
+    const auto copy = [&](auto with_lower) {
+      for (size_t i = 0; i < word.length; ++i) {
+        const wchar_t c = characters[i];
+        out[i] = c;
+        positions[i] = k;
+        separators[i] = 0;
+        if constexpr (decltype(with_lower)::value) lowered[i] = LowerChar(c);
+        const uint32_t code = static_cast<uint32_t>(c);
+        low |= code < 64 ? uint64_t{1} << code : 0;
+        other |= code >= 64 ? 1 : 0;
+      }
+    };
     if (lowered != nullptr) {
-      for (size_t i = 0; i < word.length; ++i) lowered[i] = LowerChar(characters[i]);
+      copy(std::true_type());
       lowered += word.length;
+    } else {
+      copy(std::false_type());
     }
-    std::fill_n(positions, word.length, k);
-    std::fill_n(separators, word.length, uint8_t{0});
+    word.low_characters = low;
+    word.other_characters = other != 0;
     out += word.length;
     positions += word.length;
     separators += word.length;
   }
   joined->starts.push_back(text.size());
   joined->word_starts.push_back(words.size());
+  if (noted == nullptr) return;
+  // The words are noted from their copies, with the hashes made first: the
+  // table's places for all of them are asked for before the first is
+  // looked up.
+  std::vector<uint64_t>& hashes = joined->hashes;
+  hashes.resize(word_count);
+  for (size_t k = 0; k < word_count; ++k) {
+    const JoinedWord& word = words[first_word + k];
+    hashes[k] = WordTexts::Hash(std::wstring_view(text.data() + word.at, word.length));
+    noted->Prefetch(hashes[k]);
+  }
+  for (size_t k = 0; k < word_count; ++k) {
+    const JoinedWord& word = words[first_word + k];
+    noted->Note(*line_words[k], std::wstring_view(text.data() + word.at, word.length), hashes[k]);
+  }
 }
 
 size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
@@ -477,20 +517,10 @@ size_t LineTexts::TextFromJoined(const JoinedLine& joined, bool ignore_blanks,
                                  int32_t* indexes, wchar_t* lower, size_t* line_starts) const {
   const IgnoreSet ignored(ignore_characters);
   const uint8_t drop_separators = ignore_blanks ? 1 : 0;
-  if (ignore_characters.empty() && ignore_blanks) {
-    return lower != nullptr ? KeepWords<true>(joined, text, indexes, lower, line_starts)
-                            : KeepWords<false>(joined, text, indexes, lower, line_starts);
-  }
-  if (ignore_characters.empty()) {
-    return lower != nullptr ? KeepCharacters<true, false>(joined, drop_separators, ignored, text,
-                                                          indexes, lower, line_starts)
-                            : KeepCharacters<false, false>(joined, drop_separators, ignored, text,
-                                                           indexes, lower, line_starts);
-  }
-  return lower != nullptr ? KeepCharacters<true, true>(joined, drop_separators, ignored, text,
-                                                       indexes, lower, line_starts)
-                          : KeepCharacters<false, true>(joined, drop_separators, ignored, text,
-                                                        indexes, lower, line_starts);
+  return lower != nullptr
+             ? KeepWords<true>(joined, drop_separators, ignored, text, indexes, lower, line_starts)
+             : KeepWords<false>(joined, drop_separators, ignored, text, indexes, lower,
+                                line_starts);
 }
 
 void LineTexts::GetLineTexts(XDocTextLine* line, std::wstring* left, std::wstring* right,
@@ -567,6 +597,7 @@ int32_t CountIgnoreCharsOfJoined(const LineTexts::JoinedLine& joined, size_t lin
   int32_t removed = 0;
   for (int32_t k = first; k <= last; ++k) {
     const LineTexts::JoinedWord& word = joined.words[base + static_cast<size_t>(k)];
+    if (!ignored.MayHold(word)) continue;
     const wchar_t* characters = joined.text.data() + word.at;
     for (size_t i = 0; i < word.length; ++i) removed += ignored.Flag(characters[i]);
   }

@@ -58,15 +58,20 @@ class WordTexts {
   // it stays the same.
   uint64_t Generation() const { return m_Generation; }
 
-  // Notes a word the caller has just read. A word that is not the
+  // Notes a word the caller has just read, whose text is `text` (a copy
+  // of the word's own) with the hash `hash` (Hash). A word that is not the
   // document's word of its own index is left to be read when asked for.
-  void Note(const XDocWord& word) {
+  void Note(const XDocWord& word, std::wstring_view text, uint64_t hash) {
     const uint32_t index = static_cast<uint32_t>(word.GetIndexOnDocument());
     if (index >= m_Words.size() || m_Words[index] != &word || m_Text[index] >= 0) return;
     m_Line[index] = word.GetTextLineIndex();
-    m_Text[index] = Intern(word.GetText());
+    m_Text[index] = Intern(text, hash);
     m_State[index] = kNoted;
   }
+  void Note(const XDocWord& word) { Note(word, word.GetText(), Hash(word.GetText())); }
+  // Asks for the place where a text of hash `hash` is looked up, so that
+  // noting it soon after finds it at hand.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(m_Slots.data() + (hash & m_Mask)); }
 
   size_t WordCount() const { return m_Words.size(); }
   const XDocWord* Word(unsigned w) const { return m_Words[w]; }
@@ -94,8 +99,12 @@ class WordTexts {
   }
   bool IsDash(int32_t id) const { return m_Entries[static_cast<size_t>(id)].dash; }
 
-  // The id of `text` among the distinct texts, added when new.
-  int32_t Intern(std::wstring_view text);
+  // The id of `text` among the distinct texts, added when new; `hash` is
+  // Hash(text).
+  int32_t Intern(std::wstring_view text) { return Intern(text, Hash(text)); }
+  int32_t Intern(std::wstring_view text, uint64_t hash);
+  // The hash the table keeps a text by.
+  static uint64_t Hash(std::wstring_view text);
 
  private:
   enum : uint8_t { kUnread = 0, kLineRead = 1, kNoted = 2 };
@@ -119,8 +128,16 @@ class WordTexts {
   };
   std::wstring m_Chars;
   std::vector<TextEntry> m_Entries;
-  // Per slot: the high half of the text's hash and its id + 1; 0 when free.
-  std::vector<uint64_t> m_Slots;
+  // A place of the table: the high half of the text's hash, its id + 1 (0
+  // when the place is free) and where its characters lie, so that a lookup
+  // goes from the place to the characters.
+  struct Slot {
+    uint32_t high;
+    uint32_t id;
+    uint32_t start;
+    uint32_t length;
+  };
+  std::vector<Slot> m_Slots;
   size_t m_Mask = 0;
 };
 
@@ -155,8 +172,13 @@ class LineTexts {
     int32_t top;
     int32_t right;
     int32_t bottom;
-    size_t at;      // where its characters begin in `text`
-    size_t length;  // how many there are
+    uint32_t at;      // where its characters begin in `text`
+    uint32_t length;  // how many there are
+    // Which characters below U+0040 it holds (bit c for character c), and
+    // whether it holds any other: a word none of whose characters can be
+    // in a list of ignored characters is copied without a look at each.
+    uint64_t low_characters;
+    bool other_characters;
   };
   struct JoinedLine {
     std::wstring text;
@@ -166,9 +188,12 @@ class LineTexts {
     std::vector<size_t> starts;      // where each line begins in `text`, and its end
     std::vector<JoinedWord> words;   // the words of every line
     std::vector<size_t> word_starts; // where each line's words begin, and their end
-    // The joining's own: the characters of the line's words while it is
-    // joined, so that each word is asked for once.
+    // The joining's own: the line's words, their characters and the hashes
+    // of their texts while it is joined, so that each word is asked for
+    // once.
+    std::vector<const XDocWord*> line_words;
     std::vector<const wchar_t*> sources;
+    std::vector<uint64_t> hashes;
     void Clear();
   };
   // Appends the line to `joined`; notes its words in `noted` when given.

@@ -166,8 +166,8 @@ struct FoundMatch {
   int32_t width;
   int32_t height;
   double quality;
-  size_t text_start;  // in the texts of the matches of the call
-  size_t text_length;
+  uint32_t text_start;  // in the texts of the matches of the call
+  uint32_t text_length;
 };
 
 // One expression of SearchLines with what it keeps from line to line.
@@ -300,39 +300,12 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       searched.push_back(BlockLine{i, line, page});
     }
   }
-  // The words and their texts lie anywhere in the heap: each block asks for
-  // the words of the block after the next and for the texts of the next
-  // one (whose words were asked for a block before), so that they arrive
-  // while the block before them is searched.
-  const auto block_range = [&searched](size_t block_index) {
-    const size_t from = std::min(block_index * kBlockLines, searched.size());
-    return std::make_pair(from, std::min(from + kBlockLines, searched.size()));
-  };
-  const auto prefetch_words = [&searched, &block_range](size_t block_index) {
-    const auto [from, to] = block_range(block_index);
-    for (size_t l = from; l < to; ++l) {
-      XDocTextLine* line = searched[l].line;
-      for (unsigned k = 0; k < line->GetWordCount(); ++k) __builtin_prefetch(line->GetWord(k));
-    }
-  };
-  const auto prefetch_texts = [&searched, &block_range](size_t block_index) {
-    const auto [from, to] = block_range(block_index);
-    for (size_t l = from; l < to; ++l) {
-      XDocTextLine* line = searched[l].line;
-      for (unsigned k = 0; k < line->GetWordCount(); ++k) {
-        __builtin_prefetch(line->GetWord(k)->GetText().data());
-      }
-    }
-  };
-  prefetch_words(0);
-  prefetch_words(1);
-  prefetch_texts(0);
-  for (size_t block_index = 0; block_index * kBlockLines < searched.size(); ++block_index) {
-    prefetch_words(block_index + 2);
-    prefetch_texts(block_index + 1);
-    const auto [block_from, block_to] = block_range(block_index);
+  // Block by block. The words and their texts are read as the joining
+  // needs them: asking for them a block or a few lines ahead made no
+  // difference in time.
+  for (size_t block_from = 0; block_from < searched.size(); block_from += kBlockLines) {
     const BlockLine* block = searched.data() + block_from;
-    const size_t block_size = block_to - block_from;
+    const size_t block_size = std::min(kBlockLines, searched.size() - block_from);
     // The block's lines joined once (also the words' places and lengths
     // that the matches' measures read), then the texts of every set of
     // options taken from them.
@@ -386,22 +359,30 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
 
     for (LineSearch& search : searches) {
       const LineVariant& variant = variants[search.variant];
+      // Read once for the block: the matching is a call that could change
+      // anything, so the compiler would read them again for every line.
+      const size_t* block_starts = variant.block_starts;
+      const wchar_t* block_text = variant.block_text;
+      const int32_t* block_indexes = variant.block_indexes;
+      const wchar_t* block_subject = search.ignore_case ? variant.block_lower : block_text;
+      const LineTexts::JoinedWord* joined_words = joined.words.data();
+      const size_t* word_starts = joined.word_starts.data();
+      Regex* regex = search.regex;
       for (size_t b = 0; b < block_size; ++b) {
         const unsigned i = block[b].index;
-        const size_t begin = variant.block_starts[b];
-        const size_t size = variant.block_starts[b + 1] - begin;
-        const wchar_t* original = variant.block_text + begin;
-        const int32_t* indexes = variant.block_indexes + begin;
-        const wchar_t* subject = search.ignore_case ? variant.block_lower + begin : original;
+        const size_t begin = block_starts[b];
+        const size_t size = block_starts[b + 1] - begin;
+        const wchar_t* original = block_text + begin;
+        const int32_t* indexes = block_indexes + begin;
+        const wchar_t* subject = block_subject + begin;
         // The line's words, as the joining found them.
-        const LineTexts::JoinedWord* words = joined.words.data() + joined.word_starts[b];
-        const int32_t word_count =
-            static_cast<int32_t>(joined.word_starts[b + 1] - joined.word_starts[b]);
+        const LineTexts::JoinedWord* words = joined_words + word_starts[b];
+        const int32_t word_count = static_cast<int32_t>(word_starts[b + 1] - word_starts[b]);
         Regex::Cursor cursor;
         int32_t start = 0;
         int32_t length = 0;
         bool found = false;
-        while (search.regex->NextMatch(subject, size, &cursor, &start, &length)) {
+        while (regex->NextMatch(subject, size, &cursor, &start, &length)) {
           found = true;
           if (length <= 0 || start < 0 ||
               static_cast<size_t>(start) + static_cast<size_t>(length) > size) {
@@ -412,8 +393,8 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
           match.page = block[b].page;
           match.first_word = indexes[start];
           match.last_word = indexes[start + length - 1];
-          match.text_start = texts.size();
-          match.text_length = static_cast<size_t>(length);
+          match.text_start = static_cast<uint32_t>(texts.size());
+          match.text_length = static_cast<uint32_t>(length);
           // The match's text shows a blank where the line text has the tab
           // marker.
           texts.append(original + start, match.text_length);

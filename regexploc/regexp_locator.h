@@ -69,22 +69,35 @@ struct UsedKeywordHit {
 
 // The text of a match. The matches of one line search share one buffer of
 // all their texts (a stretch of it each, no allocation of its own); a text
-// set from a string holds its own characters. Reads like a string: size,
-// characters, comparison; writing through begin/end first makes a shared
-// text its own.
+// set from a string holds its characters in a buffer of its own, which a
+// copy of the match shares until one of them writes. Reads like a string:
+// size, characters, comparison; writing through begin/end first makes the
+// text its own unless it is already the only holder of its own buffer.
+// Small (a pointer pair, two counts and a flag: 32 bytes), since a search
+// makes many.
 class MatchText {
  public:
   MatchText() = default;
   // Implicit, so that a string or a literal is assigned as to a string.
-  MatchText(std::wstring text) : m_Own(std::move(text)) {}
-  MatchText(const wchar_t* text) : m_Own(text) {}
+  MatchText(std::wstring text) { SetOwn(std::move(text)); }
+  MatchText(const wchar_t* text) { SetOwn(std::wstring(text)); }
   // `length` characters of `buffer` from `start`, which must lie inside it.
   MatchText(std::shared_ptr<const std::wstring> buffer, size_t start, size_t length)
-      : m_Buffer(std::move(buffer)), m_Start(start), m_Length(length) {}
+      : m_Buffer(std::move(buffer)),
+        m_Start(static_cast<uint32_t>(start)),
+        m_Length(static_cast<uint32_t>(length)) {}
+  MatchText(const MatchText&) = default;
+  MatchText& operator=(const MatchText&) = default;
+  // A text moved from is empty.
+  MatchText(MatchText&& other) noexcept { Take(&other); }
+  MatchText& operator=(MatchText&& other) noexcept {
+    if (this != &other) Take(&other);
+    return *this;
+  }
 
-  size_t size() const { return m_Buffer ? m_Length : m_Own.size(); }
-  bool empty() const { return size() == 0; }
-  const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : m_Own.data(); }
+  size_t size() const { return m_Length; }
+  bool empty() const { return m_Length == 0; }
+  const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : L""; }
   std::wstring_view view() const { return std::wstring_view(data(), size()); }
   operator std::wstring_view() const { return view(); }
   // A string of its own with the characters.
@@ -92,24 +105,43 @@ class MatchText {
 
   const wchar_t* begin() const { return data(); }
   const wchar_t* end() const { return data() + size(); }
-  wchar_t* begin() { return Own().data(); }
-  wchar_t* end() { return Own().data() + Own().size(); }
+  wchar_t* begin() { return Own(); }
+  wchar_t* end() { return Own() + m_Length; }
 
   friend bool operator==(const MatchText& a, std::wstring_view b) { return a.view() == b; }
 
  private:
-  std::wstring& Own() {
-    if (m_Buffer) {
-      m_Own.assign(data(), m_Length);
-      m_Buffer.reset();
-    }
-    return m_Own;
+  void SetOwn(std::wstring text) {
+    m_Start = 0;
+    m_Length = static_cast<uint32_t>(text.size());
+    m_Buffer.reset();
+    m_Mine = false;
+    if (text.empty()) return;
+    m_Buffer = std::make_shared<std::wstring>(std::move(text));
+    m_Mine = true;
+  }
+  void Take(MatchText* other) {
+    m_Buffer = std::move(other->m_Buffer);
+    m_Start = other->m_Start;
+    m_Length = other->m_Length;
+    m_Mine = other->m_Mine;
+    other->m_Buffer.reset();
+    other->m_Start = other->m_Length = 0;
+    other->m_Mine = false;
+  }
+  // The characters to write: in place when the buffer was made here and
+  // nobody else holds it, else in a copy made for this text.
+  wchar_t* Own() {
+    if (!m_Buffer) return nullptr;
+    if (!m_Mine || m_Buffer.use_count() != 1) SetOwn(str());
+    // The buffer was made as a changeable string (SetOwn).
+    return const_cast<wchar_t*>(m_Buffer->data()) + m_Start;
   }
 
-  std::shared_ptr<const std::wstring> m_Buffer;  // null when the text is its own
-  size_t m_Start = 0;
-  size_t m_Length = 0;
-  std::wstring m_Own;
+  std::shared_ptr<const std::wstring> m_Buffer;  // null when empty
+  uint32_t m_Start = 0;
+  uint32_t m_Length = 0;
+  bool m_Mine = false;  // the buffer was made for this text alone
 };
 
 // One candidate result of the search.
@@ -124,10 +156,10 @@ struct RegExpMatch {
   int32_t page = 0;
   int32_t line = 0;       // document text line (smallest one for sub-fields)
   int32_t last_line = 0;  // largest line, only for a match built from sub-fields
+  int32_t pattern_index = 0;  // the expression that found it (pattern test only)
   double score = 0.0;     // keyword score, finally in [-1, 1]
   double quality = 0.0;   // 0 to 10000
   std::vector<UsedKeywordHit> keyword_hits;
-  int32_t pattern_index = 0;  // the expression that found it (pattern test only)
   // Set only for a match built from a source locator's sub-fields; not owned.
   XDocFieldAlternative* source_alternative = nullptr;
 };

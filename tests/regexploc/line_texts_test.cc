@@ -217,7 +217,7 @@ TEST(LineTextsTest, TextsFromJoinedLinesAreTheLineTexts) {
 
 // A three-page document whose texts recur on many lines, with lone dashes,
 // characters beyond ASCII, empty words, and enough distinct texts that the
-// table of texts grows several times.
+// table of texts, sized for a quarter as many texts as words, grows.
 Ref<XDocument> WordTableDocument() {
   DocumentBuilder builder;
   for (int page = 0; page < 3; ++page) {

@@ -197,8 +197,22 @@ TEST(MatchTextTest, SharedStretchesReadAloneAndWriteApart) {
   own.text = std::wstring(L"abc");
   std::replace(own.text.begin(), own.text.end(), L'b', L'x');
   EXPECT_EQ(own.text, L"axc");
+  // A copy shares the characters until one of the two writes.
+  RegExpMatch own_copy = own;
+  std::replace(own.text.begin(), own.text.end(), L'a', L'y');
+  EXPECT_EQ(own.text, L"yxc");
+  EXPECT_EQ(own_copy.text, L"axc");
+  std::replace(own_copy.text.begin(), own_copy.text.end(), L'c', L'z');
+  EXPECT_EQ(own_copy.text, L"axz");
+  EXPECT_EQ(own.text, L"yxc");
+  // A text moved from is empty; the one moved to reads on.
+  RegExpMatch moved = std::move(own_copy);
+  EXPECT_EQ(moved.text, L"axz");
+  EXPECT_TRUE(own_copy.text.empty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(own_copy.text.str(), L"");
   own.text = L"";
   EXPECT_TRUE(own.text.empty());
+  EXPECT_EQ(own.text.begin(), own.text.end());
 }
 
 TEST(RegExpLocFactoryTest, RegistersByNameAndCreatesLocators) {

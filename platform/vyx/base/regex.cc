@@ -55,8 +55,10 @@ Regex& Regex::operator=(const Regex& other) {
   m_Code = copy.m_Code;
   m_MatchData = copy.m_MatchData;
   m_MatchContext = copy.m_MatchContext;
+  m_Ovector = copy.m_Ovector;
+  m_MinLength = copy.m_MinLength;
   m_Jit = copy.m_Jit;
-  copy.m_Code = copy.m_MatchData = copy.m_MatchContext = nullptr;
+  copy.m_Code = copy.m_MatchData = copy.m_MatchContext = copy.m_Ovector = nullptr;
   m_Results.clear();
   return *this;
 }
@@ -67,7 +69,7 @@ void Regex::Free() {
   pcre2_match_context_free(static_cast<pcre2_match_context*>(m_MatchContext));
   pcre2_match_data_free(static_cast<pcre2_match_data*>(m_MatchData));
   pcre2_code_free(static_cast<pcre2_code*>(m_Code));
-  m_MatchContext = m_MatchData = m_Code = nullptr;
+  m_MatchContext = m_MatchData = m_Code = m_Ovector = nullptr;
 }
 
 namespace {
@@ -116,8 +118,35 @@ void Regex::Compile() {
   m_Code = code;
   m_MatchData = match_data;
   m_MatchContext = context;
+  m_Ovector = pcre2_get_ovector_pointer(match_data);
+  // 0 when PCRE2 computed no bound.
+  uint32_t min_length = 0;
+  if (pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &min_length) != 0) min_length = 0;
+  m_MinLength = min_length;
   m_Jit = jit;
 }
+
+namespace {
+
+// Moves the cursor past a match that began at `begin` and ended at `end`
+// of a search from `offset` with `options`.
+void StepPast(Regex::Cursor* cursor, PCRE2_SIZE offset, uint32_t options, PCRE2_SIZE begin,
+              PCRE2_SIZE end) {
+  if (end > offset) {
+    cursor->offset = end;
+    cursor->retry = (begin == end) ? kRetryOptions : 0;
+  } else if (options != 0) {
+    // The match ended where the search began (empty, or pulled back by
+    // \K) and it was the retry: move on.
+    cursor->retry = 0;
+    ++cursor->offset;
+  } else {
+    // Look for a non-empty match here before moving on.
+    cursor->retry = kRetryOptions;
+  }
+}
+
+}  // namespace
 
 bool Regex::NextMatch(const wchar_t* text, size_t length, Cursor* cursor, int32_t* start,
                       int32_t* match_length) {
@@ -127,6 +156,10 @@ bool Regex::NextMatch(const wchar_t* text, size_t length, Cursor* cursor, int32_
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text);
   while (!cursor->done && cursor->offset <= length) {
     const PCRE2_SIZE offset = cursor->offset;
+    // Every match needs at least the pattern's minimum length from where
+    // the search starts: PCRE2 would give no match at once (it makes the
+    // same test), but a call costs more than the test.
+    if (length - offset < m_MinLength) break;
     const uint32_t options = cursor->retry;
     // The machine code's own entry skips the interpreter's checks and honours
     // the context's match limit; an anchored retry is not something the
@@ -141,22 +174,12 @@ bool Regex::NextMatch(const wchar_t* text, size_t length, Cursor* cursor, int32_
       continue;
     }
     if (rc < 0) break;  // no further match, or the work limit was reached
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data);
+    // The match data's results stay where they are for its life.
+    const PCRE2_SIZE* ovector = static_cast<const PCRE2_SIZE*>(m_Ovector);
     const PCRE2_SIZE begin = ovector[0];
     PCRE2_SIZE end = ovector[1];
     if (end < begin) end = begin;  // \K in a look-ahead can put the start after the end
-    if (end > offset) {
-      cursor->offset = end;
-      cursor->retry = (begin == end) ? kRetryOptions : 0;
-    } else if (options != 0) {
-      // The match ended where the search began (empty, or pulled back by
-      // \K) and it was the retry: move on.
-      cursor->retry = 0;
-      ++cursor->offset;
-    } else {
-      // Look for a non-empty match here before moving on.
-      cursor->retry = kRetryOptions;
-    }
+    StepPast(cursor, offset, options, begin, end);
     *start = static_cast<int32_t>(begin);
     *match_length = static_cast<int32_t>(end - begin);
     return true;

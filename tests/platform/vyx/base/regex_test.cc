@@ -73,6 +73,14 @@ TEST(RegexTest, MatchReturnsSpansInTextOrder) {
       {L"\\bAB\\b", false, L"\u00C4AB AB", {{4, 2}}},
       {L"a|ab", false, L"abab", {{0, 1}, {2, 1}}},              // leftmost, then on from its end
       {L"\U0001F600+", false, L"x\U0001F600\U0001F600y", {{1, 2}}},  // one character per code point
+      // Texts and rests of a text about as long as the shortest match; a
+      // look-behind before the search's start, a look-ahead past the
+      // match, and \K, whose reported match is shorter than what it read.
+      {L"\\d{4}", false, L"1234", {{0, 4}}},
+      {L"\\d{4}", false, L"12 3456 789", {{3, 4}}},
+      {L"(?<=EUR )\\d+", false, L"EUR 5 EUR 12", {{4, 1}, {10, 2}}},
+      {L"\\d+(?= EUR)", false, L"5 EUR 12 EUR", {{0, 1}, {6, 2}}},
+      {L"ab\\Kcd", false, L"xabcd abcd", {{3, 2}, {8, 2}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.pattern);
