@@ -148,8 +148,11 @@ struct TarvelIndex {
   // empty field.
   std::vector<uint32_t> field_texts;
   // The smallest field count of a record with a field: under query type 2
-  // no record scores above a similarity divided by it.
+  // no record scores above a similarity divided by it. And the largest:
+  // when both are equal, a single item's records are met in the order of
+  // their scores.
   uint32_t min_field_count = 1;
+  uint32_t max_field_count = 1;
   // Per normalised length: edits allowed (as at Fixate) and index segments.
   uint8_t allowed[256] = {};
   uint8_t segments[256] = {};
@@ -549,8 +552,13 @@ struct LazyCandidates {
   // Scored and not taken yet: a heap whose top is the best (similarity,
   // then text id).
   std::vector<Candidate> known;
-  // Not scored: a heap whose top has the highest bound.
+  // Not scored, in no order, and the highest of their bounds (0: none). A
+  // search reaches about half of them, so they are sorted only when
+  // reached: those whose bounds reach the best scored one, at once.
   std::vector<Pending> pending;
+  float pending_best = 0.0f;
+  // Scratch of TakeGroup: the candidates it takes from `pending`.
+  std::vector<Pending> reached;
   // Taken by the search, group by group.
   std::vector<Candidate> taken;
   size_t size() const { return known.size() + pending.size() + taken.size(); }

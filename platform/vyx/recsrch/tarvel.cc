@@ -519,10 +519,12 @@ void Tarvel::Fixate() {
   index.field_texts.shrink_to_fit();
   index.field_offset.shrink_to_fit();
   index.min_field_count = 0;
+  index.max_field_count = 1;
   for (uint32_t r = 0; r < m_RecCount; ++r) {
     const uint32_t fields = index.field_offset[r + 1] - index.field_offset[r];
     if (fields != 0 && (index.min_field_count == 0 || fields < index.min_field_count))
       index.min_field_count = fields;
+    index.max_field_count = std::max(index.max_field_count, fields);
   }
   if (index.min_field_count == 0) index.min_field_count = 1;
   m_IsFixed = 1;

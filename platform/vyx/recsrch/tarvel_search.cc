@@ -853,8 +853,8 @@ float BoundOfLeast(uint32_t least, uint32_t longer) {
 
 // The heap orders of LazyCandidates.
 bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
-bool BoundBelow(const LazyCandidates::Pending& a, const LazyCandidates::Pending& b) {
-  return a.bound < b.bound;
+bool BoundAbove(const LazyCandidates::Pending& a, const LazyCandidates::Pending& b) {
+  return a.bound > b.bound;
 }
 
 // Prepares the item's word; false when no approximate search follows (the
@@ -909,6 +909,7 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
                           LazyCandidates& lazy) {
   lazy.known.clear();
   lazy.pending.clear();
+  lazy.pending_best = 0.0f;
   lazy.taken.clear();
   if (item.text.empty()) return;
   TarvelIndex& index = *store.GetIndex();
@@ -961,7 +962,8 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     }
   });
   std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
-  std::make_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
+  for (const LazyCandidates::Pending& pending : lazy.pending)
+    lazy.pending_best = std::max(lazy.pending_best, pending.bound);
   std::vector<uint32_t>& last = ace.GetCandidates();
   last.clear();
   for (const Candidate& candidate : lazy.known) last.push_back(candidate.text_id);
@@ -978,7 +980,7 @@ float ScoreCandidate(Tarvel& store, const LazyCandidates::Pending& candidate,
 float BestStillPossible(const LazyCandidates& lazy) {
   float best = 0.0f;
   if (!lazy.known.empty()) best = lazy.known.front().similarity;
-  if (!lazy.pending.empty()) best = std::max(best, lazy.pending.front().bound);
+  if (!lazy.pending.empty()) best = std::max(best, lazy.pending_best);
   return best;
 }
 
@@ -1001,36 +1003,61 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
   group.clear();
   const HorizACE& ace = *store.GetACEPtr();
   const PreparedWord& word = ScratchOf(store).word;
+  std::vector<LazyCandidates::Pending>& pending = lazy.pending;
+  std::vector<LazyCandidates::Pending>& reached = lazy.reached;
   // Score candidates until none left unscored can reach the best scored one.
-  while (!lazy.pending.empty() &&
-         (lazy.known.empty() || lazy.pending.front().bound >= lazy.known.front().similarity)) {
-    std::pop_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
-    LazyCandidates::Pending next = lazy.pending.back();
-    if (!next.refined) {
-      // First the bound of the class forms' signatures (a fraction of the
-      // cost's work): a candidate it puts below the best scored one waits
-      // with that bound, and most never need their cost.
-      next.refined = true;
-      const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
-      if (least > next.least) {
-        next.least = static_cast<uint16_t>(least);
-        next.bound = BoundOfLeast(least, LongerKey(store, next));
-        if (next.bound <= 0.0f || next.bound < item_threshold) {
-          lazy.pending.pop_back();  // not a candidate after all
-          continue;
-        }
-        if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
-          lazy.pending.back() = next;
-          std::push_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
-          continue;
-        }
+  // Each round moves the candidates whose bounds reach it (with none scored
+  // yet: the highest bound) out of `pending` in one pass, and takes them
+  // highest bound first; a round ends at the first whose bound the scores
+  // of its round have passed.
+  while (!pending.empty()) {
+    const bool none_known = lazy.known.empty();
+    const float reach = none_known ? lazy.pending_best : lazy.known.front().similarity;
+    if (lazy.pending_best < reach) break;
+    reached.clear();
+    float rest_best = 0.0f;
+    size_t kept = 0;
+    for (const LazyCandidates::Pending& candidate : pending) {
+      if (candidate.bound >= reach) {
+        reached.push_back(candidate);
+      } else {
+        pending[kept++] = candidate;
+        rest_best = std::max(rest_best, candidate.bound);
       }
     }
-    lazy.pending.pop_back();
-    const float similarity = ScoreCandidate(store, next, item_threshold);
-    if (similarity == 0.0f) continue;
-    lazy.known.push_back(Candidate{next.text_id, similarity});
-    std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+    pending.resize(kept);
+    if (reached.size() > 1) std::sort(reached.begin(), reached.end(), BoundAbove);
+    size_t r = 0;
+    for (; r < reached.size(); ++r) {
+      LazyCandidates::Pending next = reached[r];
+      if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) break;
+      if (!next.refined) {
+        // First the bound of the class forms' signatures (a fraction of the
+        // cost's work): a candidate it puts below the best scored one waits
+        // with that bound, and most never need their cost.
+        next.refined = true;
+        const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
+        if (least > next.least) {
+          next.least = static_cast<uint16_t>(least);
+          next.bound = BoundOfLeast(least, LongerKey(store, next));
+          if (next.bound <= 0.0f || next.bound < item_threshold) continue;  // not a candidate
+          if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
+            pending.push_back(next);
+            rest_best = std::max(rest_best, next.bound);
+            continue;
+          }
+        }
+      }
+      const float similarity = ScoreCandidate(store, next, item_threshold);
+      if (similarity == 0.0f) continue;
+      lazy.known.push_back(Candidate{next.text_id, similarity});
+      std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+    }
+    for (; r < reached.size(); ++r) {
+      pending.push_back(reached[r]);
+      rest_best = std::max(rest_best, reached[r].bound);
+    }
+    lazy.pending_best = rest_best;
   }
   if (lazy.known.empty()) return false;
   const float similarity = lazy.known.front().similarity;
@@ -1049,6 +1076,7 @@ void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy) {
     if (similarity != 0.0f) lazy.known.push_back(Candidate{pending.text_id, similarity});
   }
   lazy.pending.clear();
+  lazy.pending_best = 0.0f;
   std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
 }
 
@@ -1181,11 +1209,21 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       if (a.score != b.score) return a.score > b.score;
       return a.record_index < b.record_index;
     };
+    // Under query type 2 the kept records are held in their order, the worst
+    // last, a record put in its place: with one field count for all records
+    // a score is the similarity divided by a constant, so the records are
+    // met in the order of their scores and each one goes to the end; with a
+    // few places to keep, a record moves only a few others. Otherwise they
+    // are a heap whose top is the worst.
+    constexpr unsigned kFewPlaces = 64;
+    const bool sorted_hits =
+        per_field &&
+        (query.count <= kFewPlaces || index.min_field_count == index.max_field_count);
     // Whether the worst kept record ranks before every record still to come
     // that scores at most `bound` and comes at or after record `from`.
     auto settled = [&](float bound, uint32_t from) {
       if (!per_field || hits.size() < query.count) return false;
-      const ModuleHit& worst = hits.front();
+      const ModuleHit& worst = sorted_hits ? hits.back() : hits.front();
       return worst.score > bound || (worst.score == bound && worst.record_index < from);
     };
     // Under query type 1 a weight of 0 or below scores every record 0.
@@ -1215,6 +1253,16 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         // Records come in their final order: the first `count` are the best.
         hits.push_back(hit);
         done = hits.size() >= query.count;
+      } else if (sorted_hits) {
+        if (hits.size() == query.count) {
+          if (!ranks_before(hit, hits.back())) return;
+          hits.pop_back();
+        }
+        if (hits.empty() || ranks_before(hits.back(), hit)) {
+          hits.push_back(hit);
+        } else {
+          hits.insert(std::upper_bound(hits.begin(), hits.end(), hit, ranks_before), hit);
+        }
       } else if (hits.size() < query.count) {
         hits.push_back(hit);
         std::push_heap(hits.begin(), hits.end(), ranks_before);
@@ -1297,7 +1345,7 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       }
       flush();
     }
-    if (per_field) std::sort_heap(hits.begin(), hits.end(), ranks_before);
+    if (per_field && !sorted_hits) std::sort_heap(hits.begin(), hits.end(), ranks_before);
     if (query.want_map && !hits.empty() && lazy.size() * 4 > hits.size()) {
       // Many candidates for few records (a word with a dense neighbourhood
       // in a dictionary): the records' own fields, each looked up in a small
