@@ -851,11 +851,8 @@ float BoundOfLeast(uint32_t least, uint32_t longer) {
   return bound > 0.0 ? static_cast<float>(bound) : 0.0f;
 }
 
-// The heap orders of LazyCandidates.
+// The heap order of LazyCandidates.
 bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
-bool BoundAbove(const LazyCandidates::Pending& a, const LazyCandidates::Pending& b) {
-  return a.bound > b.bound;
-}
 
 // Prepares the item's word; false when no approximate search follows (the
 // item is exact only, or its word cannot be near any text), and then the
@@ -1007,9 +1004,10 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
   std::vector<LazyCandidates::Pending>& reached = lazy.reached;
   // Score candidates until none left unscored can reach the best scored one.
   // Each round moves the candidates whose bounds reach it (with none scored
-  // yet: the highest bound) out of `pending` in one pass, and takes them
-  // highest bound first; a round ends at the first whose bound the scores
-  // of its round have passed.
+  // yet: the highest bound) out of `pending` in one pass and takes them in
+  // that order (a score rarely passes another bound of its round: sorting
+  // them spared next to nothing); one whose bound a score of the round has
+  // passed goes back.
   while (!pending.empty()) {
     const bool none_known = lazy.known.empty();
     const float reach = none_known ? lazy.pending_best : lazy.known.front().similarity;
@@ -1026,11 +1024,13 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
       }
     }
     pending.resize(kept);
-    if (reached.size() > 1) std::sort(reached.begin(), reached.end(), BoundAbove);
-    size_t r = 0;
-    for (; r < reached.size(); ++r) {
-      LazyCandidates::Pending next = reached[r];
-      if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) break;
+    for (LazyCandidates::Pending next : reached) {
+      if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
+        // Passed by a score of this round.
+        pending.push_back(next);
+        rest_best = std::max(rest_best, next.bound);
+        continue;
+      }
       if (!next.refined) {
         // First the bound of the class forms' signatures (a fraction of the
         // cost's work): a candidate it puts below the best scored one waits
@@ -1052,10 +1052,6 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
       if (similarity == 0.0f) continue;
       lazy.known.push_back(Candidate{next.text_id, similarity});
       std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
-    }
-    for (; r < reached.size(); ++r) {
-      pending.push_back(reached[r]);
-      rest_best = std::max(rest_best, reached[r].bound);
     }
     lazy.pending_best = rest_best;
   }
