@@ -127,6 +127,12 @@ struct TarvelIndex {
   // offsets, so that checking a candidate reads one place in memory.
   std::vector<uint32_t> form_offset;
   std::vector<uint8_t> forms;
+  // Per text id with a form: the signature of its key written by confusion
+  // class (SymbolSignature of the class symbols), and the blanks and
+  // punctuation of its key; the signatures' cost bound of a candidate reads
+  // them instead of the key.
+  std::vector<uint64_t> class_signature;
+  std::vector<uint8_t> cheap_count;
   // Per list of the approximate index (primary field store), the byte
   // offset of its inline records in `piece_inline` and their width: one
   // record per list element, in the list's order, holding the element's
@@ -644,7 +650,8 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
 // the two confusion-class forms (at most their edit distance d' of
 // occurrences lacking either way), at least 1. At most PlainLeastCost's
 // value, for a fraction of its work.
-uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
+uint32_t SignatureLeastCost(const HorizACE& ace, const TarvelIndex& index,
+                            const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

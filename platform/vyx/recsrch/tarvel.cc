@@ -379,6 +379,8 @@ void Tarvel::Fixate() {
   // Symbol forms of every text.
   const uint32_t texts = m_TextStore->GetSize();
   index.form_offset.assign(texts, recsrch_internal::kNoForm);
+  index.class_signature.assign(texts, 0);
+  index.cheap_count.assign(texts, 0);
   const uint32_t max_len = m_MaxStrLen;
   std::vector<char> key(static_cast<size_t>(max_len) + 1);
   std::vector<uint8_t> norm(2 * static_cast<size_t>(max_len) + 2);
@@ -401,6 +403,15 @@ void Tarvel::Fixate() {
     index.forms.insert(index.forms.end(), header, header + recsrch_internal::kFormHeader);
     index.forms.insert(index.forms.end(), norm.data(), norm.data() + norm_count);
     index.forms.insert(index.forms.end(), symbols, symbols + key_count);
+    uint64_t class_signature = 0;
+    uint32_t cheap = 0;
+    for (unsigned k = 0; k < key_count; ++k) {
+      class_signature =
+          recsrch_internal::AddToSignature(class_signature, m_ACE->GetClassSymbol(symbols[k]));
+      cheap += recsrch_internal::kCheapSymbols.of[symbols[k]];
+    }
+    index.class_signature[t] = class_signature;
+    index.cheap_count[t] = static_cast<uint8_t>(cheap);
     ++m_ACECount;
   }
   index.forms.shrink_to_fit();
