@@ -522,14 +522,14 @@ struct Probe {
   int32_t shift;
 };
 
-// A candidate in the table a search looks the records' fields up in: its
-// similarity, or below 0 while it is not scored yet (then `form` says where
-// its form is).
-struct CandidateSlot {
+// A field of a record taken, in the table a search looks its candidates up
+// in: the field's text, the record's place among those taken, the field
+// number and the next place of the same text (index + 1, 0: none).
+struct FieldPlace {
   uint32_t text;
-  float similarity;
-  uint32_t form;
-  uint32_t least;
+  uint32_t hit;
+  uint32_t field;
+  uint32_t next;
 };
 
 // The candidates of a single-item search, scored only as far as the search
@@ -581,7 +581,8 @@ struct SearchScratch {
   std::vector<Entry> entries;
   std::vector<Entry> ordered;
   std::vector<std::pair<uint32_t, uint32_t>> taken;
-  std::vector<CandidateSlot> candidate_table;
+  std::vector<FieldPlace> field_places;
+  std::vector<uint32_t> place_heads;
   LazyCandidates lazy;
   std::vector<Candidate> group;
   std::vector<uint32_t> first;

@@ -1341,47 +1341,58 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
     if (per_field && !sorted_hits) std::sort_heap(hits.begin(), hits.end(), ranks_before);
     if (query.want_map && !hits.empty() && lazy.size() * 4 > hits.size()) {
       // Many candidates for few records (a word with a dense neighbourhood
-      // in a dictionary): the records' own fields, each looked up in a small
-      // table of the candidates (open addressing on the text id); a
-      // candidate not scored yet is scored when a record holds it.
+      // in a dictionary): the fields of the records taken go into a small
+      // table on their text ids (open addressing, a text's places chained),
+      // and each candidate is looked up there; a candidate not scored yet is
+      // scored when a record holds it.
+      std::vector<recsrch_internal::FieldPlace>& places = scratch.field_places;
+      std::vector<uint32_t>& heads = scratch.place_heads;
+      uint32_t field_total = 0;
+      for (const ModuleHit& hit : hits) {
+        field_total +=
+            index.field_offset[hit.record_index + 1] - index.field_offset[hit.record_index];
+      }
       uint32_t slots = 16;
-      while (slots < 2 * lazy.size()) slots *= 2;
-      std::vector<recsrch_internal::CandidateSlot>& table = scratch.candidate_table;
-      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f, 0, 0});
-      auto home = [slots](uint32_t text) { return (text * 2654435761u) & (slots - 1); };
-      auto enter = [&](uint32_t text, float similarity, uint32_t form, uint32_t least) {
-        uint32_t slot = home(text);
-        while (table[slot].text != recsrch_internal::kNoText) slot = (slot + 1) & (slots - 1);
-        table[slot] = {text, similarity, form, least};
+      while (slots < 2 * field_total) slots *= 2;
+      heads.assign(slots, 0);
+      places.clear();
+      // The slot of a text: its own, or the empty one where it would go.
+      auto slot_of = [&](uint32_t text) {
+        uint32_t slot = (text * 2654435761u) & (slots - 1);
+        while (heads[slot] != 0 && places[heads[slot] - 1].text != text)
+          slot = (slot + 1) & (slots - 1);
+        return slot;
       };
-      for (const Candidate& candidate : lazy.taken)
-        enter(candidate.text_id, candidate.similarity, 0, 0);
-      for (const Candidate& candidate : lazy.known)
-        enter(candidate.text_id, candidate.similarity, 0, 0);
-      for (const recsrch_internal::LazyCandidates::Pending& pending : lazy.pending)
-        enter(pending.text_id, -1.0f, pending.form, pending.least);
       for (size_t h = 0; h < hits.size(); ++h) {
         const uint32_t record = hits[h].record_index;
         for (uint32_t at = index.field_offset[record]; at < index.field_offset[record + 1]; ++at) {
           const uint32_t text = index.field_texts[at];
           if (text == recsrch_internal::kNoText) continue;
-          uint32_t slot = home(text);
-          while (table[slot].text != text && table[slot].text != recsrch_internal::kNoText)
-            slot = (slot + 1) & (slots - 1);
-          if (table[slot].text != text) continue;
           const uint32_t field = at - index.field_offset[record] + 1;
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-          if (table[slot].similarity < 0.0f) {
-            const recsrch_internal::LazyCandidates::Pending pending{
-                0.0f, table[slot].text, table[slot].form,
-                static_cast<uint16_t>(table[slot].least)};
-            table[slot].similarity =
-                recsrch_internal::ScoreCandidate(*this, pending, query.item_threshold);
-          }
-          if (table[slot].similarity == 0.0f) continue;  // not a candidate after all
-          entries.push_back(Entry{static_cast<uint32_t>(h), static_cast<uint8_t>(field), 0,
-                                  table[slot].similarity});
+          const uint32_t slot = slot_of(text);
+          places.push_back(
+              recsrch_internal::FieldPlace{text, static_cast<uint32_t>(h), field, heads[slot]});
+          heads[slot] = static_cast<uint32_t>(places.size());
         }
+      }
+      auto gather = [&](uint32_t first, float similarity) {
+        for (uint32_t p = first; p != 0; p = places[p - 1].next) {
+          entries.push_back(Entry{places[p - 1].hit, static_cast<uint8_t>(places[p - 1].field), 0,
+                                  similarity});
+        }
+      };
+      for (const std::vector<Candidate>* list : {&lazy.taken, &lazy.known}) {
+        for (const Candidate& candidate : *list)
+          gather(heads[slot_of(candidate.text_id)], candidate.similarity);
+      }
+      for (const recsrch_internal::LazyCandidates::Pending& pending : lazy.pending) {
+        const uint32_t first = heads[slot_of(pending.text_id)];
+        if (first == 0) continue;
+        const float similarity =
+            recsrch_internal::ScoreCandidate(*this, pending, query.item_threshold);
+        if (similarity == 0.0f) continue;  // not a candidate after all
+        gather(first, similarity);
       }
     } else if (query.want_map && !hits.empty()) {
       // Each candidate's postings against the records taken, both in record
