@@ -549,7 +549,7 @@ struct LazyCandidates {
     uint32_t text_id;
     uint32_t form;
     // The least cost that gives the bound (costs stay below 2 x (255 + 255),
-    // so that the record keeps to 16 bytes for the heap's moves).
+    // so that the record keeps to 16 bytes for the rounds' moves).
     uint16_t least;
     // Whether the bound has taken the class forms' signatures
     // (SignatureLeastCost) already.
@@ -559,8 +559,8 @@ struct LazyCandidates {
   // then text id).
   std::vector<Candidate> known;
   // Not scored, in no order, and the highest of their bounds (0: none). A
-  // search reaches about half of them, so they are sorted only when
-  // reached: those whose bounds reach the best scored one, at once.
+  // search reaches about half of them: TakeGroup takes out those whose
+  // bounds reach the best scored one in one pass.
   std::vector<Pending> pending;
   float pending_best = 0.0f;
   // Scratch of TakeGroup: the candidates it takes from `pending`.
