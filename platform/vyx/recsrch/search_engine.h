@@ -127,6 +127,12 @@ struct TarvelIndex {
   // offsets, so that checking a candidate reads one place in memory.
   std::vector<uint32_t> form_offset;
   std::vector<uint8_t> forms;
+  // Per text id with a form: the signature of its key written by confusion
+  // class (SymbolSignature of the class symbols), and the blanks and
+  // punctuation of its key; the signatures' cost bound of a candidate reads
+  // them instead of the key.
+  std::vector<uint64_t> class_signature;
+  std::vector<uint8_t> cheap_count;
   // Per list of the approximate index (primary field store), the byte
   // offset of its inline records in `piece_inline` and their width: one
   // record per list element, in the list's order, holding the element's
@@ -148,8 +154,11 @@ struct TarvelIndex {
   // empty field.
   std::vector<uint32_t> field_texts;
   // The smallest field count of a record with a field: under query type 2
-  // no record scores above a similarity divided by it.
+  // no record scores above a similarity divided by it. And the largest:
+  // when both are equal, a single item's records are met in the order of
+  // their scores.
   uint32_t min_field_count = 1;
+  uint32_t max_field_count = 1;
   // Per normalised length: edits allowed (as at Fixate) and index segments.
   uint8_t allowed[256] = {};
   uint8_t segments[256] = {};
@@ -513,14 +522,14 @@ struct Probe {
   int32_t shift;
 };
 
-// A candidate in the table a search looks the records' fields up in: its
-// similarity, or below 0 while it is not scored yet (then `form` says where
-// its form is).
-struct CandidateSlot {
+// A field of a record taken, in the table a search looks its candidates up
+// in: the field's text, the record's place among those taken, the field
+// number and the next place of the same text (index + 1, 0: none).
+struct FieldPlace {
   uint32_t text;
-  float similarity;
-  uint32_t form;
-  uint32_t least;
+  uint32_t hit;
+  uint32_t field;
+  uint32_t next;
 };
 
 // The candidates of a single-item search, scored only as far as the search
@@ -540,7 +549,7 @@ struct LazyCandidates {
     uint32_t text_id;
     uint32_t form;
     // The least cost that gives the bound (costs stay below 2 x (255 + 255),
-    // so that the record keeps to 16 bytes for the heap's moves).
+    // so that the record keeps to 16 bytes for the rounds' moves).
     uint16_t least;
     // Whether the bound has taken the class forms' signatures
     // (SignatureLeastCost) already.
@@ -549,8 +558,13 @@ struct LazyCandidates {
   // Scored and not taken yet: a heap whose top is the best (similarity,
   // then text id).
   std::vector<Candidate> known;
-  // Not scored: a heap whose top has the highest bound.
+  // Not scored, in no order, and the highest of their bounds (0: none). A
+  // search reaches about half of them: TakeGroup takes out those whose
+  // bounds reach the best scored one in one pass.
   std::vector<Pending> pending;
+  float pending_best = 0.0f;
+  // Scratch of TakeGroup: the candidates it takes from `pending`.
+  std::vector<Pending> reached;
   // Taken by the search, group by group.
   std::vector<Candidate> taken;
   size_t size() const { return known.size() + pending.size() + taken.size(); }
@@ -567,7 +581,8 @@ struct SearchScratch {
   std::vector<Entry> entries;
   std::vector<Entry> ordered;
   std::vector<std::pair<uint32_t, uint32_t>> taken;
-  std::vector<CandidateSlot> candidate_table;
+  std::vector<FieldPlace> field_places;
+  std::vector<uint32_t> place_heads;
   LazyCandidates lazy;
   std::vector<Candidate> group;
   std::vector<uint32_t> first;
@@ -636,7 +651,8 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
 // the two confusion-class forms (at most their edit distance d' of
 // occurrences lacking either way), at least 1. At most PlainLeastCost's
 // value, for a fraction of its work.
-uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
+uint32_t SignatureLeastCost(const HorizACE& ace, const TarvelIndex& index,
+                            const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

@@ -379,6 +379,8 @@ void Tarvel::Fixate() {
   // Symbol forms of every text.
   const uint32_t texts = m_TextStore->GetSize();
   index.form_offset.assign(texts, recsrch_internal::kNoForm);
+  index.class_signature.assign(texts, 0);
+  index.cheap_count.assign(texts, 0);
   const uint32_t max_len = m_MaxStrLen;
   std::vector<char> key(static_cast<size_t>(max_len) + 1);
   std::vector<uint8_t> norm(2 * static_cast<size_t>(max_len) + 2);
@@ -401,6 +403,15 @@ void Tarvel::Fixate() {
     index.forms.insert(index.forms.end(), header, header + recsrch_internal::kFormHeader);
     index.forms.insert(index.forms.end(), norm.data(), norm.data() + norm_count);
     index.forms.insert(index.forms.end(), symbols, symbols + key_count);
+    uint64_t class_signature = 0;
+    uint32_t cheap = 0;
+    for (unsigned k = 0; k < key_count; ++k) {
+      class_signature =
+          recsrch_internal::AddToSignature(class_signature, m_ACE->GetClassSymbol(symbols[k]));
+      cheap += recsrch_internal::kCheapSymbols.of[symbols[k]];
+    }
+    index.class_signature[t] = class_signature;
+    index.cheap_count[t] = static_cast<uint8_t>(cheap);
     ++m_ACECount;
   }
   index.forms.shrink_to_fit();
@@ -519,10 +530,12 @@ void Tarvel::Fixate() {
   index.field_texts.shrink_to_fit();
   index.field_offset.shrink_to_fit();
   index.min_field_count = 0;
+  index.max_field_count = 1;
   for (uint32_t r = 0; r < m_RecCount; ++r) {
     const uint32_t fields = index.field_offset[r + 1] - index.field_offset[r];
     if (fields != 0 && (index.min_field_count == 0 || fields < index.min_field_count))
       index.min_field_count = fields;
+    index.max_field_count = std::max(index.max_field_count, fields);
   }
   if (index.min_field_count == 0) index.min_field_count = 1;
   m_IsFixed = 1;

@@ -298,21 +298,17 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
-uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+uint32_t SignatureLeastCost(const HorizACE& ace, const TarvelIndex& index,
+                            const PreparedWord& word, const uint8_t* form) {
   if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
   const uint32_t n = form[1];
   const uint8_t* key = form + kFormHeader + form[0];
-  // The text's class signature and blanks and punctuation, in one pass
-  // without branches.
-  uint64_t signature = 0;
-  int32_t cheap = word.cheap;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t symbol = key[i];
-    const uint8_t plain = ace.GetClassSymbol(symbol);
-    const uint64_t first = kSignatureMasks.first[plain];
-    signature |= (signature & first) != 0 ? kSignatureMasks.second[plain] : first;
-    cheap += kCheapSymbols.of[symbol];
-  }
+  // The text's class signature and blanks and punctuation, as Fixate noted
+  // them.
+  const uint32_t id = static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
+                      static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
+  const uint64_t signature = index.class_signature[id];
+  const int32_t cheap = word.cheap + index.cheap_count[id];
   // The rn/m and vv/w steps, counted only where both words can hold their
   // parts: an "rn" of the text needs an r (its signature says), a "vv" a
   // second v, and an m or w of the text a normalised form longer than the
@@ -851,11 +847,8 @@ float BoundOfLeast(uint32_t least, uint32_t longer) {
   return bound > 0.0 ? static_cast<float>(bound) : 0.0f;
 }
 
-// The heap orders of LazyCandidates.
+// The heap order of LazyCandidates.
 bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
-bool BoundBelow(const LazyCandidates::Pending& a, const LazyCandidates::Pending& b) {
-  return a.bound < b.bound;
-}
 
 // Prepares the item's word; false when no approximate search follows (the
 // item is exact only, or its word cannot be near any text), and then the
@@ -909,6 +902,7 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
                           LazyCandidates& lazy) {
   lazy.known.clear();
   lazy.pending.clear();
+  lazy.pending_best = 0.0f;
   lazy.taken.clear();
   if (item.text.empty()) return;
   TarvelIndex& index = *store.GetIndex();
@@ -961,7 +955,8 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     }
   });
   std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
-  std::make_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
+  for (const LazyCandidates::Pending& pending : lazy.pending)
+    lazy.pending_best = std::max(lazy.pending_best, pending.bound);
   std::vector<uint32_t>& last = ace.GetCandidates();
   last.clear();
   for (const Candidate& candidate : lazy.known) last.push_back(candidate.text_id);
@@ -978,7 +973,7 @@ float ScoreCandidate(Tarvel& store, const LazyCandidates::Pending& candidate,
 float BestStillPossible(const LazyCandidates& lazy) {
   float best = 0.0f;
   if (!lazy.known.empty()) best = lazy.known.front().similarity;
-  if (!lazy.pending.empty()) best = std::max(best, lazy.pending.front().bound);
+  if (!lazy.pending.empty()) best = std::max(best, lazy.pending_best);
   return best;
 }
 
@@ -1000,37 +995,62 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
                std::vector<Candidate>& group) {
   group.clear();
   const HorizACE& ace = *store.GetACEPtr();
+  const TarvelIndex& index = *store.GetIndex();
   const PreparedWord& word = ScratchOf(store).word;
+  std::vector<LazyCandidates::Pending>& pending = lazy.pending;
+  std::vector<LazyCandidates::Pending>& reached = lazy.reached;
   // Score candidates until none left unscored can reach the best scored one.
-  while (!lazy.pending.empty() &&
-         (lazy.known.empty() || lazy.pending.front().bound >= lazy.known.front().similarity)) {
-    std::pop_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
-    LazyCandidates::Pending next = lazy.pending.back();
-    if (!next.refined) {
-      // First the bound of the class forms' signatures (a fraction of the
-      // cost's work): a candidate it puts below the best scored one waits
-      // with that bound, and most never need their cost.
-      next.refined = true;
-      const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
-      if (least > next.least) {
-        next.least = static_cast<uint16_t>(least);
-        next.bound = BoundOfLeast(least, LongerKey(store, next));
-        if (next.bound <= 0.0f || next.bound < item_threshold) {
-          lazy.pending.pop_back();  // not a candidate after all
-          continue;
-        }
-        if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
-          lazy.pending.back() = next;
-          std::push_heap(lazy.pending.begin(), lazy.pending.end(), BoundBelow);
-          continue;
-        }
+  // Each round moves the candidates whose bounds reach it (with none scored
+  // yet: the highest bound) out of `pending` in one pass and takes them in
+  // that order (a score rarely passes another bound of its round: sorting
+  // them spared next to nothing); one whose bound a score of the round has
+  // passed goes back.
+  while (!pending.empty()) {
+    const bool none_known = lazy.known.empty();
+    const float reach = none_known ? lazy.pending_best : lazy.known.front().similarity;
+    if (lazy.pending_best < reach) break;
+    reached.clear();
+    float rest_best = 0.0f;
+    size_t kept = 0;
+    for (const LazyCandidates::Pending& candidate : pending) {
+      if (candidate.bound >= reach) {
+        reached.push_back(candidate);
+      } else {
+        pending[kept++] = candidate;
+        rest_best = std::max(rest_best, candidate.bound);
       }
     }
-    lazy.pending.pop_back();
-    const float similarity = ScoreCandidate(store, next, item_threshold);
-    if (similarity == 0.0f) continue;
-    lazy.known.push_back(Candidate{next.text_id, similarity});
-    std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+    pending.resize(kept);
+    for (LazyCandidates::Pending next : reached) {
+      if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
+        // Passed by a score of this round.
+        pending.push_back(next);
+        rest_best = std::max(rest_best, next.bound);
+        continue;
+      }
+      if (!next.refined) {
+        // First the bound of the class forms' signatures (a fraction of the
+        // cost's work): a candidate it puts below the best scored one waits
+        // with that bound, and most never need their cost.
+        next.refined = true;
+        const uint32_t least = SignatureLeastCost(ace, index, word, Form(store, next));
+        if (least > next.least) {
+          next.least = static_cast<uint16_t>(least);
+          next.bound = BoundOfLeast(least, LongerKey(store, next));
+          if (next.bound <= 0.0f || next.bound < item_threshold) continue;  // not a candidate
+          if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
+            pending.push_back(next);
+            rest_best = std::max(rest_best, next.bound);
+            continue;
+          }
+        }
+      }
+      const float similarity = ScoreCandidate(store, next, item_threshold);
+      if (similarity == 0.0f) continue;
+      lazy.known.push_back(Candidate{next.text_id, similarity});
+      std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
+    }
+    lazy.pending_best = rest_best;
   }
   if (lazy.known.empty()) return false;
   const float similarity = lazy.known.front().similarity;
@@ -1049,6 +1069,7 @@ void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy) {
     if (similarity != 0.0f) lazy.known.push_back(Candidate{pending.text_id, similarity});
   }
   lazy.pending.clear();
+  lazy.pending_best = 0.0f;
   std::make_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
 }
 
@@ -1181,11 +1202,21 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       if (a.score != b.score) return a.score > b.score;
       return a.record_index < b.record_index;
     };
+    // Under query type 2 the kept records are held in their order, the worst
+    // last, a record put in its place: with one field count for all records
+    // a score is the similarity divided by a constant, so the records are
+    // met in the order of their scores and each one goes to the end; with a
+    // few places to keep, a record moves only a few others. Otherwise they
+    // are a heap whose top is the worst.
+    constexpr unsigned kFewPlaces = 64;
+    const bool sorted_hits =
+        per_field &&
+        (query.count <= kFewPlaces || index.min_field_count == index.max_field_count);
     // Whether the worst kept record ranks before every record still to come
     // that scores at most `bound` and comes at or after record `from`.
     auto settled = [&](float bound, uint32_t from) {
       if (!per_field || hits.size() < query.count) return false;
-      const ModuleHit& worst = hits.front();
+      const ModuleHit& worst = sorted_hits ? hits.back() : hits.front();
       return worst.score > bound || (worst.score == bound && worst.record_index < from);
     };
     // Under query type 1 a weight of 0 or below scores every record 0.
@@ -1215,6 +1246,16 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         // Records come in their final order: the first `count` are the best.
         hits.push_back(hit);
         done = hits.size() >= query.count;
+      } else if (sorted_hits) {
+        if (hits.size() == query.count) {
+          if (!ranks_before(hit, hits.back())) return;
+          hits.pop_back();
+        }
+        if (hits.empty() || ranks_before(hits.back(), hit)) {
+          hits.push_back(hit);
+        } else {
+          hits.insert(std::upper_bound(hits.begin(), hits.end(), hit, ranks_before), hit);
+        }
       } else if (hits.size() < query.count) {
         hits.push_back(hit);
         std::push_heap(hits.begin(), hits.end(), ranks_before);
@@ -1297,50 +1338,61 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       }
       flush();
     }
-    if (per_field) std::sort_heap(hits.begin(), hits.end(), ranks_before);
+    if (per_field && !sorted_hits) std::sort_heap(hits.begin(), hits.end(), ranks_before);
     if (query.want_map && !hits.empty() && lazy.size() * 4 > hits.size()) {
       // Many candidates for few records (a word with a dense neighbourhood
-      // in a dictionary): the records' own fields, each looked up in a small
-      // table of the candidates (open addressing on the text id); a
-      // candidate not scored yet is scored when a record holds it.
+      // in a dictionary): the fields of the records taken go into a small
+      // table on their text ids (open addressing, a text's places chained),
+      // and each candidate is looked up there; a candidate not scored yet is
+      // scored when a record holds it.
+      std::vector<recsrch_internal::FieldPlace>& places = scratch.field_places;
+      std::vector<uint32_t>& heads = scratch.place_heads;
+      uint32_t field_total = 0;
+      for (const ModuleHit& hit : hits) {
+        field_total +=
+            index.field_offset[hit.record_index + 1] - index.field_offset[hit.record_index];
+      }
       uint32_t slots = 16;
-      while (slots < 2 * lazy.size()) slots *= 2;
-      std::vector<recsrch_internal::CandidateSlot>& table = scratch.candidate_table;
-      table.assign(slots, recsrch_internal::CandidateSlot{recsrch_internal::kNoText, 0.0f, 0, 0});
-      auto home = [slots](uint32_t text) { return (text * 2654435761u) & (slots - 1); };
-      auto enter = [&](uint32_t text, float similarity, uint32_t form, uint32_t least) {
-        uint32_t slot = home(text);
-        while (table[slot].text != recsrch_internal::kNoText) slot = (slot + 1) & (slots - 1);
-        table[slot] = {text, similarity, form, least};
+      while (slots < 2 * field_total) slots *= 2;
+      heads.assign(slots, 0);
+      places.clear();
+      // The slot of a text: its own, or the empty one where it would go.
+      auto slot_of = [&](uint32_t text) {
+        uint32_t slot = (text * 2654435761u) & (slots - 1);
+        while (heads[slot] != 0 && places[heads[slot] - 1].text != text)
+          slot = (slot + 1) & (slots - 1);
+        return slot;
       };
-      for (const Candidate& candidate : lazy.taken)
-        enter(candidate.text_id, candidate.similarity, 0, 0);
-      for (const Candidate& candidate : lazy.known)
-        enter(candidate.text_id, candidate.similarity, 0, 0);
-      for (const recsrch_internal::LazyCandidates::Pending& pending : lazy.pending)
-        enter(pending.text_id, -1.0f, pending.form, pending.least);
       for (size_t h = 0; h < hits.size(); ++h) {
         const uint32_t record = hits[h].record_index;
         for (uint32_t at = index.field_offset[record]; at < index.field_offset[record + 1]; ++at) {
           const uint32_t text = index.field_texts[at];
           if (text == recsrch_internal::kNoText) continue;
-          uint32_t slot = home(text);
-          while (table[slot].text != text && table[slot].text != recsrch_internal::kNoText)
-            slot = (slot + 1) & (slots - 1);
-          if (table[slot].text != text) continue;
           const uint32_t field = at - index.field_offset[record] + 1;
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
-          if (table[slot].similarity < 0.0f) {
-            const recsrch_internal::LazyCandidates::Pending pending{
-                0.0f, table[slot].text, table[slot].form,
-                static_cast<uint16_t>(table[slot].least)};
-            table[slot].similarity =
-                recsrch_internal::ScoreCandidate(*this, pending, query.item_threshold);
-          }
-          if (table[slot].similarity == 0.0f) continue;  // not a candidate after all
-          entries.push_back(Entry{static_cast<uint32_t>(h), static_cast<uint8_t>(field), 0,
-                                  table[slot].similarity});
+          const uint32_t slot = slot_of(text);
+          places.push_back(
+              recsrch_internal::FieldPlace{text, static_cast<uint32_t>(h), field, heads[slot]});
+          heads[slot] = static_cast<uint32_t>(places.size());
         }
+      }
+      auto gather = [&](uint32_t first, float similarity) {
+        for (uint32_t p = first; p != 0; p = places[p - 1].next) {
+          entries.push_back(Entry{places[p - 1].hit, static_cast<uint8_t>(places[p - 1].field), 0,
+                                  similarity});
+        }
+      };
+      for (const std::vector<Candidate>* list : {&lazy.taken, &lazy.known}) {
+        for (const Candidate& candidate : *list)
+          gather(heads[slot_of(candidate.text_id)], candidate.similarity);
+      }
+      for (const recsrch_internal::LazyCandidates::Pending& pending : lazy.pending) {
+        const uint32_t first = heads[slot_of(pending.text_id)];
+        if (first == 0) continue;
+        const float similarity =
+            recsrch_internal::ScoreCandidate(*this, pending, query.item_threshold);
+        if (similarity == 0.0f) continue;  // not a candidate after all
+        gather(first, similarity);
       }
     } else if (query.want_map && !hits.empty()) {
       // Each candidate's postings against the records taken, both in record

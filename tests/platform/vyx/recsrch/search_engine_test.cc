@@ -325,52 +325,59 @@ TEST_F(SearchEngineTest, DenseNeighbourhoodsGiveTheGeneralPathsAnswer) {
         return std::to_wstring(a * 100 + b) + L"/" + std::to_wstring(a);
     }
   };
-  search_.reset(RecordSearch::Create());
-  for (uint32_t r = 0; r < 4000; ++r) {
-    std::vector<std::wstring> fields;
-    fields.push_back(finishes[random() % finishes.size()]);
-    const std::wstring& part = parts[random() % parts.size()];
-    fields.push_back(part.substr(0, part.find(L' ')));
-    if (part.find(L' ') != std::wstring::npos) fields.push_back(part.substr(part.find(L' ') + 1));
-    fields.push_back(size_word(static_cast<int>(random() % 700)));
-    if (r % 9 == 4) fields.push_back(size_word(static_cast<int>(random() % 700)));
-    search_->InsertRecord(fields, {}, r, 0);
-  }
-  search_->FixateAll();
-  std::vector<std::wstring> queries;
-  for (int k = 0; k < 700; k += 23) {
-    queries.push_back(size_word(k));
-    queries.push_back(Edit(random, size_word(k), 1));
-    queries.push_back(Edit(random, size_word(k), 2));
-  }
-  for (const wchar_t* text : {L"25rnm", L"m8x4O", L"vv40-3", L"7,5mm", L"rn10x110", L"washer"})
-    queries.push_back(text);
-  struct Settings {
-    eQueryType type;
-    unsigned count;
-    float threshold;
-    float item_threshold;
-  };
-  const Settings settings[] = {
-      {QueryTypeRecord, 50, 0.1f, 0.0f},  // the keyword search's dictionary queries
-      {QueryTypeRecord, 5, 0.0f, 0.0f},   {QueryTypeRecord, 500, 0.2f, 0.0f},
-      {QueryTypeRecord, 50, 0.1f, 0.8f},  {QueryTypeWords, 50, 0.1f, 0.0f},
-      {QueryTypeWords, 20, 0.85f, 0.7f},
-  };
-  for (const Settings& row : settings) {
-    SCOPED_TRACE(testing::Message() << "type " << row.type << " count " << row.count
-                                    << " threshold " << row.threshold << " item threshold "
-                                    << row.item_threshold);
-    for (const std::wstring& text : queries) {
-      SCOPED_TRACE(std::string(text.begin(), text.end()));
-      Query query;
-      query.items.resize(1);
-      query.items[0].text = text;
-      query.query_type = row.type;
-      query.count = row.count;
-      query.threshold = row.threshold;
-      query.item_threshold = row.item_threshold;
-      ExpectSameAnswer(Store(), query);
+  // Two stores: records of three to five fields, and records of three
+  // fields only (whose records the single-item path meets in the order of
+  // their scores; the many records of one size tie at the end of a result).
+  for (const bool uniform : {false, true}) {
+    SCOPED_TRACE(uniform ? "three fields each" : "three to five fields");
+    search_.reset(RecordSearch::Create());
+    for (uint32_t r = 0; r < 4000; ++r) {
+      std::vector<std::wstring> fields;
+      fields.push_back(finishes[random() % finishes.size()]);
+      const std::wstring& part = parts[random() % parts.size()];
+      fields.push_back(part.substr(0, part.find(L' ')));
+      if (!uniform && part.find(L' ') != std::wstring::npos)
+        fields.push_back(part.substr(part.find(L' ') + 1));
+      fields.push_back(size_word(static_cast<int>(random() % 700)));
+      if (!uniform && r % 9 == 4) fields.push_back(size_word(static_cast<int>(random() % 700)));
+      search_->InsertRecord(fields, {}, r, 0);
+    }
+    search_->FixateAll();
+    std::vector<std::wstring> queries;
+    for (int k = 0; k < 700; k += 23) {
+      queries.push_back(size_word(k));
+      queries.push_back(Edit(random, size_word(k), 1));
+      queries.push_back(Edit(random, size_word(k), 2));
+    }
+    for (const wchar_t* text : {L"25rnm", L"m8x4O", L"vv40-3", L"7,5mm", L"rn10x110", L"washer"})
+      queries.push_back(text);
+    struct Settings {
+      eQueryType type;
+      unsigned count;
+      float threshold;
+      float item_threshold;
+    };
+    const Settings settings[] = {
+        {QueryTypeRecord, 50, 0.1f, 0.0f},  // the keyword search's dictionary queries
+        {QueryTypeRecord, 5, 0.0f, 0.0f},   {QueryTypeRecord, 500, 0.2f, 0.0f},
+        {QueryTypeRecord, 50, 0.1f, 0.8f},  {QueryTypeWords, 50, 0.1f, 0.0f},
+        {QueryTypeWords, 20, 0.85f, 0.7f},
+    };
+    for (const Settings& row : settings) {
+      SCOPED_TRACE(testing::Message() << "type " << row.type << " count " << row.count
+                                      << " threshold " << row.threshold << " item threshold "
+                                      << row.item_threshold);
+      for (const std::wstring& text : queries) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        Query query;
+        query.items.resize(1);
+        query.items[0].text = text;
+        query.query_type = row.type;
+        query.count = row.count;
+        query.threshold = row.threshold;
+        query.item_threshold = row.item_threshold;
+        ExpectSameAnswer(Store(), query);
+      }
     }
   }
 }
@@ -446,7 +453,7 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
       // The signatures' bound alone (which the single-item path takes before
       // scoring a candidate) is never above the full one.
       const uint32_t signature =
-          recsrch_internal::SignatureLeastCost(*store.GetACEPtr(), word, form);
+          recsrch_internal::SignatureLeastCost(*store.GetACEPtr(), index, word, form);
       EXPECT_LE(signature, plain);
       if (signature > 1) ++signature_lifted;
       // Told what is enough, the bound may stop early at a value that reaches
