@@ -46,6 +46,9 @@ struct SearchScratch;
 // Normalised texts of up to this many symbols can be found through their
 // deletion keys (ShortIndex) as well as through their pieces.
 inline constexpr uint32_t kShortMax = 10;
+// Longest normalised query looked up through the deletion keys (the edit
+// test there takes eight texts at once in 16-bit lanes).
+inline constexpr uint32_t kMaxShortPattern = 16;
 
 // A text of the deletion index, with what checking and bounding it needs,
 // so that a candidate's form is read only when it is scored.
@@ -91,6 +94,10 @@ struct ShortIndex {
   // once.
   std::vector<uint32_t> stamp;
   uint32_t epoch = 0;
+  // Scratch of one search: per string length, the hashes of the query's
+  // strings of that length (ForEachDeletionString), made when first needed
+  // and then used for every text length.
+  std::vector<uint64_t> strings[kMaxShortPattern + 1];
   // Scratch of one lookup: its keys, then the slots of those held.
   std::vector<uint64_t> keys;
   std::vector<const Slot*> found;
@@ -375,28 +382,30 @@ inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
 uint32_t SegmentHash(uint32_t length, uint32_t piece, const uint8_t* symbols, uint32_t count);
 
 // The key of a string of `count` symbols made by deletions from a
-// normalised text of `length` symbols (ShortIndex): DeletionKeyStart, a
-// DeletionKeyStep per symbol, then DeletionKeyEnd; never 0.
-inline uint64_t DeletionKeyStart(uint32_t length, uint32_t count) {
-  return (14695981039346656037ull ^ (length << 8 | count)) * 1099511628211ull;
+// normalised text of `length` symbols (ShortIndex): the string's hash
+// (DeletionStringStart, a DeletionStringStep per symbol) keyed with the
+// length by DeletionKey; never 0. The length comes last, so that a query's
+// strings are hashed once for all the lengths they are looked up at.
+inline uint64_t DeletionStringStart(uint32_t count) {
+  return (14695981039346656037ull ^ count) * 1099511628211ull;
 }
-inline uint64_t DeletionKeyStep(uint64_t hash, uint8_t symbol) {
+inline uint64_t DeletionStringStep(uint64_t hash, uint8_t symbol) {
   return (hash ^ symbol) * 1099511628211ull;
 }
-inline uint64_t DeletionKeyEnd(uint64_t hash) {
+inline uint64_t DeletionKey(uint64_t string_hash, uint32_t length) {
+  uint64_t hash = (string_hash ^ (0x100u | length)) * 1099511628211ull;
   hash ^= hash >> 29;
   hash *= 0xBF58476D1CE4E5B9ull;
   hash ^= hash >> 32;
   return hash == 0 ? 1 : hash;
 }
 
-// Calls `visit(key)` with the DeletionKey of every distinct string of
+// Calls `visit(hash)` with the string hash of every distinct string of
 // `count` symbols made by deleting symbols from `text` (of `length` >=
-// `count` symbols, a text of `key_length` symbols keyed), once each: every
-// string is taken by its leftmost choice of symbols.
+// `count` symbols), once each: every string is taken by its leftmost choice
+// of symbols.
 template <typename Visit>
-void ForEachDeletionKey(const uint8_t* text, uint32_t length, uint32_t count,
-                        uint32_t key_length, Visit& visit) {
+void ForEachDeletionString(const uint8_t* text, uint32_t length, uint32_t count, Visit& visit) {
   struct Walk {
     const uint8_t* text;
     uint32_t length;
@@ -404,19 +413,19 @@ void ForEachDeletionKey(const uint8_t* text, uint32_t length, uint32_t count,
     Visit& visit;
     void From(uint32_t from, uint32_t depth, uint64_t hash) {
       if (depth == count) {
-        visit(DeletionKeyEnd(hash));
+        visit(hash);
         return;
       }
       const uint32_t last = length - (count - depth);
       for (uint32_t p = from; p <= last; ++p) {
         bool seen = false;
         for (uint32_t q = from; q < p && !seen; ++q) seen = text[q] == text[p];
-        if (!seen) From(p + 1, depth + 1, DeletionKeyStep(hash, text[p]));
+        if (!seen) From(p + 1, depth + 1, DeletionStringStep(hash, text[p]));
       }
     }
   };
   Walk walk{text, length, count, visit};
-  walk.From(0, 0, DeletionKeyStart(key_length, count));
+  walk.From(0, 0, DeletionStringStart(count));
 }
 
 // One query item as the engine reads it.
@@ -513,6 +522,13 @@ struct Probe {
   int32_t shift;
 };
 
+// A piece of the query at one shift, to be looked up in the primary hash.
+struct PieceKey {
+  uint32_t key;
+  uint32_t piece;
+  int32_t shift;
+};
+
 // A candidate in the table a search looks the records' fields up in: its
 // similarity, or below 0 while it is not scored yet (then `form` says where
 // its form is).
@@ -560,6 +576,7 @@ struct SearchScratch {
   std::vector<char> key;
   PreparedWord word;
   std::vector<Probe> probes;
+  std::vector<PieceKey> piece_keys;
   std::vector<uint64_t> piece_sizes;
   std::vector<uint32_t> skipped;
   std::vector<int32_t> rank;

@@ -145,10 +145,12 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
     std::memcpy(text.symbols, symbols, length);
     const uint32_t position = static_cast<uint32_t>(short_index->texts.size());
     short_index->texts.push_back(text);
-    auto visit = [&](uint64_t key) { keys.emplace_back(key, position); };
+    auto visit = [&](uint64_t hash) {
+      keys.emplace_back(recsrch_internal::DeletionKey(hash, length), position);
+    };
     const uint32_t deletions = std::min<uint32_t>(index.allowed[length], length);
     for (uint32_t d = 0; d <= deletions; ++d)
-      recsrch_internal::ForEachDeletionKey(symbols, length, length - d, length, visit);
+      recsrch_internal::ForEachDeletionString(symbols, length, length - d, visit);
   }
   std::sort(keys.begin(), keys.end());
   size_t distinct = 0;

@@ -552,6 +552,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   };
   ShortIndex* short_index = index.short_index.get();
   bool short_epoch_made = false;
+  bool strings_made[kMaxShortPattern + 1] = {};
   // Texts of one length from the deletion index: each once, checked on its
   // signature, then eight at a time in the edit test.
   auto propose_short = [&](int32_t length, int32_t allowed) {
@@ -603,18 +604,26 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     };
     // The keys first, their slots fetched together, then the lists held
     // fetched together, then read.
+    // (The query's strings of a length are hashed once a search.)
     std::vector<uint64_t>& keys = deletions.keys;
     keys.clear();
-    auto collect = [&](uint64_t key) {
-      deletions.Prefetch(key);
-      keys.push_back(key);
-    };
     int32_t low = 0;
     int32_t high = 0;
     DeletionRange(query_length, length, query_length - length, allowed, &low, &high);
     for (int32_t d = low; d <= high; ++d) {
       const uint32_t kept = pattern_length - static_cast<uint32_t>(d);
-      ForEachDeletionKey(word.norm.data(), pattern_length, kept, text_length, collect);
+      std::vector<uint64_t>& strings = deletions.strings[kept];
+      if (!strings_made[kept]) {
+        strings.clear();
+        auto collect = [&](uint64_t string_hash) { strings.push_back(string_hash); };
+        ForEachDeletionString(word.norm.data(), pattern_length, kept, collect);
+        strings_made[kept] = true;
+      }
+      for (const uint64_t string_hash : strings) {
+        const uint64_t key = DeletionKey(string_hash, text_length);
+        deletions.Prefetch(key);
+        keys.push_back(key);
+      }
     }
     std::vector<const ShortIndex::Slot*>& found = deletions.found;
     found.clear();
@@ -647,7 +656,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const bool short_length = short_index != nullptr &&
                               length <= static_cast<int32_t>(kShortMax) &&
                               short_index->uses[length] && fast_masks != nullptr &&
-                              pattern_length <= 16;
+                              pattern_length <= kMaxShortPattern;
     const uint64_t short_keys =
         short_length ? DeletionKeyCount(query_length, length, delta, allowed) : 0;
     if (short_length && (index.short_mode == 1 || short_keys <= kFewKeys)) {
@@ -666,6 +675,11 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const int32_t reach = (allowed - std::abs(delta)) / 2;
     const int32_t lowest_shift = std::min(0, delta) - reach;
     const int32_t highest_shift = std::max(0, delta) + reach;
+    // Every piece's keys first, their hash slots fetched together; then the
+    // lists found, with the places of their inline records, fetched together
+    // (each is a cache miss in a large store); then their sizes read.
+    std::vector<PieceKey>& piece_keys = scratch.piece_keys;
+    piece_keys.clear();
     int32_t start = 0;
     for (uint32_t i = 0; i < pieces; ++i) {
       const int32_t piece_length = static_cast<int32_t>(base + (i >= pieces - longer ? 1 : 0));
@@ -674,14 +688,21 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (at < 0 || at + piece_length > query_length) continue;
         const uint32_t key = SegmentHash(static_cast<uint32_t>(length), i, word.norm.data() + at,
                                          static_cast<uint32_t>(piece_length));
-        const uint32_t found = hash.Search(key);
-        if (found == 0) continue;
-        const IndexList& list = lists.GetList(found - 1);
-        probes.push_back(Probe{&list, found - 1, i, shift});
-        piece_sizes[i] += list.GetSize();
+        hash.Prefetch(key);
+        piece_keys.push_back(PieceKey{key, i, shift});
       }
       start += piece_length;
     }
+    for (const PieceKey& piece_key : piece_keys) {
+      const uint32_t found = hash.Search(piece_key.key);
+      if (found == 0) continue;
+      const IndexList& list = lists.ListAt(found - 1);
+      __builtin_prefetch(&list);
+      __builtin_prefetch(&index.piece_inline_first[found - 1]);
+      __builtin_prefetch(&index.piece_inline_width[found - 1]);
+      probes.push_back(Probe{&list, found - 1, piece_key.piece, piece_key.shift});
+    }
+    for (const Probe& probe : probes) piece_sizes[probe.piece] += probe.list->GetSize();
     skipped.clear();
     for (uint32_t s = 0; s < spare; ++s) {
       uint32_t largest = pieces;
@@ -717,6 +738,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         propose_short(length, allowed);
         continue;
       }
+    }
+    // The lists' elements and first inline records, fetched together.
+    for (const Probe& probe : probes) {
+      if (!needed(probe)) continue;
+      if (probe.list->GetSize() > 1) __builtin_prefetch(probe.list->GetPtr());
+      __builtin_prefetch(index.piece_inline.data() + index.piece_inline_first[probe.number]);
     }
     for (const Probe& probe : probes) {
       if (!needed(probe)) continue;
