@@ -50,6 +50,31 @@ inline constexpr uint32_t kShortMax = 10;
 // test there takes eight texts at once in 16-bit lanes).
 inline constexpr uint32_t kMaxShortPattern = 16;
 
+// Numbers below a bound (texts of a store) marked during one search: a bit
+// each, so that the marks of a large store stay in the near caches, with
+// the words that hold a mark listed so that clearing touches only them.
+struct MarkSet {
+  std::vector<uint64_t> bits;
+  std::vector<uint32_t> words;
+  void Reset(size_t size) {
+    bits.assign((size + 63) / 64, 0);
+    words.clear();
+  }
+  // Marks `i`; false when it was marked already.
+  bool Mark(uint32_t i) {
+    uint64_t& word = bits[i >> 6];
+    const uint64_t bit = 1ull << (i & 63);
+    if ((word & bit) != 0) return false;
+    if (word == 0) words.push_back(i >> 6);
+    word |= bit;
+    return true;
+  }
+  void Clear() {
+    for (const uint32_t w : words) bits[w] = 0;
+    words.clear();
+  }
+};
+
 // A text of the deletion index, with what checking and bounding it needs,
 // so that a candidate's form is read only when it is scored.
 struct ShortText {
@@ -92,8 +117,7 @@ struct ShortIndex {
   std::vector<uint32_t> entries;
   // Scratch of one search: a text reached under several keys is checked
   // once.
-  std::vector<uint32_t> stamp;
-  uint32_t epoch = 0;
+  MarkSet seen;
   // Scratch of one search: per string length, the hashes of the query's
   // strings of that length (ForEachDeletionString), made when first needed
   // and then used for every text length.
@@ -186,8 +210,8 @@ struct TarvelIndex {
   // looked up there when that reads fewer entries. Set before Fixate.
   uint8_t short_mode = 0;
   // Scratch of one search.
-  std::vector<uint32_t> text_stamp;
-  uint32_t text_epoch = 0;
+  // The texts a search has taken (each once).
+  MarkSet text_seen;
   struct RecordMark {
     uint32_t stamp;
     uint32_t slot;
@@ -620,14 +644,14 @@ void SetQueryWord(Tarvel& store, const PreparedWord& word);
 // not above 0).
 float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id);
 // The same for the form at `offset`; `text_id` receives the form's text.
-// With an `epoch` other than 0 the search's marks are used: a text already
-// marked with it (and the identical text) gives 0, a match is marked.
+// With `once` the search's marks (TarvelIndex::text_seen) are used: a text
+// already marked (and the identical text) gives 0, a match is marked.
 // `checked` says that the edit test has passed already; `least` is a lower
 // bound of the weighted cost (LeastCost; at least 1 for texts that are not
 // identical), which spares the full cost table when a cheap alignment
 // reaches it.
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
-                       uint32_t epoch, bool checked = false, uint32_t least = 1);
+                       bool once, bool checked = false, uint32_t least = 1);
 // The least weighted cost the form at `form` can have to the word when their
 // normalised forms are `edits` edits apart (see LazyCandidates).
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits);

@@ -175,7 +175,7 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
     short_index->entries.push_back(keys[k].second);
     ++slot->size;
   }
-  short_index->stamp.assign(short_index->texts.size(), 0);
+  short_index->seen.Reset(short_index->texts.size());
   index.short_index = std::move(short_index);
 }
 
@@ -515,7 +515,7 @@ void Tarvel::Fixate() {
   m_SecondaryCount = m_SecondaryField->GetSize();
   m_SecondaryCapacity = m_SecondaryHash->GetMaxSize();
 
-  index.text_stamp.assign(texts, 0);
+  index.text_seen.Reset(texts);
   index.record_marks.assign(m_RecCount, TarvelIndex::RecordMark{0, 0});
   index.field_types.shrink_to_fit();
   index.field_texts.shrink_to_fit();

@@ -35,14 +35,6 @@ bool CandidateOrder(const Candidate& a, const Candidate& b) {
   return a.text_id < b.text_id;
 }
 
-uint32_t NextEpoch(std::vector<uint32_t>& stamps, uint32_t& epoch) {
-  if (++epoch == 0) {
-    std::fill(stamps.begin(), stamps.end(), 0);
-    epoch = 1;
-  }
-  return epoch;
-}
-
 struct EntryBySimilarity {
   bool operator()(const Entry& a, const Entry& b) const {
     if (a.similarity != b.similarity) return a.similarity > b.similarity;
@@ -391,13 +383,13 @@ void SetQueryWord(Tarvel& store, const PreparedWord& word) {
 }
 
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
-                       uint32_t epoch, bool checked, uint32_t least) {
+                       bool once, bool checked, uint32_t least) {
   TarvelIndex& index = *store.GetIndex();
   const uint8_t* form = index.forms.data() + offset;
   const uint32_t id = static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
                       static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
   if (text_id != nullptr) *text_id = id;
-  if (word.exact_id == id + 1) return epoch != 0 ? 0.0f : 1.0f;
+  if (word.exact_id == id + 1) return once ? 0.0f : 1.0f;
   if (!word.approx) return 0.0f;
   const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
   const uint32_t text_length = form[0];
@@ -409,10 +401,7 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
   if (gap > allowed) return 0.0f;
   const uint8_t* norm = form + kFormHeader;
   if (!checked && !ace.Within(norm, text_length, allowed)) return 0.0f;
-  if (epoch != 0) {
-    if (index.text_stamp[id] == epoch) return 0.0f;
-    index.text_stamp[id] = epoch;
-  }
+  if (once && !index.text_seen.Mark(id)) return 0.0f;
   const uint32_t key_length = form[1];
   if (!word.scorer_loaded) {
     store.GetOverlapPtr()->SetQuery(word.key.data(), nullptr,
@@ -437,7 +426,7 @@ float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id) {
   if (word.exact_id == text_id + 1) return 1.0f;
   const uint32_t offset = store.GetIndex()->form_offset[text_id];
   if (offset == kNoForm) return 0.0f;
-  return SimilarityOfForm(store, word, offset, nullptr, 0);
+  return SimilarityOfForm(store, word, offset, nullptr, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -551,20 +540,16 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     short_masks_made = true;
   };
   ShortIndex* short_index = index.short_index.get();
-  bool short_epoch_made = false;
+  bool short_seen_cleared = false;
   bool strings_made[kMaxShortPattern + 1] = {};
   // Texts of one length from the deletion index: each once, checked on its
   // signature, then eight at a time in the edit test.
   auto propose_short = [&](int32_t length, int32_t allowed) {
     ShortIndex& deletions = *short_index;
-    if (!short_epoch_made) {
-      if (++deletions.epoch == 0) {
-        std::fill(deletions.stamp.begin(), deletions.stamp.end(), 0);
-        deletions.epoch = 1;
-      }
-      short_epoch_made = true;
+    if (!short_seen_cleared) {
+      deletions.seen.Clear();
+      short_seen_cleared = true;
     }
-    const uint32_t epoch = deletions.epoch;
     make_short_masks();
     const uint32_t text_length = static_cast<uint32_t>(length);
     const uint32_t edits = static_cast<uint32_t>(allowed);
@@ -581,8 +566,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       waiting = 0;
     };
     auto check = [&](uint32_t position) {
-      if (deletions.stamp[position] == epoch) return;
-      deletions.stamp[position] = epoch;
+      if (!deletions.seen.Mark(position)) return;
       const ShortText& text = deletions.texts[position];
       if (text.length != text_length) {
         // Two keys sharing a hash: the text's own allowance.
@@ -907,10 +891,10 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
     if (word.exact_id != 0) candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }
-  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  index.text_seen.Clear();
   if (word.exact_id != 0) {
     candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
-    index.text_stamp[word.exact_id - 1] = epoch;
+    index.text_seen.Mark(word.exact_id - 1);
   }
   // The edit test's pattern now; the overlap scorer when a candidate needs it.
   HorizACE& ace = *store.GetACEPtr();
@@ -921,7 +905,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
     const uint32_t least =
         edits >= kEditsUnknown ? 1 : LeastCost(word, index.forms.data() + form, edits);
     const float similarity =
-        SimilarityOfForm(store, word, form, &text_id, epoch, edits != kUnchecked, least);
+        SimilarityOfForm(store, word, form, &text_id, true, edits != kUnchecked, least);
     if (similarity > 0.0f && similarity >= item_threshold) {
       candidates.push_back(Candidate{text_id, similarity});
     }
@@ -944,10 +928,10 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     if (word.exact_id != 0) lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }
-  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  index.text_seen.Clear();
   if (word.exact_id != 0) {
     lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
-    index.text_stamp[word.exact_id - 1] = epoch;
+    index.text_seen.Mark(word.exact_id - 1);
   }
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
@@ -955,7 +939,7 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   ProposeTexts(store, word, [&](uint32_t form, uint32_t edits, const ShortText* known) {
     if (edits == kUnchecked) {
       uint32_t text_id = 0;
-      const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, false);
+      const float similarity = SimilarityOfForm(store, word, form, &text_id, true, false);
       if (similarity > 0.0f && similarity >= item_threshold) {
         lazy.known.push_back(Candidate{text_id, similarity});
       }
@@ -964,8 +948,7 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     const uint32_t text_id = known != nullptr ? known->text_id : TextOfForm(index, form);
     // A text seen in several lists is taken once (the epoch marks it; the
     // identical text is marked already).
-    if (index.text_stamp[text_id] == epoch) return;
-    index.text_stamp[text_id] = epoch;
+    if (!index.text_seen.Mark(text_id)) return;
     // The bound: the similarity of the least cost the distance allows (a
     // text of the deletion index from its record there, without reading its
     // form).
