@@ -629,41 +629,46 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   std::vector<Probe>& probes = scratch.probes;
   std::vector<uint64_t>& piece_sizes = scratch.piece_sizes;
   std::vector<uint32_t>& skipped = scratch.skipped;
-  for (int32_t length = std::max(1, query_length - spread);
-       length <= std::min(255, query_length + spread); ++length) {
+  // How a length is looked up: not at all, through the deletion keys only,
+  // or through its pieces (and then maybe through the deletion keys).
+  enum class Way { kNone, kShort, kPieces };
+  struct Plan {
+    Way way = Way::kNone;
+    int32_t allowed = 0;
+    bool short_length = false;
+    uint64_t short_keys = 0;
+  };
+  auto plan_of = [&](int32_t length) {
+    Plan plan;
     const uint32_t pieces = index.segments[length];
-    if (pieces == 0 || !index.length_present[length]) continue;
+    if (pieces == 0 || !index.length_present[length]) return plan;
     const uint32_t shorter = static_cast<uint32_t>(std::min(query_length, length));
-    const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+    plan.allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
     const int32_t delta = query_length - length;
-    if (std::abs(delta) > allowed) continue;
-    const bool short_length = short_index != nullptr &&
-                              length <= static_cast<int32_t>(kShortMax) &&
-                              short_index->uses[length] && fast_masks != nullptr &&
-                              pattern_length <= kMaxShortPattern;
-    const uint64_t short_keys =
-        short_length ? DeletionKeyCount(query_length, length, delta, allowed) : 0;
-    if (short_length && (index.short_mode == 1 || short_keys <= kFewKeys)) {
-      propose_short(length, allowed);
-      continue;
-    }
-    // Unchanged pieces a match keeps beyond the one needed: that many of the
-    // largest lookups may be left out.
-    const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
-    probes.clear();
-    piece_sizes.assign(pieces, 0);
+    if (std::abs(delta) > plan.allowed) return plan;
+    plan.short_length = short_index != nullptr && length <= static_cast<int32_t>(kShortMax) &&
+                        short_index->uses[length] && fast_masks != nullptr &&
+                        pattern_length <= kMaxShortPattern;
+    plan.short_keys =
+        plan.short_length ? DeletionKeyCount(query_length, length, delta, plan.allowed) : 0;
+    plan.way = plan.short_length && (index.short_mode == 1 || plan.short_keys <= kFewKeys)
+                   ? Way::kShort
+                   : Way::kPieces;
+    return plan;
+  };
+  // The piece keys of a length at every shift a match can have them (the
+  // shifts s with |s| + |delta - s| <= allowed: those between 0 and delta,
+  // and half the edits left over on either side), their hash slots fetched.
+  std::vector<PieceKey>& piece_keys = scratch.piece_keys;
+  piece_keys.clear();
+  auto make_piece_keys = [&](int32_t length, int32_t allowed) {
+    const uint32_t pieces = index.segments[length];
+    const int32_t delta = query_length - length;
     const uint32_t base = static_cast<uint32_t>(length) / pieces;
     const uint32_t longer = static_cast<uint32_t>(length) % pieces;
-    // The shifts s with |s| + |delta - s| <= allowed: those between 0 and
-    // delta, and half the edits left over on either side.
     const int32_t reach = (allowed - std::abs(delta)) / 2;
     const int32_t lowest_shift = std::min(0, delta) - reach;
     const int32_t highest_shift = std::max(0, delta) + reach;
-    // Every piece's keys first, their hash slots fetched together; then the
-    // lists found, with the places of their inline records, fetched together
-    // (each is a cache miss in a large store); then their sizes read.
-    std::vector<PieceKey>& piece_keys = scratch.piece_keys;
-    piece_keys.clear();
     int32_t start = 0;
     for (uint32_t i = 0; i < pieces; ++i) {
       const int32_t piece_length = static_cast<int32_t>(base + (i >= pieces - longer ? 1 : 0));
@@ -677,7 +682,39 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       }
       start += piece_length;
     }
-    for (const PieceKey& piece_key : piece_keys) {
+  };
+  // The keys of every length looked up through its pieces first, so that
+  // their hash slots (each a cache miss in a large store) are fetched
+  // together; then length by length the lists found, with the places of
+  // their inline records, fetched together, and their sizes read.
+  const int32_t first_length = std::max(1, query_length - spread);
+  const int32_t last_length = std::min(255, query_length + spread);
+  uint32_t keys_end[256];
+  for (int32_t length = first_length; length <= last_length; ++length) {
+    const Plan plan = plan_of(length);
+    if (plan.way == Way::kPieces) make_piece_keys(length, plan.allowed);
+    keys_end[length] = static_cast<uint32_t>(piece_keys.size());
+  }
+  for (int32_t length = first_length; length <= last_length; ++length) {
+    const Plan plan = plan_of(length);
+    if (plan.way == Way::kNone) continue;
+    const int32_t allowed = plan.allowed;
+    const bool short_length = plan.short_length;
+    const uint64_t short_keys = plan.short_keys;
+    if (plan.way == Way::kShort) {
+      propose_short(length, allowed);
+      continue;
+    }
+    const uint32_t pieces = index.segments[length];
+    const int32_t delta = query_length - length;
+    // Unchanged pieces a match keeps beyond the one needed: that many of the
+    // largest lookups may be left out.
+    const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
+    probes.clear();
+    piece_sizes.assign(pieces, 0);
+    const uint32_t keys_first = length == first_length ? 0 : keys_end[length - 1];
+    for (uint32_t k = keys_first; k < keys_end[length]; ++k) {
+      const PieceKey& piece_key = piece_keys[k];
       const uint32_t found = hash.Search(piece_key.key);
       if (found == 0) continue;
       const IndexList& list = lists.ListAt(found - 1);
