@@ -817,6 +817,10 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
           for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
           EditsEight(short_masks, pattern_length, batch_symbols, list_length, batch_edits);
         }
+        // The forms of those that passed are read next: fetched together.
+        for (uint32_t b = 0; b < waiting; ++b) {
+          if (batch_edits[b] <= list_edits) __builtin_prefetch(index.forms.data() + batch_forms[b]);
+        }
         for (uint32_t b = 0; b < waiting; ++b) {
           if (batch_edits[b] <= list_edits) propose(batch_forms[b], batch_edits[b], nullptr);
         }
