@@ -50,28 +50,28 @@ inline constexpr uint32_t kShortMax = 10;
 // test there takes eight texts at once in 16-bit lanes).
 inline constexpr uint32_t kMaxShortPattern = 16;
 
-// Numbers below a bound (texts of a store) marked during one search: a bit
-// each, so that the marks of a large store stay in the near caches, with
-// the words that hold a mark listed so that clearing touches only them.
+// Numbers below a bound (texts of a store) marked during one search: a byte
+// each holding the number of the search that marked it, so that the marks
+// of a large store take a quarter of the cache lines 32-bit stamps would,
+// and clearing is a new number (all bytes are cleared once in 255 searches).
 struct MarkSet {
-  std::vector<uint64_t> bits;
-  std::vector<uint32_t> words;
+  std::vector<uint8_t> stamps;
+  uint8_t epoch = 1;
   void Reset(size_t size) {
-    bits.assign((size + 63) / 64, 0);
-    words.clear();
+    stamps.assign(size, 0);
+    epoch = 1;
   }
   // Marks `i`; false when it was marked already.
   bool Mark(uint32_t i) {
-    uint64_t& word = bits[i >> 6];
-    const uint64_t bit = 1ull << (i & 63);
-    if ((word & bit) != 0) return false;
-    if (word == 0) words.push_back(i >> 6);
-    word |= bit;
+    if (stamps[i] == epoch) return false;
+    stamps[i] = epoch;
     return true;
   }
   void Clear() {
-    for (const uint32_t w : words) bits[w] = 0;
-    words.clear();
+    if (++epoch == 0) {
+      std::memset(stamps.data(), 0, stamps.size());
+      epoch = 1;
+    }
   }
 };
 

@@ -633,13 +633,13 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   // or through its pieces (and then maybe through the deletion keys).
   enum class Way { kNone, kShort, kPieces };
   struct Plan {
-    Way way = Way::kNone;
-    int32_t allowed = 0;
-    bool short_length = false;
-    uint64_t short_keys = 0;
+    Way way;
+    int32_t allowed;
+    bool short_length;
+    uint64_t short_keys;
   };
   auto plan_of = [&](int32_t length) {
-    Plan plan;
+    Plan plan{Way::kNone, 0, false, 0};
     const uint32_t pieces = index.segments[length];
     if (pieces == 0 || !index.length_present[length]) return plan;
     const uint32_t shorter = static_cast<uint32_t>(std::min(query_length, length));
@@ -690,13 +690,14 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   const int32_t first_length = std::max(1, query_length - spread);
   const int32_t last_length = std::min(255, query_length + spread);
   uint32_t keys_end[256];
+  Plan plans[256];
   for (int32_t length = first_length; length <= last_length; ++length) {
-    const Plan plan = plan_of(length);
-    if (plan.way == Way::kPieces) make_piece_keys(length, plan.allowed);
+    plans[length] = plan_of(length);
+    if (plans[length].way == Way::kPieces) make_piece_keys(length, plans[length].allowed);
     keys_end[length] = static_cast<uint32_t>(piece_keys.size());
   }
   for (int32_t length = first_length; length <= last_length; ++length) {
-    const Plan plan = plan_of(length);
+    const Plan& plan = plans[length];
     if (plan.way == Way::kNone) continue;
     const int32_t allowed = plan.allowed;
     const bool short_length = plan.short_length;
