@@ -549,6 +549,9 @@ class FieldStore {
   }
   // List i; an index not below the count throws CareException 13.
   const IndexList& GetList(uint32_t i) const;
+  // The same without the range check, for a list number the store's own
+  // index gave.
+  const IndexList& ListAt(uint32_t i) const { return m_Lists[i]; }
   uint32_t GetListSize(uint32_t i) const { return GetList(i).GetSize(); }
   void ReleaseList(uint32_t* array, uint32_t i) const { GetList(i).ReleaseList(array); }
 
@@ -645,7 +648,22 @@ class HashVTable {
   // Gives a key already held a new value; false when it is not held.
   bool SetValue(uint32_t key, uint32_t value);
   // The value of key, or 0 when it is not held.
-  uint32_t Search(uint32_t key) const;
+  uint32_t Search(uint32_t key) const {
+    if (m_Nodes == nullptr || key >= 0xFFFFFFFEu) return 0;
+    uint32_t slot = Slot(key, m_MaxSize);
+    for (uint32_t probes = 0; probes < m_MaxSize; ++probes) {
+      const HashVNode& node = m_Nodes[slot];
+      if (node.GetKey() == 0) return 0;
+      if (node.GetKey() == key + 2) return node.GetOffset();
+      slot = (slot + 1) & (m_MaxSize - 1);
+    }
+    return 0;
+  }
+  // Fetches the home slot of key ahead of its Search (a search that looks
+  // several keys up fetches their slots together).
+  void Prefetch(uint32_t key) const {
+    if (m_Nodes != nullptr) __builtin_prefetch(m_Nodes + Slot(key, m_MaxSize));
+  }
   // The same search over the table's nodes as written to the start of
   // `file` by Save (MaxSize slots). A failed read throws CareException 8.
   uint32_t Search(FILE* file, uint32_t key) const;

@@ -713,18 +713,6 @@ bool HashVTable::SetValue(uint32_t key, uint32_t value) {
   return false;
 }
 
-uint32_t HashVTable::Search(uint32_t key) const {
-  if (m_Nodes == nullptr || key >= 0xFFFFFFFEu) return 0;
-  uint32_t slot = Slot(key, m_MaxSize);
-  for (uint32_t probes = 0; probes < m_MaxSize; ++probes) {
-    const HashVNode& node = m_Nodes[slot];
-    if (node.GetKey() == 0) return 0;
-    if (node.GetKey() == key + 2) return node.GetOffset();
-    slot = (slot + 1) & (m_MaxSize - 1);
-  }
-  return 0;
-}
-
 uint32_t HashVTable::Search(FILE* file, uint32_t key) const {
   if (file == nullptr || m_MaxSize == 0 || key >= 0xFFFFFFFEu) return 0;
   uint32_t slot = Slot(key, m_MaxSize);

@@ -46,6 +46,34 @@ struct SearchScratch;
 // Normalised texts of up to this many symbols can be found through their
 // deletion keys (ShortIndex) as well as through their pieces.
 inline constexpr uint32_t kShortMax = 10;
+// Longest normalised query looked up through the deletion keys (the edit
+// test there takes eight texts at once in 16-bit lanes).
+inline constexpr uint32_t kMaxShortPattern = 16;
+
+// Numbers below a bound (texts of a store) marked during one search: a byte
+// each holding the number of the search that marked it, so that the marks
+// of a large store take a quarter of the cache lines 32-bit stamps would,
+// and clearing is a new number (all bytes are cleared once in 255 searches).
+struct MarkSet {
+  std::vector<uint8_t> stamps;
+  uint8_t epoch = 1;
+  void Reset(size_t size) {
+    stamps.assign(size, 0);
+    epoch = 1;
+  }
+  // Marks `i`; false when it was marked already.
+  bool Mark(uint32_t i) {
+    if (stamps[i] == epoch) return false;
+    stamps[i] = epoch;
+    return true;
+  }
+  void Clear() {
+    if (++epoch == 0) {
+      std::memset(stamps.data(), 0, stamps.size());
+      epoch = 1;
+    }
+  }
+};
 
 // A text of the deletion index, with what checking and bounding it needs,
 // so that a candidate's form is read only when it is scored.
@@ -89,8 +117,11 @@ struct ShortIndex {
   std::vector<uint32_t> entries;
   // Scratch of one search: a text reached under several keys is checked
   // once.
-  std::vector<uint32_t> stamp;
-  uint32_t epoch = 0;
+  MarkSet seen;
+  // Scratch of one search: per string length, the hashes of the query's
+  // strings of that length (ForEachDeletionString), made when first needed
+  // and then used for every text length.
+  std::vector<uint64_t> strings[kMaxShortPattern + 1];
   // Scratch of one lookup: its keys, then the slots of those held.
   std::vector<uint64_t> keys;
   std::vector<const Slot*> found;
@@ -188,8 +219,8 @@ struct TarvelIndex {
   // looked up there when that reads fewer entries. Set before Fixate.
   uint8_t short_mode = 0;
   // Scratch of one search.
-  std::vector<uint32_t> text_stamp;
-  uint32_t text_epoch = 0;
+  // The texts a search has taken (each once).
+  MarkSet text_seen;
   struct RecordMark {
     uint32_t stamp;
     uint32_t slot;
@@ -384,28 +415,30 @@ inline bool SignaturesWithin(uint64_t a, uint64_t b, uint32_t edits) {
 uint32_t SegmentHash(uint32_t length, uint32_t piece, const uint8_t* symbols, uint32_t count);
 
 // The key of a string of `count` symbols made by deletions from a
-// normalised text of `length` symbols (ShortIndex): DeletionKeyStart, a
-// DeletionKeyStep per symbol, then DeletionKeyEnd; never 0.
-inline uint64_t DeletionKeyStart(uint32_t length, uint32_t count) {
-  return (14695981039346656037ull ^ (length << 8 | count)) * 1099511628211ull;
+// normalised text of `length` symbols (ShortIndex): the string's hash
+// (DeletionStringStart, a DeletionStringStep per symbol) keyed with the
+// length by DeletionKey; never 0. The length comes last, so that a query's
+// strings are hashed once for all the lengths they are looked up at.
+inline uint64_t DeletionStringStart(uint32_t count) {
+  return (14695981039346656037ull ^ count) * 1099511628211ull;
 }
-inline uint64_t DeletionKeyStep(uint64_t hash, uint8_t symbol) {
+inline uint64_t DeletionStringStep(uint64_t hash, uint8_t symbol) {
   return (hash ^ symbol) * 1099511628211ull;
 }
-inline uint64_t DeletionKeyEnd(uint64_t hash) {
+inline uint64_t DeletionKey(uint64_t string_hash, uint32_t length) {
+  uint64_t hash = (string_hash ^ (0x100u | length)) * 1099511628211ull;
   hash ^= hash >> 29;
   hash *= 0xBF58476D1CE4E5B9ull;
   hash ^= hash >> 32;
   return hash == 0 ? 1 : hash;
 }
 
-// Calls `visit(key)` with the DeletionKey of every distinct string of
+// Calls `visit(hash)` with the string hash of every distinct string of
 // `count` symbols made by deleting symbols from `text` (of `length` >=
-// `count` symbols, a text of `key_length` symbols keyed), once each: every
-// string is taken by its leftmost choice of symbols.
+// `count` symbols), once each: every string is taken by its leftmost choice
+// of symbols.
 template <typename Visit>
-void ForEachDeletionKey(const uint8_t* text, uint32_t length, uint32_t count,
-                        uint32_t key_length, Visit& visit) {
+void ForEachDeletionString(const uint8_t* text, uint32_t length, uint32_t count, Visit& visit) {
   struct Walk {
     const uint8_t* text;
     uint32_t length;
@@ -413,19 +446,19 @@ void ForEachDeletionKey(const uint8_t* text, uint32_t length, uint32_t count,
     Visit& visit;
     void From(uint32_t from, uint32_t depth, uint64_t hash) {
       if (depth == count) {
-        visit(DeletionKeyEnd(hash));
+        visit(hash);
         return;
       }
       const uint32_t last = length - (count - depth);
       for (uint32_t p = from; p <= last; ++p) {
         bool seen = false;
         for (uint32_t q = from; q < p && !seen; ++q) seen = text[q] == text[p];
-        if (!seen) From(p + 1, depth + 1, DeletionKeyStep(hash, text[p]));
+        if (!seen) From(p + 1, depth + 1, DeletionStringStep(hash, text[p]));
       }
     }
   };
   Walk walk{text, length, count, visit};
-  walk.From(0, 0, DeletionKeyStart(key_length, count));
+  walk.From(0, 0, DeletionStringStart(count));
 }
 
 // One query item as the engine reads it.
@@ -522,6 +555,13 @@ struct Probe {
   int32_t shift;
 };
 
+// A piece of the query at one shift, to be looked up in the primary hash.
+struct PieceKey {
+  uint32_t key;
+  uint32_t piece;
+  int32_t shift;
+};
+
 // A field of a record taken, in the table a search looks its candidates up
 // in: the field's text, the record's place among those taken, the field
 // number and the next place of the same text (index + 1, 0: none).
@@ -574,6 +614,7 @@ struct SearchScratch {
   std::vector<char> key;
   PreparedWord word;
   std::vector<Probe> probes;
+  std::vector<PieceKey> piece_keys;
   std::vector<uint64_t> piece_sizes;
   std::vector<uint32_t> skipped;
   std::vector<int32_t> rank;
@@ -618,14 +659,14 @@ void SetQueryWord(Tarvel& store, const PreparedWord& word);
 // not above 0).
 float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id);
 // The same for the form at `offset`; `text_id` receives the form's text.
-// With an `epoch` other than 0 the search's marks are used: a text already
-// marked with it (and the identical text) gives 0, a match is marked.
+// With `once` the search's marks (TarvelIndex::text_seen) are used: a text
+// already marked (and the identical text) gives 0, a match is marked.
 // `checked` says that the edit test has passed already; `least` is a lower
 // bound of the weighted cost (LeastCost; at least 1 for texts that are not
 // identical), which spares the full cost table when a cheap alignment
 // reaches it.
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
-                       uint32_t epoch, bool checked = false, uint32_t least = 1);
+                       bool once, bool checked = false, uint32_t least = 1);
 // The least weighted cost the form at `form` can have to the word when their
 // normalised forms are `edits` edits apart (see LazyCandidates).
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits);

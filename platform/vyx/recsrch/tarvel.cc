@@ -145,10 +145,12 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
     std::memcpy(text.symbols, symbols, length);
     const uint32_t position = static_cast<uint32_t>(short_index->texts.size());
     short_index->texts.push_back(text);
-    auto visit = [&](uint64_t key) { keys.emplace_back(key, position); };
+    auto visit = [&](uint64_t hash) {
+      keys.emplace_back(recsrch_internal::DeletionKey(hash, length), position);
+    };
     const uint32_t deletions = std::min<uint32_t>(index.allowed[length], length);
     for (uint32_t d = 0; d <= deletions; ++d)
-      recsrch_internal::ForEachDeletionKey(symbols, length, length - d, length, visit);
+      recsrch_internal::ForEachDeletionString(symbols, length, length - d, visit);
   }
   std::sort(keys.begin(), keys.end());
   size_t distinct = 0;
@@ -173,7 +175,7 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
     short_index->entries.push_back(keys[k].second);
     ++slot->size;
   }
-  short_index->stamp.assign(short_index->texts.size(), 0);
+  short_index->seen.Reset(short_index->texts.size());
   index.short_index = std::move(short_index);
 }
 
@@ -524,7 +526,7 @@ void Tarvel::Fixate() {
   m_SecondaryCount = m_SecondaryField->GetSize();
   m_SecondaryCapacity = m_SecondaryHash->GetMaxSize();
 
-  index.text_stamp.assign(texts, 0);
+  index.text_seen.Reset(texts);
   index.record_marks.assign(m_RecCount, TarvelIndex::RecordMark{0, 0});
   index.field_types.shrink_to_fit();
   index.field_texts.shrink_to_fit();

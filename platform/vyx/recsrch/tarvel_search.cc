@@ -35,14 +35,6 @@ bool CandidateOrder(const Candidate& a, const Candidate& b) {
   return a.text_id < b.text_id;
 }
 
-uint32_t NextEpoch(std::vector<uint32_t>& stamps, uint32_t& epoch) {
-  if (++epoch == 0) {
-    std::fill(stamps.begin(), stamps.end(), 0);
-    epoch = 1;
-  }
-  return epoch;
-}
-
 struct EntryBySimilarity {
   bool operator()(const Entry& a, const Entry& b) const {
     if (a.similarity != b.similarity) return a.similarity > b.similarity;
@@ -387,13 +379,13 @@ void SetQueryWord(Tarvel& store, const PreparedWord& word) {
 }
 
 float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset, uint32_t* text_id,
-                       uint32_t epoch, bool checked, uint32_t least) {
+                       bool once, bool checked, uint32_t least) {
   TarvelIndex& index = *store.GetIndex();
   const uint8_t* form = index.forms.data() + offset;
   const uint32_t id = static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
                       static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
   if (text_id != nullptr) *text_id = id;
-  if (word.exact_id == id + 1) return epoch != 0 ? 0.0f : 1.0f;
+  if (word.exact_id == id + 1) return once ? 0.0f : 1.0f;
   if (!word.approx) return 0.0f;
   const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
   const uint32_t text_length = form[0];
@@ -405,10 +397,7 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
   if (gap > allowed) return 0.0f;
   const uint8_t* norm = form + kFormHeader;
   if (!checked && !ace.Within(norm, text_length, allowed)) return 0.0f;
-  if (epoch != 0) {
-    if (index.text_stamp[id] == epoch) return 0.0f;
-    index.text_stamp[id] = epoch;
-  }
+  if (once && !index.text_seen.Mark(id)) return 0.0f;
   const uint32_t key_length = form[1];
   if (!word.scorer_loaded) {
     store.GetOverlapPtr()->SetQuery(word.key.data(), nullptr,
@@ -433,7 +422,7 @@ float Similarity(Tarvel& store, const PreparedWord& word, uint32_t text_id) {
   if (word.exact_id == text_id + 1) return 1.0f;
   const uint32_t offset = store.GetIndex()->form_offset[text_id];
   if (offset == kNoForm) return 0.0f;
-  return SimilarityOfForm(store, word, offset, nullptr, 0);
+  return SimilarityOfForm(store, word, offset, nullptr, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -547,19 +536,16 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     short_masks_made = true;
   };
   ShortIndex* short_index = index.short_index.get();
-  bool short_epoch_made = false;
+  bool short_seen_cleared = false;
+  bool strings_made[kMaxShortPattern + 1] = {};
   // Texts of one length from the deletion index: each once, checked on its
   // signature, then eight at a time in the edit test.
   auto propose_short = [&](int32_t length, int32_t allowed) {
     ShortIndex& deletions = *short_index;
-    if (!short_epoch_made) {
-      if (++deletions.epoch == 0) {
-        std::fill(deletions.stamp.begin(), deletions.stamp.end(), 0);
-        deletions.epoch = 1;
-      }
-      short_epoch_made = true;
+    if (!short_seen_cleared) {
+      deletions.seen.Clear();
+      short_seen_cleared = true;
     }
-    const uint32_t epoch = deletions.epoch;
     make_short_masks();
     const uint32_t text_length = static_cast<uint32_t>(length);
     const uint32_t edits = static_cast<uint32_t>(allowed);
@@ -576,8 +562,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       waiting = 0;
     };
     auto check = [&](uint32_t position) {
-      if (deletions.stamp[position] == epoch) return;
-      deletions.stamp[position] = epoch;
+      if (!deletions.seen.Mark(position)) return;
       const ShortText& text = deletions.texts[position];
       if (text.length != text_length) {
         // Two keys sharing a hash: the text's own allowance.
@@ -599,18 +584,26 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     };
     // The keys first, their slots fetched together, then the lists held
     // fetched together, then read.
+    // (The query's strings of a length are hashed once a search.)
     std::vector<uint64_t>& keys = deletions.keys;
     keys.clear();
-    auto collect = [&](uint64_t key) {
-      deletions.Prefetch(key);
-      keys.push_back(key);
-    };
     int32_t low = 0;
     int32_t high = 0;
     DeletionRange(query_length, length, query_length - length, allowed, &low, &high);
     for (int32_t d = low; d <= high; ++d) {
       const uint32_t kept = pattern_length - static_cast<uint32_t>(d);
-      ForEachDeletionKey(word.norm.data(), pattern_length, kept, text_length, collect);
+      std::vector<uint64_t>& strings = deletions.strings[kept];
+      if (!strings_made[kept]) {
+        strings.clear();
+        auto collect = [&](uint64_t string_hash) { strings.push_back(string_hash); };
+        ForEachDeletionString(word.norm.data(), pattern_length, kept, collect);
+        strings_made[kept] = true;
+      }
+      for (const uint64_t string_hash : strings) {
+        const uint64_t key = DeletionKey(string_hash, text_length);
+        deletions.Prefetch(key);
+        keys.push_back(key);
+      }
     }
     std::vector<const ShortIndex::Slot*>& found = deletions.found;
     found.clear();
@@ -632,33 +625,43 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   std::vector<Probe>& probes = scratch.probes;
   std::vector<uint64_t>& piece_sizes = scratch.piece_sizes;
   std::vector<uint32_t>& skipped = scratch.skipped;
-  for (int32_t length = std::max(1, query_length - spread);
-       length <= std::min(255, query_length + spread); ++length) {
+  // How a length is looked up: not at all, through the deletion keys only,
+  // or through its pieces (and then maybe through the deletion keys).
+  enum class Way { kNone, kShort, kPieces };
+  struct Plan {
+    Way way;
+    int32_t allowed;
+    bool short_length;
+    uint64_t short_keys;
+  };
+  auto plan_of = [&](int32_t length) {
+    Plan plan{Way::kNone, 0, false, 0};
     const uint32_t pieces = index.segments[length];
-    if (pieces == 0 || !index.length_present[length]) continue;
+    if (pieces == 0 || !index.length_present[length]) return plan;
     const uint32_t shorter = static_cast<uint32_t>(std::min(query_length, length));
-    const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+    plan.allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
     const int32_t delta = query_length - length;
-    if (std::abs(delta) > allowed) continue;
-    const bool short_length = short_index != nullptr &&
-                              length <= static_cast<int32_t>(kShortMax) &&
-                              short_index->uses[length] && fast_masks != nullptr &&
-                              pattern_length <= 16;
-    const uint64_t short_keys =
-        short_length ? DeletionKeyCount(query_length, length, delta, allowed) : 0;
-    if (short_length && (index.short_mode == 1 || short_keys <= kFewKeys)) {
-      propose_short(length, allowed);
-      continue;
-    }
-    // Unchanged pieces a match keeps beyond the one needed: that many of the
-    // largest lookups may be left out.
-    const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
-    probes.clear();
-    piece_sizes.assign(pieces, 0);
+    if (std::abs(delta) > plan.allowed) return plan;
+    plan.short_length = short_index != nullptr && length <= static_cast<int32_t>(kShortMax) &&
+                        short_index->uses[length] && fast_masks != nullptr &&
+                        pattern_length <= kMaxShortPattern;
+    plan.short_keys =
+        plan.short_length ? DeletionKeyCount(query_length, length, delta, plan.allowed) : 0;
+    plan.way = plan.short_length && (index.short_mode == 1 || plan.short_keys <= kFewKeys)
+                   ? Way::kShort
+                   : Way::kPieces;
+    return plan;
+  };
+  // The piece keys of a length at every shift a match can have them (the
+  // shifts s with |s| + |delta - s| <= allowed: those between 0 and delta,
+  // and half the edits left over on either side), their hash slots fetched.
+  std::vector<PieceKey>& piece_keys = scratch.piece_keys;
+  piece_keys.clear();
+  auto make_piece_keys = [&](int32_t length, int32_t allowed) {
+    const uint32_t pieces = index.segments[length];
+    const int32_t delta = query_length - length;
     const uint32_t base = static_cast<uint32_t>(length) / pieces;
     const uint32_t longer = static_cast<uint32_t>(length) % pieces;
-    // The shifts s with |s| + |delta - s| <= allowed: those between 0 and
-    // delta, and half the edits left over on either side.
     const int32_t reach = (allowed - std::abs(delta)) / 2;
     const int32_t lowest_shift = std::min(0, delta) - reach;
     const int32_t highest_shift = std::max(0, delta) + reach;
@@ -670,14 +673,54 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (at < 0 || at + piece_length > query_length) continue;
         const uint32_t key = SegmentHash(static_cast<uint32_t>(length), i, word.norm.data() + at,
                                          static_cast<uint32_t>(piece_length));
-        const uint32_t found = hash.Search(key);
-        if (found == 0) continue;
-        const IndexList& list = lists.GetList(found - 1);
-        probes.push_back(Probe{&list, found - 1, i, shift});
-        piece_sizes[i] += list.GetSize();
+        hash.Prefetch(key);
+        piece_keys.push_back(PieceKey{key, i, shift});
       }
       start += piece_length;
     }
+  };
+  // The keys of every length looked up through its pieces first, so that
+  // their hash slots (each a cache miss in a large store) are fetched
+  // together; then length by length the lists found, with the places of
+  // their inline records, fetched together, and their sizes read.
+  const int32_t first_length = std::max(1, query_length - spread);
+  const int32_t last_length = std::min(255, query_length + spread);
+  uint32_t keys_end[256];
+  Plan plans[256];
+  for (int32_t length = first_length; length <= last_length; ++length) {
+    plans[length] = plan_of(length);
+    if (plans[length].way == Way::kPieces) make_piece_keys(length, plans[length].allowed);
+    keys_end[length] = static_cast<uint32_t>(piece_keys.size());
+  }
+  for (int32_t length = first_length; length <= last_length; ++length) {
+    const Plan& plan = plans[length];
+    if (plan.way == Way::kNone) continue;
+    const int32_t allowed = plan.allowed;
+    const bool short_length = plan.short_length;
+    const uint64_t short_keys = plan.short_keys;
+    if (plan.way == Way::kShort) {
+      propose_short(length, allowed);
+      continue;
+    }
+    const uint32_t pieces = index.segments[length];
+    const int32_t delta = query_length - length;
+    // Unchanged pieces a match keeps beyond the one needed: that many of the
+    // largest lookups may be left out.
+    const uint32_t spare = pieces - static_cast<uint32_t>(allowed) - 1;
+    probes.clear();
+    piece_sizes.assign(pieces, 0);
+    const uint32_t keys_first = length == first_length ? 0 : keys_end[length - 1];
+    for (uint32_t k = keys_first; k < keys_end[length]; ++k) {
+      const PieceKey& piece_key = piece_keys[k];
+      const uint32_t found = hash.Search(piece_key.key);
+      if (found == 0) continue;
+      const IndexList& list = lists.ListAt(found - 1);
+      __builtin_prefetch(&list);
+      __builtin_prefetch(&index.piece_inline_first[found - 1]);
+      __builtin_prefetch(&index.piece_inline_width[found - 1]);
+      probes.push_back(Probe{&list, found - 1, piece_key.piece, piece_key.shift});
+    }
+    for (const Probe& probe : probes) piece_sizes[probe.piece] += probe.list->GetSize();
     skipped.clear();
     for (uint32_t s = 0; s < spare; ++s) {
       uint32_t largest = pieces;
@@ -713,6 +756,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         propose_short(length, allowed);
         continue;
       }
+    }
+    // The lists' elements and first inline records, fetched together.
+    for (const Probe& probe : probes) {
+      if (!needed(probe)) continue;
+      if (probe.list->GetSize() > 1) __builtin_prefetch(probe.list->GetPtr());
+      __builtin_prefetch(index.piece_inline.data() + index.piece_inline_first[probe.number]);
     }
     for (const Probe& probe : probes) {
       if (!needed(probe)) continue;
@@ -764,6 +813,10 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
           make_short_masks();
           for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
           EditsEight(short_masks, pattern_length, batch_symbols, list_length, batch_edits);
+        }
+        // The forms of those that passed are read next: fetched together.
+        for (uint32_t b = 0; b < waiting; ++b) {
+          if (batch_edits[b] <= list_edits) __builtin_prefetch(index.forms.data() + batch_forms[b]);
         }
         for (uint32_t b = 0; b < waiting; ++b) {
           if (batch_edits[b] <= list_edits) propose(batch_forms[b], batch_edits[b], nullptr);
@@ -873,10 +926,10 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
     if (word.exact_id != 0) candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }
-  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  index.text_seen.Clear();
   if (word.exact_id != 0) {
     candidates.push_back(Candidate{word.exact_id - 1, 1.0f});
-    index.text_stamp[word.exact_id - 1] = epoch;
+    index.text_seen.Mark(word.exact_id - 1);
   }
   // The edit test's pattern now; the overlap scorer when a candidate needs it.
   HorizACE& ace = *store.GetACEPtr();
@@ -887,7 +940,7 @@ void FindCandidates(Tarvel& store, const QueryItem& item, float item_threshold,
     const uint32_t least =
         edits >= kEditsUnknown ? 1 : LeastCost(word, index.forms.data() + form, edits);
     const float similarity =
-        SimilarityOfForm(store, word, form, &text_id, epoch, edits != kUnchecked, least);
+        SimilarityOfForm(store, word, form, &text_id, true, edits != kUnchecked, least);
     if (similarity > 0.0f && similarity >= item_threshold) {
       candidates.push_back(Candidate{text_id, similarity});
     }
@@ -911,10 +964,10 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     if (word.exact_id != 0) lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
     return;
   }
-  const uint32_t epoch = NextEpoch(index.text_stamp, index.text_epoch);
+  index.text_seen.Clear();
   if (word.exact_id != 0) {
     lazy.known.push_back(Candidate{word.exact_id - 1, 1.0f});
-    index.text_stamp[word.exact_id - 1] = epoch;
+    index.text_seen.Mark(word.exact_id - 1);
   }
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
@@ -922,7 +975,7 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   ProposeTexts(store, word, [&](uint32_t form, uint32_t edits, const ShortText* known) {
     if (edits == kUnchecked) {
       uint32_t text_id = 0;
-      const float similarity = SimilarityOfForm(store, word, form, &text_id, epoch, false);
+      const float similarity = SimilarityOfForm(store, word, form, &text_id, true, false);
       if (similarity > 0.0f && similarity >= item_threshold) {
         lazy.known.push_back(Candidate{text_id, similarity});
       }
@@ -931,8 +984,7 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     const uint32_t text_id = known != nullptr ? known->text_id : TextOfForm(index, form);
     // A text seen in several lists is taken once (the epoch marks it; the
     // identical text is marked already).
-    if (index.text_stamp[text_id] == epoch) return;
-    index.text_stamp[text_id] = epoch;
+    if (!index.text_seen.Mark(text_id)) return;
     // The bound: the similarity of the least cost the distance allows (a
     // text of the deletion index from its record there, without reading its
     // form).
