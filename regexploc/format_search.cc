@@ -14,6 +14,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -1236,8 +1237,11 @@ void SearchKeywords(KeywordSearch& search, const RegExpLocator& locator, XDocume
   }
 }
 
-// Step 6: the dictionaries of the keywords.
-void SearchKeywordDictionaries(KeywordSearch& search, XDocument* document,
+// Step 6: the dictionaries of the keywords. Nothing reads a dictionary's
+// hits after this step, so the last keyword that names a dictionary takes
+// them over (moved, the result keeps its name and an empty list); an earlier
+// keyword of the same dictionary copies them.
+void SearchKeywordDictionaries(KeywordSearch& search, RegExpLocator& locator, XDocument* document,
                                std::vector<SearchHit>* hits) {
   const std::vector<KeywordTraits>& keywords = search.GetKeywords();
   for (size_t i = 0; i < keywords.size(); ++i) {
@@ -1245,11 +1249,28 @@ void SearchKeywordDictionaries(KeywordSearch& search, XDocument* document,
     if (keyword.dictionary.empty()) continue;
     search.SearchDictionary(eSearchTypeKeyword, static_cast<int32_t>(i), keyword.dictionary,
                             document, keyword.search_exact);
-    const DictionaryResult* result = search.FindDictResult(keyword.dictionary);
-    if (result == nullptr) continue;
-    for (const SearchHit& hit : result->hits) {
-      hits->push_back(hit);
-      hits->back().keyword_index = static_cast<int32_t>(i);
+    const DictionaryResult* found = search.FindDictResult(keyword.dictionary);
+    if (found == nullptr) continue;
+    std::vector<DictionaryResult>& results = locator.GetDictionaryResults();
+    std::vector<SearchHit>& source = results[static_cast<size_t>(found - results.data())].hits;
+    const bool last_use =
+        std::none_of(keywords.begin() + static_cast<std::ptrdiff_t>(i) + 1, keywords.end(),
+                     [&keyword](const KeywordTraits& later) {
+                       return later.dictionary == keyword.dictionary;
+                     });
+    const size_t from = hits->size();
+    if (!last_use) {
+      hits->insert(hits->end(), source.begin(), source.end());
+    } else if (hits->empty()) {
+      hits->swap(source);
+      source.clear();
+    } else {
+      hits->insert(hits->end(), std::make_move_iterator(source.begin()),
+                   std::make_move_iterator(source.end()));
+      source.clear();
+    }
+    for (size_t k = from; k < hits->size(); ++k) {
+      (*hits)[k].keyword_index = static_cast<int32_t>(i);
     }
   }
 }
@@ -1292,7 +1313,7 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
 
   std::vector<SearchHit> hits;
   SearchKeywords(search, locator, document, &hits);
-  SearchKeywordDictionaries(search, document, &hits);
+  SearchKeywordDictionaries(search, locator, document, &hits);
   PruneKeywordHits(&hits, search.GetKeywords());
 
   MatchScorer scorer(&hits, search.GetKeywords(), matches, document);

@@ -132,7 +132,9 @@ struct RegExpMatch {
   XDocFieldAlternative* source_alternative = nullptr;
 };
 
-// The hits of one dictionary, searched once per run.
+// The hits of one dictionary, searched once per run. The keyword step of the
+// run takes the hits over into the run's list: afterwards the result keeps
+// only its name and that it was searched.
 struct DictionaryResult {
   std::wstring name;
   std::vector<SearchHit> hits;
