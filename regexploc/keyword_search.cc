@@ -737,7 +737,7 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
     live.push_back(static_cast<uint32_t>(i));
     word_at.push_back(static_cast<uint32_t>(words.size()));
     if (draft.imported >= 0) {
-      const std::vector<int32_t>& own = (*state.hits)[static_cast<size_t>(draft.imported)].words;
+      const auto& own = (*state.hits)[static_cast<size_t>(draft.imported)].words;
       words.insert(words.end(), own.begin(), own.end());
     }
     for (const WordEntry& entry : state.EntriesOf(draft)) words.push_back(entry.index);
@@ -794,7 +794,7 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
 
 void RemoveContainedHits(std::vector<SearchHit>* hits) {
   const std::vector<uint8_t> erased = ContainedHits(hits->size(), [hits](size_t i) {
-    const std::vector<int32_t>& words = (*hits)[i].words;
+    const auto& words = (*hits)[i].words;
     return std::span<const int32_t>(words.data(), words.size());
   });
   size_t kept = 0;
