@@ -1043,7 +1043,7 @@ void CopyKeywords(const std::vector<SearchHit>& hits, XDocField* field) {
   for (const SearchHit& hit : hits) {
     Held<XDocKeyword> keyword(XDocKeyword::Create());
     keyword->SetConfidence(hit.factor);
-    keyword->SetText(hit.text);
+    keyword->SetText(hit.text.str());
     keyword->SetLeft(hit.left);
     keyword->SetTop(hit.top);
     keyword->SetWidth(hit.width);

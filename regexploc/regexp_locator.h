@@ -148,12 +148,67 @@ class InlineList {
   T m_Inline[Inline];
 };
 
+// The text of a keyword hit. The hits one merge writes share one buffer of
+// all their texts (a stretch of it each), so that a hit's text costs no
+// allocation of its own and a copy of the hit copies no characters; a text
+// set from a string, or extended, holds its own characters. Reads like a
+// string: size, characters, comparison.
+class HitText {
+ public:
+  HitText() = default;
+  // Implicit, so that a string or a literal is assigned as to a string.
+  HitText(std::wstring text) : m_Own(std::move(text)) {}
+  HitText(const wchar_t* text) : m_Own(text) {}
+  // `length` characters of `buffer` from `start`, which must lie inside it.
+  HitText(std::shared_ptr<const std::wstring> buffer, size_t start, size_t length)
+      : m_Buffer(std::move(buffer)), m_Start(start), m_Length(length) {}
+
+  size_t size() const { return m_Buffer ? m_Length : m_Own.size(); }
+  bool empty() const { return size() == 0; }
+  const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : m_Own.data(); }
+  std::wstring_view view() const { return std::wstring_view(data(), size()); }
+  operator std::wstring_view() const { return view(); }
+  // A string of its own with the characters.
+  std::wstring str() const { return std::wstring(view()); }
+  const wchar_t* begin() const { return data(); }
+  const wchar_t* end() const { return data() + size(); }
+
+  // Appending makes a shared text its own first.
+  HitText& operator+=(std::wstring_view more) {
+    Own().append(more);
+    return *this;
+  }
+  HitText& operator+=(wchar_t c) {
+    Own().push_back(c);
+    return *this;
+  }
+
+  friend bool operator==(const HitText& a, const HitText& b) { return a.view() == b.view(); }
+  friend bool operator==(const HitText& a, std::wstring_view b) { return a.view() == b; }
+  friend bool operator==(const HitText& a, const std::wstring& b) { return a.view() == b; }
+  friend bool operator==(const HitText& a, const wchar_t* b) { return a.view() == b; }
+
+ private:
+  std::wstring& Own() {
+    if (m_Buffer) {
+      m_Own.assign(data(), m_Length);
+      m_Buffer.reset();
+    }
+    return m_Own;
+  }
+
+  std::shared_ptr<const std::wstring> m_Buffer;  // null when the text is its own
+  size_t m_Start = 0;
+  size_t m_Length = 0;
+  std::wstring m_Own;
+};
+
 // One keyword or dictionary hit: a run of neighbouring document words that
 // matched one record of a search store.
 struct SearchHit {
   int32_t first = 0;  // document word index of the first word
   int32_t last = 0;   // document word index of the last word
-  std::wstring text;  // the words joined by single blanks, in the order added
+  HitText text;  // the words joined by single blanks, in the order added
   int32_t left = 0;
   int32_t top = 0;
   int32_t width = 0;
