@@ -192,8 +192,10 @@ void ExtendHitPlace(SearchHit* hit, const XDocWord& word) {
 
 void AddWordToHit(SearchHit* hit, const XDocWord& word) {
   ExtendHitPlace(hit, word);
-  hit->text += L' ';
-  hit->text += word.GetText();
+  std::wstring text;
+  text.reserve(hit->text.size() + 1 + word.GetText().size());
+  text.append(hit->text.view()).append(1, L' ').append(word.GetText());
+  hit->text = std::move(text);
 }
 
 // --- HitMerger ---

@@ -148,40 +148,40 @@ class InlineList {
   T m_Inline[Inline];
 };
 
-// The text of a keyword hit. The hits one merge writes share one buffer of
-// all their texts (a stretch of it each), so that a hit's text costs no
-// allocation of its own and a copy of the hit copies no characters; a text
-// set from a string, or extended, holds its own characters. Reads like a
-// string: size, characters, comparison.
+// The text of a keyword hit: a stretch of a shared buffer. The hits one
+// merge writes share one buffer of all their texts, so that a hit's text
+// costs no allocation of its own and a copy of the hit copies no characters;
+// a text set from a string gets a buffer of its own, and appending to a text
+// makes a new buffer for it, leaving the others. Reads like a string: size,
+// characters, comparison.
 class HitText {
  public:
   HitText() = default;
   // Implicit, so that a string or a literal is assigned as to a string.
-  HitText(std::wstring text) : m_Own(std::move(text)) {}
-  HitText(const wchar_t* text) : m_Own(text) {}
+  HitText(std::wstring text) { Set(std::move(text)); }
+  HitText(const wchar_t* text) { Set(std::wstring(text)); }
   // `length` characters of `buffer` from `start`, which must lie inside it.
   HitText(std::shared_ptr<const std::wstring> buffer, size_t start, size_t length)
       : m_Buffer(std::move(buffer)), m_Start(start), m_Length(length) {}
 
-  size_t size() const { return m_Buffer ? m_Length : m_Own.size(); }
-  bool empty() const { return size() == 0; }
-  const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : m_Own.data(); }
-  std::wstring_view view() const { return std::wstring_view(data(), size()); }
+  size_t size() const { return m_Length; }
+  bool empty() const { return m_Length == 0; }
+  const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : L""; }
+  std::wstring_view view() const { return std::wstring_view(data(), m_Length); }
   operator std::wstring_view() const { return view(); }
   // A string of its own with the characters.
   std::wstring str() const { return std::wstring(view()); }
   const wchar_t* begin() const { return data(); }
-  const wchar_t* end() const { return data() + size(); }
+  const wchar_t* end() const { return data() + m_Length; }
 
-  // Appending makes a shared text its own first.
   HitText& operator+=(std::wstring_view more) {
-    Own().append(more);
+    std::wstring text;
+    text.reserve(m_Length + more.size());
+    text.append(view()).append(more);
+    Set(std::move(text));
     return *this;
   }
-  HitText& operator+=(wchar_t c) {
-    Own().push_back(c);
-    return *this;
-  }
+  HitText& operator+=(wchar_t c) { return *this += std::wstring_view(&c, 1); }
 
   friend bool operator==(const HitText& a, const HitText& b) { return a.view() == b.view(); }
   friend bool operator==(const HitText& a, std::wstring_view b) { return a.view() == b; }
@@ -189,18 +189,19 @@ class HitText {
   friend bool operator==(const HitText& a, const wchar_t* b) { return a.view() == b; }
 
  private:
-  std::wstring& Own() {
-    if (m_Buffer) {
-      m_Own.assign(data(), m_Length);
+  void Set(std::wstring text) {
+    m_Start = 0;
+    m_Length = text.size();
+    if (text.empty()) {
       m_Buffer.reset();
+    } else {
+      m_Buffer = std::make_shared<const std::wstring>(std::move(text));
     }
-    return m_Own;
   }
 
-  std::shared_ptr<const std::wstring> m_Buffer;  // null when the text is its own
+  std::shared_ptr<const std::wstring> m_Buffer;  // null for an empty text
   size_t m_Start = 0;
   size_t m_Length = 0;
-  std::wstring m_Own;
 };
 
 // One keyword or dictionary hit: a run of neighbouring document words that
