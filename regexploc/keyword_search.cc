@@ -776,7 +776,13 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
     text_room += draft.imported >= 0
                      ? (*state.hits)[static_cast<size_t>(draft.imported)].text.size() + added.size()
                      : added.size() - 1;
-    for (const WordEntry& entry : added) text_room += entry.word->GetText().size();
+    for (const WordEntry& entry : added) {
+      // The words' characters lie anywhere in the heap: asked for here, they
+      // arrive while the other hits are sized.
+      const std::wstring& text = entry.word->GetText();
+      __builtin_prefetch(text.data());
+      text_room += text.size();
+    }
   }
   auto texts = std::make_shared<std::wstring>();
   texts->reserve(text_room);
