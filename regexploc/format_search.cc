@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/extraction_method.h"
 #include "framework/project.h"
@@ -179,20 +180,18 @@ wchar_t* WriteFixed2(wchar_t* out, double value) {
 // --- Pruning ---
 
 void PruneKeywordHits(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords) {
-  std::vector<size_t> order(hits->size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [hits](size_t a, size_t b) {
-    const int32_t first_a = (*hits)[a].first;
-    const int32_t first_b = (*hits)[b].first;
-    return first_a != first_b ? first_a < first_b : a < b;
-  });
+  // The hits by first word, in list order within a word: sorted as compact
+  // (first word, position) pairs, which reads no hit.
+  std::vector<std::pair<int32_t, size_t>> order(hits->size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = {(*hits)[i].first, i};
+  std::sort(order.begin(), order.end());
   std::vector<bool> erased(hits->size(), false);
   std::vector<size_t> group;
   for (size_t start = 0; start < order.size();) {
     size_t end = start;
     group.clear();
-    while (end < order.size() && (*hits)[order[end]].first == (*hits)[order[start]].first) {
-      group.push_back(order[end]);
+    while (end < order.size() && order[end].first == order[start].first) {
+      group.push_back(order[end].second);
       ++end;
     }
     if (group.size() > 1) PruneGroup(group, *hits, keywords, &erased);
