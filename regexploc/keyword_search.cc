@@ -356,23 +356,19 @@ std::vector<uint8_t> ContainedHits(size_t count, const WordsOf& words_of) {
         if (k == 0 || !repeated(words, k)) ++alive[static_cast<size_t>(words[k] - low)];
       }
     }
-    // Each group's end first; filled from the back with the hits from the
-    // last, each start moves down to where its group begins.
     starts.resize(range + 1);
     starts[0] = 0;
     for (size_t w = 0; w < range; ++w) starts[w + 1] = starts[w] + alive[w];
     holders.resize(starts[range]);
-    for (size_t i = count; i-- > 0;) {
+    std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
       const std::span<const int32_t> words = words_of(i);
       for (size_t k = 0; k < words.size(); ++k) {
         if (k == 0 || !repeated(words, k)) {
-          holders[--starts[static_cast<size_t>(words[k] - low) + 1]] = static_cast<uint32_t>(i);
+          holders[fill[static_cast<size_t>(words[k] - low)]++] = static_cast<uint32_t>(i);
         }
       }
     }
-    // Now starts[w + 1] is where the group of w begins: shifted into place.
-    for (size_t w = 0; w < range; ++w) starts[w] = starts[w + 1];
-    starts[range] = static_cast<uint32_t>(holders.size());
   } else if (pairs > 0) {
     sorted.reserve(pairs);
     for (size_t i = 0; i < count; ++i) {
@@ -399,17 +395,7 @@ std::vector<uint8_t> ContainedHits(size_t count, const WordsOf& words_of) {
         // Any other hit kept that holds the word holds all of this one's.
         erase = alive[w] > 1;
       } else {
-        // A hit that contains this one holds each of its words: none when
-        // some word is held by no other hit kept; else one of those that
-        // hold the word with the fewest holders.
-        size_t scan = w;
-        bool shared = true;
-        for (int32_t word : words) {
-          const size_t v = static_cast<size_t>(word - low);
-          shared = shared && alive[v] > 1;
-          if (starts[v + 1] - starts[v] < starts[scan + 1] - starts[scan]) scan = v;
-        }
-        for (uint32_t k = starts[scan]; shared && k < starts[scan + 1] && !erase; ++k) {
+        for (uint32_t k = starts[w]; k < starts[w + 1] && !erase; ++k) {
           erase = contained(i, holders[k]);
         }
       }
