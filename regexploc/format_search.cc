@@ -14,9 +14,11 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/extraction_method.h"
 #include "framework/project.h"
@@ -178,20 +180,18 @@ wchar_t* WriteFixed2(wchar_t* out, double value) {
 // --- Pruning ---
 
 void PruneKeywordHits(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords) {
-  std::vector<size_t> order(hits->size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [hits](size_t a, size_t b) {
-    const int32_t first_a = (*hits)[a].first;
-    const int32_t first_b = (*hits)[b].first;
-    return first_a != first_b ? first_a < first_b : a < b;
-  });
+  // The hits by first word, in list order within a word: sorted as compact
+  // (first word, position) pairs, which reads no hit.
+  std::vector<std::pair<int32_t, size_t>> order(hits->size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = {(*hits)[i].first, i};
+  std::sort(order.begin(), order.end());
   std::vector<bool> erased(hits->size(), false);
   std::vector<size_t> group;
   for (size_t start = 0; start < order.size();) {
     size_t end = start;
     group.clear();
-    while (end < order.size() && (*hits)[order[end]].first == (*hits)[order[start]].first) {
-      group.push_back(order[end]);
+    while (end < order.size() && order[end].first == order[start].first) {
+      group.push_back(order[end].second);
       ++end;
     }
     if (group.size() > 1) PruneGroup(group, *hits, keywords, &erased);
@@ -1042,7 +1042,7 @@ void CopyKeywords(const std::vector<SearchHit>& hits, XDocField* field) {
   for (const SearchHit& hit : hits) {
     Held<XDocKeyword> keyword(XDocKeyword::Create());
     keyword->SetConfidence(hit.factor);
-    keyword->SetText(hit.text);
+    keyword->SetText(hit.text.str());
     keyword->SetLeft(hit.left);
     keyword->SetTop(hit.top);
     keyword->SetWidth(hit.width);
@@ -1236,8 +1236,11 @@ void SearchKeywords(KeywordSearch& search, const RegExpLocator& locator, XDocume
   }
 }
 
-// Step 6: the dictionaries of the keywords.
-void SearchKeywordDictionaries(KeywordSearch& search, XDocument* document,
+// Step 6: the dictionaries of the keywords. Nothing reads a dictionary's
+// hits after this step, so the last keyword that names a dictionary takes
+// them over (moved, the result keeps its name and an empty list); an earlier
+// keyword of the same dictionary copies them.
+void SearchKeywordDictionaries(KeywordSearch& search, RegExpLocator& locator, XDocument* document,
                                std::vector<SearchHit>* hits) {
   const std::vector<KeywordTraits>& keywords = search.GetKeywords();
   for (size_t i = 0; i < keywords.size(); ++i) {
@@ -1245,11 +1248,28 @@ void SearchKeywordDictionaries(KeywordSearch& search, XDocument* document,
     if (keyword.dictionary.empty()) continue;
     search.SearchDictionary(eSearchTypeKeyword, static_cast<int32_t>(i), keyword.dictionary,
                             document, keyword.search_exact);
-    const DictionaryResult* result = search.FindDictResult(keyword.dictionary);
-    if (result == nullptr) continue;
-    for (const SearchHit& hit : result->hits) {
-      hits->push_back(hit);
-      hits->back().keyword_index = static_cast<int32_t>(i);
+    const DictionaryResult* found = search.FindDictResult(keyword.dictionary);
+    if (found == nullptr) continue;
+    std::vector<DictionaryResult>& results = locator.GetDictionaryResults();
+    std::vector<SearchHit>& source = results[static_cast<size_t>(found - results.data())].hits;
+    const bool last_use =
+        std::none_of(keywords.begin() + static_cast<std::ptrdiff_t>(i) + 1, keywords.end(),
+                     [&keyword](const KeywordTraits& later) {
+                       return later.dictionary == keyword.dictionary;
+                     });
+    const size_t from = hits->size();
+    if (!last_use) {
+      hits->insert(hits->end(), source.begin(), source.end());
+    } else if (hits->empty()) {
+      hits->swap(source);
+      source.clear();
+    } else {
+      hits->insert(hits->end(), std::make_move_iterator(source.begin()),
+                   std::make_move_iterator(source.end()));
+      source.clear();
+    }
+    for (size_t k = from; k < hits->size(); ++k) {
+      (*hits)[k].keyword_index = static_cast<int32_t>(i);
     }
   }
 }
@@ -1292,7 +1312,7 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
 
   std::vector<SearchHit> hits;
   SearchKeywords(search, locator, document, &hits);
-  SearchKeywordDictionaries(search, document, &hits);
+  SearchKeywordDictionaries(search, locator, document, &hits);
   PruneKeywordHits(&hits, search.GetKeywords());
 
   MatchScorer scorer(&hits, search.GetKeywords(), matches, document);

@@ -167,7 +167,10 @@ int32_t ClosestDistance2(const SearchHit& hit, const XDocWord& word) {
   return static_cast<int32_t>(std::min<int64_t>(std::min(to_first, to_last), kOtherLine));
 }
 
-void AddWordToHit(SearchHit* hit, const XDocWord& word) {
+namespace {
+
+// AddWordToHit without the text.
+void ExtendHitPlace(SearchHit* hit, const XDocWord& word) {
   const int32_t left = std::min(hit->left, word.GetLeft());
   const int32_t top = std::min(hit->top, word.GetTop());
   const int32_t right = std::max(Right(*hit), word.GetRight());
@@ -176,8 +179,6 @@ void AddWordToHit(SearchHit* hit, const XDocWord& word) {
   hit->top = top;
   hit->width = right - left;
   hit->height = bottom - top;
-  hit->text += L' ';
-  hit->text += word.GetText();
   const int32_t index = word.GetIndexOnDocument();
   if (index < hit->first) {
     hit->first = index;
@@ -185,6 +186,16 @@ void AddWordToHit(SearchHit* hit, const XDocWord& word) {
     hit->last = index;
   }
   hit->words.push_back(index);
+}
+
+}  // namespace
+
+void AddWordToHit(SearchHit* hit, const XDocWord& word) {
+  ExtendHitPlace(hit, word);
+  std::wstring text;
+  text.reserve(hit->text.size() + 1 + word.GetText().size());
+  text.append(hit->text.view()).append(1, L' ').append(word.GetText());
+  hit->text = std::move(text);
 }
 
 // --- HitMerger ---
@@ -737,7 +748,7 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
     live.push_back(static_cast<uint32_t>(i));
     word_at.push_back(static_cast<uint32_t>(words.size()));
     if (draft.imported >= 0) {
-      const std::vector<int32_t>& own = (*state.hits)[static_cast<size_t>(draft.imported)].words;
+      const auto& own = (*state.hits)[static_cast<size_t>(draft.imported)].words;
       words.insert(words.end(), own.begin(), own.end());
     }
     for (const WordEntry& entry : state.EntriesOf(draft)) words.push_back(entry.index);
@@ -749,20 +760,47 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
   std::vector<uint8_t> erased;
   if (remove_contained) erased = ContainedHits(live.size(), words_of);
 
-  std::vector<SearchHit> written;
-  written.reserve(live.size() - static_cast<size_t>(std::count(erased.begin(), erased.end(), 1)));
+  // The texts of the hits written from words are the words joined by single
+  // blanks, written one after the other into one buffer the hits share; a
+  // list hit that took no word keeps its text.
+  std::vector<uint32_t> kept;
+  kept.reserve(live.size());
+  size_t text_room = 0;
   for (size_t i = 0; i < live.size(); ++i) {
     if (remove_contained && erased[i] != 0) continue;
+    kept.push_back(live[i]);
     const State::Draft& draft = state.drafts[live[i]];
     const std::span<const WordEntry> added = state.EntriesOf(draft);
-    SearchHit& hit = written.emplace_back();
+    if (added.empty()) continue;
+    // The blanks: one before each word taken, but the first of a new hit.
+    text_room += draft.imported >= 0
+                     ? (*state.hits)[static_cast<size_t>(draft.imported)].text.size() + added.size()
+                     : added.size() - 1;
+    for (const WordEntry& entry : added) {
+      // The words' characters lie anywhere in the heap: asked for here, they
+      // arrive while the other hits are sized.
+      const std::wstring& text = entry.word->GetText();
+      __builtin_prefetch(text.data());
+      text_room += text.size();
+    }
+  }
+  auto texts = std::make_shared<std::wstring>();
+  texts->reserve(text_room);
+
+  std::vector<SearchHit> written(kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const State::Draft& draft = state.drafts[kept[i]];
+    const std::span<const WordEntry> added = state.EntriesOf(draft);
+    SearchHit& hit = written[i];
     size_t from = 0;
+    const size_t text_start = texts->size();
     if (draft.imported >= 0) {
       // A list hit keeps its own members and grows by the words it took.
       hit = std::move((*state.hits)[static_cast<size_t>(draft.imported)]);
+      if (!added.empty()) texts->append(hit.text.view());
     } else {
       const XDocWord& word = *added.front().word;
-      hit.text = word.GetText();
+      texts->append(word.GetText());
       hit.left = word.GetLeft();
       hit.top = word.GetTop();
       hit.width = word.GetWidth();
@@ -779,10 +817,14 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
       from = 1;
     }
     for (size_t k = from; k < added.size(); ++k) {
-      AddWordToHit(&hit, *added[k].word);
+      const XDocWord& word = *added[k].word;
+      ExtendHitPlace(&hit, word);
+      texts->push_back(L' ');
+      texts->append(word.GetText());
       hit.fields.push_back(added[k].field);
       ++hit.word_count;
     }
+    if (!added.empty()) hit.text = HitText(texts, text_start, texts->size() - text_start);
     hit.first = draft.first;
     hit.last = draft.last;
     hit.factor = draft.factor;
@@ -794,7 +836,7 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
 
 void RemoveContainedHits(std::vector<SearchHit>* hits) {
   const std::vector<uint8_t> erased = ContainedHits(hits->size(), [hits](size_t i) {
-    const std::vector<int32_t>& words = (*hits)[i].words;
+    const auto& words = (*hits)[i].words;
     return std::span<const int32_t>(words.data(), words.size());
   });
   size_t kept = 0;

@@ -13,12 +13,17 @@
 #ifndef REGEXPLOC_REGEXP_LOCATOR_H_
 #define REGEXPLOC_REGEXP_LOCATOR_H_
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,12 +44,172 @@ enum eSearchType : int32_t {
   eSearchTypePatternDictionary = 1,
 };
 
+// A list of plain values whose first `Inline` live in the object itself and
+// need no allocation; a longer list moves to the heap. A hit's words and
+// fields are mostly a few, so most hits are made, copied and freed without
+// an allocation for them. Reads and grows like a vector of its few uses.
+template <typename T, uint32_t Inline>
+class InlineList {
+  static_assert(std::is_trivially_copyable_v<T> && Inline > 0);
+
+ public:
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  InlineList() = default;
+  InlineList(std::initializer_list<T> values) { Append(values.begin(), values.size()); }
+  InlineList(const InlineList& other) { Append(other.data(), other.size()); }
+  InlineList(InlineList&& other) noexcept { Take(&other); }
+  InlineList& operator=(const InlineList& other) {
+    if (this != &other) {
+      m_Size = 0;
+      Append(other.data(), other.size());
+    }
+    return *this;
+  }
+  InlineList& operator=(InlineList&& other) noexcept {
+    if (this != &other) {
+      Free();
+      Take(&other);
+    }
+    return *this;
+  }
+  InlineList& operator=(std::initializer_list<T> values) {
+    m_Size = 0;
+    Append(values.begin(), values.size());
+    return *this;
+  }
+  ~InlineList() { Free(); }
+
+  size_t size() const { return m_Size; }
+  bool empty() const { return m_Size == 0; }
+  T* data() { return OnHeap() ? m_Heap : m_Inline; }
+  const T* data() const { return OnHeap() ? m_Heap : m_Inline; }
+  T* begin() { return data(); }
+  T* end() { return data() + m_Size; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + m_Size; }
+  T& operator[](size_t i) { return data()[i]; }
+  const T& operator[](size_t i) const { return data()[i]; }
+  T& front() { return data()[0]; }
+  const T& front() const { return data()[0]; }
+  T& back() { return data()[m_Size - 1]; }
+  const T& back() const { return data()[m_Size - 1]; }
+
+  void reserve(size_t room) {
+    if (room > m_Capacity) Grow(room);
+  }
+  void push_back(T value) {
+    if (m_Size == m_Capacity) Grow(size_t{m_Capacity} * 2);
+    data()[m_Size++] = value;
+  }
+  // Empties the list; a list on the heap keeps its room.
+  void clear() { m_Size = 0; }
+
+  friend bool operator==(const InlineList& a, const InlineList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  bool OnHeap() const { return m_Heap != nullptr; }
+  void Append(const T* values, size_t count) {
+    reserve(m_Size + count);
+    std::copy_n(values, count, data() + m_Size);
+    m_Size += static_cast<uint32_t>(count);
+  }
+  void Grow(size_t room) {
+    if (room > std::numeric_limits<uint32_t>::max()) throw std::length_error("InlineList");
+    T* grown = new T[room];
+    std::copy_n(data(), m_Size, grown);
+    Free();
+    m_Heap = grown;
+    m_Capacity = static_cast<uint32_t>(room);
+  }
+  void Free() {
+    delete[] m_Heap;
+    m_Heap = nullptr;
+    m_Capacity = Inline;
+  }
+  // Takes the values (or the heap block) of `other`, which is left empty.
+  void Take(InlineList* other) {
+    m_Size = other->m_Size;
+    m_Capacity = other->m_Capacity;
+    m_Heap = other->m_Heap;
+    if (m_Heap == nullptr) std::copy_n(other->m_Inline, m_Size, m_Inline);
+    other->m_Size = 0;
+    other->m_Capacity = Inline;
+    other->m_Heap = nullptr;
+  }
+
+  uint32_t m_Size = 0;
+  uint32_t m_Capacity = Inline;
+  T* m_Heap = nullptr;  // the values when they outgrew the object
+  T m_Inline[Inline];
+};
+
+// The text of a keyword hit: a stretch of a shared buffer. The hits one
+// merge writes share one buffer of all their texts, so that a hit's text
+// costs no allocation of its own and a copy of the hit copies no characters;
+// a text set from a string gets a buffer of its own, and appending to a text
+// makes a new buffer for it, leaving the others. Reads like a string: size,
+// characters, comparison.
+class HitText {
+ public:
+  HitText() = default;
+  // Implicit, so that a string or a literal is assigned as to a string.
+  HitText(std::wstring text) { Set(std::move(text)); }
+  HitText(const wchar_t* text) { Set(std::wstring(text)); }
+  // `length` characters of `buffer` from `start`, which must lie inside it.
+  HitText(std::shared_ptr<const std::wstring> buffer, size_t start, size_t length)
+      : m_Buffer(std::move(buffer)), m_Start(start), m_Length(length) {}
+
+  size_t size() const { return m_Length; }
+  bool empty() const { return m_Length == 0; }
+  const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : L""; }
+  std::wstring_view view() const { return std::wstring_view(data(), m_Length); }
+  operator std::wstring_view() const { return view(); }
+  // A string of its own with the characters.
+  std::wstring str() const { return std::wstring(view()); }
+  const wchar_t* begin() const { return data(); }
+  const wchar_t* end() const { return data() + m_Length; }
+
+  HitText& operator+=(std::wstring_view more) {
+    std::wstring text;
+    text.reserve(m_Length + more.size());
+    text.append(view()).append(more);
+    Set(std::move(text));
+    return *this;
+  }
+  HitText& operator+=(wchar_t c) { return *this += std::wstring_view(&c, 1); }
+
+  friend bool operator==(const HitText& a, const HitText& b) { return a.view() == b.view(); }
+  friend bool operator==(const HitText& a, std::wstring_view b) { return a.view() == b; }
+  friend bool operator==(const HitText& a, const std::wstring& b) { return a.view() == b; }
+  friend bool operator==(const HitText& a, const wchar_t* b) { return a.view() == b; }
+
+ private:
+  void Set(std::wstring text) {
+    m_Start = 0;
+    m_Length = text.size();
+    if (text.empty()) {
+      m_Buffer.reset();
+    } else {
+      m_Buffer = std::make_shared<const std::wstring>(std::move(text));
+    }
+  }
+
+  std::shared_ptr<const std::wstring> m_Buffer;  // null for an empty text
+  size_t m_Start = 0;
+  size_t m_Length = 0;
+};
+
 // One keyword or dictionary hit: a run of neighbouring document words that
 // matched one record of a search store.
 struct SearchHit {
   int32_t first = 0;  // document word index of the first word
   int32_t last = 0;   // document word index of the last word
-  std::wstring text;  // the words joined by single blanks, in the order added
+  HitText text;  // the words joined by single blanks, in the order added
   int32_t left = 0;
   int32_t top = 0;
   int32_t width = 0;
@@ -56,8 +221,8 @@ struct SearchHit {
   int32_t record_id = 0;  // keyword index, or the dictionary's record id
   int32_t word_count = 0;
   int32_t keyword_index = -1;  // the locator keyword; -1 for a pattern dictionary
-  std::vector<int32_t> words;  // document word indexes of the hit's words
-  std::vector<uint8_t> fields; // record field numbers (from 1) in matching order
+  InlineList<int32_t, 6> words;   // document word indexes of the hit's words
+  InlineList<uint8_t, 16> fields; // record field numbers (from 1) in matching order
 };
 
 // A hit that counted for a match: the hit of the run's hit list (which
@@ -164,7 +329,9 @@ struct RegExpMatch {
   XDocFieldAlternative* source_alternative = nullptr;
 };
 
-// The hits of one dictionary, searched once per run.
+// The hits of one dictionary, searched once per run. The keyword step of the
+// run takes the hits over into the run's list: afterwards the result keeps
+// only its name and that it was searched.
 struct DictionaryResult {
   std::wstring name;
   std::vector<SearchHit> hits;

@@ -15,10 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/dictionary.h"
+#include "framework/extraction_method.h"
+#include "framework/project.h"
 #include "framework/xdoc_fields.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
+#include "regexploc/regexp_locator.h"
 #include "tests/support/document_builder.h"
 #include "tests/support/field_dump.h"
 
@@ -1040,6 +1044,64 @@ TEST(KeywordOutputTest, CopyKeywordsReplacesTheFieldsKeywords) {
 }
 
 // --- Alternatives from matches and back ---
+
+// Keywords that name one dictionary share its single search of the run (the
+// last of them takes the hits over, an earlier one copies them; a pattern
+// anchored on it searched it first): each must count the hits as if it had
+// a dictionary of its own, also in a second run.
+TEST(KeywordOutputTest, KeywordsSharingADictionaryAgreeWithOwnDictionaries) {
+  const auto run = [](bool shared) {
+    Ref<Project> project(Project::Create());
+    for (const wchar_t* name : {L"Totals", L"Totals1", L"Totals2", L"Totals3"}) {
+      Ref<Dictionary> dictionary(Dictionary::Create());
+      dictionary->SetName(name);
+      for (const wchar_t* entry : {L"grand total", L"total", L"sum due"}) {
+        dictionary->AddEntry(entry, L"");
+      }
+      project->AddDictionary(dictionary.get());
+    }
+    Ref<RegExpLocator> locator(RegExpLocator::Create());
+    locator->SetProject(project.get());
+    locator->AddRegExp(L"\\d+\\.\\d\\d");
+    locator->AddRegExp(shared ? L"\u00A7Totals\u00A7" : L"\u00A7Totals3\u00A7");
+    const wchar_t* const names[] = {L"Totals1", L"", L"Totals2"};
+    for (size_t i = 0; i < 3; ++i) {
+      locator->AddKeyword(i == 1 ? L"due" : L"sum");
+      auto* keyword = locator->GetKeyword(static_cast<unsigned>(i));
+      keyword->SetWeight(i == 2 ? 0.5 : 1.0);
+      if (i != 1) keyword->SetDictionary(shared ? L"Totals" : names[i]);
+    }
+    std::string out;
+    for (int pass = 0; pass < 2; ++pass) {
+      Ref<XDocument> document =
+          DocumentBuilder()
+              .Page(2480, 3508, 300)
+              .Line(L"Grand@100,100,150x40 Total@270,100,150x40 99.00@900,100,150x40")
+              .Line(L"Total@100,300,150x40 12.50@900,300,150x40")
+              .Line(L"Sum@100,500,100x40 due@220,500,100x40 7.25@900,500,150x40")
+              .Locator(L"Amount")
+              .Build();
+      LocatorDef definition(L"Amount");
+      locator->Locate(document.get(), &definition);
+      XDocField* field = document->GetLocatorByName(L"Amount");
+      out += DumpAlternatives(*field) + "\n";
+      for (wchar_t c : locator->GetKeywordString()) {
+        out += c < 128 ? std::string(1, static_cast<char>(c)) : "<" + std::to_string(c) + ">";
+      }
+      out += "\n";
+      for (unsigned k = 0; k < field->GetKeywordCount(); ++k) {
+        out += std::to_string(field->GetKeyword(k)->GetID1()) + " ";
+      }
+      out += "\n";
+    }
+    return out;
+  };
+  const std::string shared = run(true);
+  EXPECT_EQ(shared, run(false));
+  // (Both dictionary keywords found something.)
+  EXPECT_NE(shared.find(" 0 "), std::string::npos) << shared;
+  EXPECT_NE(shared.find(" 2 "), std::string::npos) << shared;
+}
 
 TEST(AlternativeFromMatchTest, WordsTextConfidenceTagAndRectangle) {
   Ref<XDocument> document =
