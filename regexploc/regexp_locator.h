@@ -148,61 +148,102 @@ class InlineList {
   T m_Inline[Inline];
 };
 
-// The text of a keyword hit: a stretch of a shared buffer. The hits one
-// merge writes share one buffer of all their texts, so that a hit's text
-// costs no allocation of its own and a copy of the hit copies no characters;
-// a text set from a string gets a buffer of its own, and appending to a text
-// makes a new buffer for it, leaving the others. Reads like a string: size,
-// characters, comparison.
-class HitText {
+// A text that is a stretch of a shared buffer. The matches of one line
+// search, and the hits of one merge, share one buffer of all their texts (a
+// stretch of it each, no allocation of its own, and a copy copies no
+// characters); a text set from a string holds its characters in a buffer of
+// its own, which copies share until one of them writes. Reads like a
+// string: size, characters, comparison. Writing through begin/end first
+// makes the text its own unless it is already the only holder of its own
+// buffer; appending makes a new buffer for the text, leaving the others.
+// Small (a pointer pair, two counts and a flag: 32 bytes), since a search
+// makes many. A text moved from is empty.
+class SharedText {
  public:
-  HitText() = default;
+  SharedText() = default;
   // Implicit, so that a string or a literal is assigned as to a string.
-  HitText(std::wstring text) { Set(std::move(text)); }
-  HitText(const wchar_t* text) { Set(std::wstring(text)); }
+  SharedText(std::wstring text) { SetOwn(std::move(text)); }
+  SharedText(const wchar_t* text) { SetOwn(std::wstring(text)); }
   // `length` characters of `buffer` from `start`, which must lie inside it.
-  HitText(std::shared_ptr<const std::wstring> buffer, size_t start, size_t length)
-      : m_Buffer(std::move(buffer)), m_Start(start), m_Length(length) {}
+  SharedText(std::shared_ptr<const std::wstring> buffer, size_t start, size_t length)
+      : m_Buffer(std::move(buffer)),
+        m_Start(static_cast<uint32_t>(start)),
+        m_Length(static_cast<uint32_t>(length)) {}
+  SharedText(const SharedText&) = default;
+  SharedText& operator=(const SharedText&) = default;
+  SharedText(SharedText&& other) noexcept { Take(&other); }
+  SharedText& operator=(SharedText&& other) noexcept {
+    if (this != &other) Take(&other);
+    return *this;
+  }
 
   size_t size() const { return m_Length; }
   bool empty() const { return m_Length == 0; }
   const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : L""; }
-  std::wstring_view view() const { return std::wstring_view(data(), m_Length); }
+  std::wstring_view view() const { return std::wstring_view(data(), size()); }
   operator std::wstring_view() const { return view(); }
   // A string of its own with the characters.
   std::wstring str() const { return std::wstring(view()); }
-  const wchar_t* begin() const { return data(); }
-  const wchar_t* end() const { return data() + m_Length; }
 
-  HitText& operator+=(std::wstring_view more) {
+  const wchar_t* begin() const { return data(); }
+  const wchar_t* end() const { return data() + size(); }
+  wchar_t* begin() { return Own(); }
+  wchar_t* end() { return Own() + m_Length; }
+
+  SharedText& operator+=(std::wstring_view more) {
     std::wstring text;
     text.reserve(m_Length + more.size());
     text.append(view()).append(more);
-    Set(std::move(text));
+    SetOwn(std::move(text));
     return *this;
   }
-  HitText& operator+=(wchar_t c) { return *this += std::wstring_view(&c, 1); }
+  SharedText& operator+=(wchar_t c) { return *this += std::wstring_view(&c, 1); }
 
-  friend bool operator==(const HitText& a, const HitText& b) { return a.view() == b.view(); }
-  friend bool operator==(const HitText& a, std::wstring_view b) { return a.view() == b; }
-  friend bool operator==(const HitText& a, const std::wstring& b) { return a.view() == b; }
-  friend bool operator==(const HitText& a, const wchar_t* b) { return a.view() == b; }
+  // One overload per kind of right side: a text converts to a view and a
+  // literal to a text, so two general ones would be ambiguous.
+  friend bool operator==(const SharedText& a, const SharedText& b) { return a.view() == b.view(); }
+  friend bool operator==(const SharedText& a, std::wstring_view b) { return a.view() == b; }
+  friend bool operator==(const SharedText& a, const std::wstring& b) { return a.view() == b; }
+  friend bool operator==(const SharedText& a, const wchar_t* b) { return a.view() == b; }
 
  private:
-  void Set(std::wstring text) {
+  void SetOwn(std::wstring text) {
     m_Start = 0;
-    m_Length = text.size();
-    if (text.empty()) {
-      m_Buffer.reset();
-    } else {
-      m_Buffer = std::make_shared<const std::wstring>(std::move(text));
-    }
+    m_Length = static_cast<uint32_t>(text.size());
+    m_Buffer.reset();
+    m_Mine = false;
+    if (text.empty()) return;
+    m_Buffer = std::make_shared<std::wstring>(std::move(text));
+    m_Mine = true;
+  }
+  void Take(SharedText* other) {
+    m_Buffer = std::move(other->m_Buffer);
+    m_Start = other->m_Start;
+    m_Length = other->m_Length;
+    m_Mine = other->m_Mine;
+    other->m_Buffer.reset();
+    other->m_Start = other->m_Length = 0;
+    other->m_Mine = false;
+  }
+  // The characters to write: in place when the buffer was made here and
+  // nobody else holds it, else in a copy made for this text.
+  wchar_t* Own() {
+    if (!m_Buffer) return nullptr;
+    if (!m_Mine || m_Buffer.use_count() != 1) SetOwn(str());
+    // The buffer was made as a changeable string (SetOwn).
+    return const_cast<wchar_t*>(m_Buffer->data()) + m_Start;
   }
 
-  std::shared_ptr<const std::wstring> m_Buffer;  // null for an empty text
-  size_t m_Start = 0;
-  size_t m_Length = 0;
+  std::shared_ptr<const std::wstring> m_Buffer;  // null when empty
+  uint32_t m_Start = 0;
+  uint32_t m_Length = 0;
+  bool m_Mine = false;  // the buffer was made for this text alone
 };
+
+// The text of a keyword hit (the hits one merge writes share a buffer) and
+// the text of a match (the matches of one line search share one).
+using HitText = SharedText;
+using MatchText = SharedText;
 
 // One keyword or dictionary hit: a run of neighbouring document words that
 // matched one record of a search store.
@@ -230,83 +271,6 @@ struct SearchHit {
 struct UsedKeywordHit {
   const SearchHit* hit = nullptr;
   double used_addend = 0.0;
-};
-
-// The text of a match. The matches of one line search share one buffer of
-// all their texts (a stretch of it each, no allocation of its own); a text
-// set from a string holds its characters in a buffer of its own, which a
-// copy of the match shares until one of them writes. Reads like a string:
-// size, characters, comparison; writing through begin/end first makes the
-// text its own unless it is already the only holder of its own buffer.
-// Small (a pointer pair, two counts and a flag: 32 bytes), since a search
-// makes many.
-class MatchText {
- public:
-  MatchText() = default;
-  // Implicit, so that a string or a literal is assigned as to a string.
-  MatchText(std::wstring text) { SetOwn(std::move(text)); }
-  MatchText(const wchar_t* text) { SetOwn(std::wstring(text)); }
-  // `length` characters of `buffer` from `start`, which must lie inside it.
-  MatchText(std::shared_ptr<const std::wstring> buffer, size_t start, size_t length)
-      : m_Buffer(std::move(buffer)),
-        m_Start(static_cast<uint32_t>(start)),
-        m_Length(static_cast<uint32_t>(length)) {}
-  MatchText(const MatchText&) = default;
-  MatchText& operator=(const MatchText&) = default;
-  // A text moved from is empty.
-  MatchText(MatchText&& other) noexcept { Take(&other); }
-  MatchText& operator=(MatchText&& other) noexcept {
-    if (this != &other) Take(&other);
-    return *this;
-  }
-
-  size_t size() const { return m_Length; }
-  bool empty() const { return m_Length == 0; }
-  const wchar_t* data() const { return m_Buffer ? m_Buffer->data() + m_Start : L""; }
-  std::wstring_view view() const { return std::wstring_view(data(), size()); }
-  operator std::wstring_view() const { return view(); }
-  // A string of its own with the characters.
-  std::wstring str() const { return std::wstring(view()); }
-
-  const wchar_t* begin() const { return data(); }
-  const wchar_t* end() const { return data() + size(); }
-  wchar_t* begin() { return Own(); }
-  wchar_t* end() { return Own() + m_Length; }
-
-  friend bool operator==(const MatchText& a, std::wstring_view b) { return a.view() == b; }
-
- private:
-  void SetOwn(std::wstring text) {
-    m_Start = 0;
-    m_Length = static_cast<uint32_t>(text.size());
-    m_Buffer.reset();
-    m_Mine = false;
-    if (text.empty()) return;
-    m_Buffer = std::make_shared<std::wstring>(std::move(text));
-    m_Mine = true;
-  }
-  void Take(MatchText* other) {
-    m_Buffer = std::move(other->m_Buffer);
-    m_Start = other->m_Start;
-    m_Length = other->m_Length;
-    m_Mine = other->m_Mine;
-    other->m_Buffer.reset();
-    other->m_Start = other->m_Length = 0;
-    other->m_Mine = false;
-  }
-  // The characters to write: in place when the buffer was made here and
-  // nobody else holds it, else in a copy made for this text.
-  wchar_t* Own() {
-    if (!m_Buffer) return nullptr;
-    if (!m_Mine || m_Buffer.use_count() != 1) SetOwn(str());
-    // The buffer was made as a changeable string (SetOwn).
-    return const_cast<wchar_t*>(m_Buffer->data()) + m_Start;
-  }
-
-  std::shared_ptr<const std::wstring> m_Buffer;  // null when empty
-  uint32_t m_Start = 0;
-  uint32_t m_Length = 0;
-  bool m_Mine = false;  // the buffer was made for this text alone
 };
 
 // One candidate result of the search.

@@ -627,27 +627,6 @@ TEST(HitWordListTest, CopiesAndMovesAcrossTheInlineRoom) {
   }
 }
 
-// Hits written by one merge share one buffer of their texts: extending one
-// of them (or a copy) changes only that one, and a shared text compares as
-// its characters do.
-TEST(HitTextTest, ExtendingASharedTextLeavesTheOthers) {
-  auto buffer = std::make_shared<std::wstring>(L"Total amountdue");
-  const HitText total(buffer, 0, 5);
-  HitText amount(buffer, 6, 6);
-  HitText copy = total;
-  copy += L' ';
-  copy += std::wstring(L"sum");
-  amount += L"!";
-  EXPECT_EQ(copy, L"Total sum");
-  EXPECT_EQ(amount, L"amount!");
-  EXPECT_EQ(total, L"Total");
-  EXPECT_EQ(*buffer, L"Total amountdue");
-  EXPECT_EQ(HitText(buffer, 12, 3), HitText(L"due"));
-  EXPECT_EQ(HitText(buffer, 12, 0), HitText());
-  EXPECT_FALSE(total == HitText(buffer, 0, 4));
-  EXPECT_EQ(total.str(), std::wstring(L"Total"));
-}
-
 TEST(HitMergerTest, ContainedHitsGo) {
   auto hit = [](std::initializer_list<int32_t> words, int32_t record) {
     SearchHit h;

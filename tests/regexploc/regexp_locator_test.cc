@@ -170,7 +170,7 @@ TEST(RegExpLocatorTest, SettersReplaceTheValues) {
 // Matches of one search share a buffer of their texts: each reads its own
 // stretch, and writing into one (as the pattern test does when it shows
 // the tab marker as a blank) changes neither the buffer nor the others.
-TEST(MatchTextTest, SharedStretchesReadAloneAndWriteApart) {
+TEST(SharedTextTest, SharedStretchesReadAloneAndWriteApart) {
   const auto buffer = std::make_shared<const std::wstring>(L"No 4711\u00B1Sum 12.50");
   RegExpMatch first;
   first.text = MatchText(buffer, 0, 7);
@@ -213,6 +213,27 @@ TEST(MatchTextTest, SharedStretchesReadAloneAndWriteApart) {
   own.text = L"";
   EXPECT_TRUE(own.text.empty());
   EXPECT_EQ(own.text.begin(), own.text.end());
+}
+
+// Hits written by one merge share one buffer of their texts: extending one
+// of them (or a copy) changes only that one, and a shared text compares as
+// its characters do.
+TEST(SharedTextTest, ExtendingASharedTextLeavesTheOthers) {
+  auto buffer = std::make_shared<std::wstring>(L"Total amountdue");
+  const SharedText total(buffer, 0, 5);
+  SharedText amount(buffer, 6, 6);
+  SharedText copy = total;
+  copy += L' ';
+  copy += std::wstring(L"sum");
+  amount += L"!";
+  EXPECT_EQ(copy, L"Total sum");
+  EXPECT_EQ(amount, L"amount!");
+  EXPECT_EQ(total, L"Total");
+  EXPECT_EQ(*buffer, L"Total amountdue");
+  EXPECT_EQ(SharedText(buffer, 12, 3), SharedText(L"due"));
+  EXPECT_EQ(SharedText(buffer, 12, 0), SharedText());
+  EXPECT_FALSE(total == SharedText(buffer, 0, 4));
+  EXPECT_EQ(total.str(), std::wstring(L"Total"));
 }
 
 TEST(RegExpLocFactoryTest, RegistersByNameAndCreatesLocators) {
