@@ -107,6 +107,25 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
   state.counters["p99_us"] = at(0.99);
 }
 
+// Times `search` on the queries in turn, one a timed iteration: the
+// percentiles of the iterations and the results a query found on average.
+// `search` returns the number of results.
+template <typename Query, typename Search>
+void TimeQueries(benchmark::State& state, const std::vector<Query>& queries, Search search) {
+  std::vector<double> micros;
+  size_t next = 0;
+  size_t found = 0;
+  for (auto _ : state) {
+    const Query& query = queries[next++ % queries.size()];
+    const Clock::time_point start = Clock::now();
+    found += search(query);
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  state.counters["results_per_query"] =
+      static_cast<double>(found) / std::max<size_t>(1, micros.size());
+  ReportPercentiles(state, micros);
+}
+
 unsigned RunSearch(Vyx::RecordSearch& search, const std::wstring& word, uint8_t item_type,
                    std::vector<Vyx::ResItem>& results, std::vector<Vyx::ResMapItem>& map) {
   return search.SearchForRecord({word}, {0}, {Vyx::ItemQueryType(item_type)}, {1.0f}, 0,
@@ -150,18 +169,9 @@ void SearchBenchmark(benchmark::State& state, uint8_t item_type) {
   const std::vector<bench::VendorQuery>& queries = GetQueries(size, edits);
   std::vector<Vyx::ResItem> results;
   std::vector<Vyx::ResMapItem> map;
-  std::vector<double> micros;
-  size_t next = 0;
-  size_t found = 0;
-  for (auto _ : state) {
-    const bench::VendorQuery& query = queries[next++ % queries.size()];
-    const Clock::time_point start = Clock::now();
-    found += RunSearch(*dataset.search, query.text, item_type, results, map);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  state.counters["results_per_query"] =
-      static_cast<double>(found) / std::max<size_t>(1, micros.size());
-  ReportPercentiles(state, micros);
+  TimeQueries(state, queries, [&](const bench::VendorQuery& query) {
+    return RunSearch(*dataset.search, query.text, item_type, results, map);
+  });
 }
 
 void BM_SearchApproximate(benchmark::State& state) { SearchBenchmark(state, 3); }
@@ -313,20 +323,11 @@ void BM_SearchArticleSizes(benchmark::State& state) {
   const std::vector<std::wstring>& queries = store.queries[state.range(1)];
   std::vector<Vyx::ResItem> results;
   std::vector<Vyx::ResMapItem> map;
-  std::vector<double> micros;
-  size_t next = 0;
-  size_t found = 0;
-  for (auto _ : state) {
-    const std::wstring& word = queries[next++ % queries.size()];
-    const Clock::time_point start = Clock::now();
-    found += store.search->SearchForRecord({word}, {0}, {Vyx::ItemQueryType(3)}, {1.0f}, 0,
-                                           Vyx::QueryTypeRecord, 50, 0.1f, results, map,
-                                           Vyx::SearchResultItemsAndMap);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  state.counters["results_per_query"] =
-      static_cast<double>(found) / std::max<size_t>(1, micros.size());
-  ReportPercentiles(state, micros);
+  TimeQueries(state, queries, [&](const std::wstring& word) {
+    return store.search->SearchForRecord({word}, {0}, {Vyx::ItemQueryType(3)}, {1.0f}, 0,
+                                         Vyx::QueryTypeRecord, 50, 0.1f, results, map,
+                                         Vyx::SearchResultItemsAndMap);
+  });
 }
 BENCHMARK(BM_SearchArticleSizes)
     ->ArgsProduct({{100000}, {0, 1, 2}})
