@@ -107,6 +107,19 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
   state.counters["p99_us"] = at(0.99);
 }
 
+// Times `build`, which makes a store, each iteration; the store is
+// released outside the clock.
+template <typename Build>
+void TimeBuilds(benchmark::State& state, Build build) {
+  for (auto _ : state) {
+    auto search = build();
+    benchmark::DoNotOptimize(search.get());
+    state.PauseTiming();
+    search.reset();
+    state.ResumeTiming();
+  }
+}
+
 // Times `search` on the queries in turn, one a timed iteration: the
 // percentiles of the iterations and the results a query found on average.
 // `search` returns the number of results.
@@ -139,13 +152,7 @@ void BM_BuildStore(benchmark::State& state) {
   const std::vector<bench::VendorRecord> records = bench::GenerateVendors(size, kSeed);
   const double rss_before = PeakRssMegabytes();
   BuildTimes times;
-  for (auto _ : state) {
-    auto search = BuildStore(records, &times);
-    benchmark::DoNotOptimize(search.get());
-    state.PauseTiming();
-    search.reset();
-    state.ResumeTiming();
-  }
+  TimeBuilds(state, [&] { return BuildStore(records, &times); });
   // Run alone (--benchmark_filter=BM_BuildStore/1000000) for a peak of the
   // build itself: the generated records are counted in input_rss_mb.
   state.counters["peak_rss_mb"] = PeakRssMegabytes();
@@ -299,13 +306,7 @@ void BM_BuildArticleStore(benchmark::State& state) {
   const uint32_t size = static_cast<uint32_t>(state.range(0));
   const std::vector<std::vector<std::wstring>> entries = GenerateArticles(size, kSeed);
   const double rss_before = PeakRssMegabytes();
-  for (auto _ : state) {
-    auto search = BuildArticleStore(entries);
-    benchmark::DoNotOptimize(search.get());
-    state.PauseTiming();
-    search.reset();
-    state.ResumeTiming();
-  }
+  TimeBuilds(state, [&] { return BuildArticleStore(entries); });
   state.counters["peak_rss_mb"] = PeakRssMegabytes();
   state.counters["input_rss_mb"] = rss_before;
 }
