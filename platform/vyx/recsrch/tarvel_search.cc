@@ -208,17 +208,19 @@ constexpr uint8_t kLetterW = 2;
 constexpr uint8_t kLetterR = 4;
 constexpr uint8_t kLetterN = 8;
 constexpr uint8_t kLetterV = 16;
+// The symbol of an ASCII letter, as the tables are indexed.
+constexpr size_t SymbolOf(char letter) { return static_cast<unsigned char>(letter); }
 inline constexpr SignatureMasks kSignatureMasks = [] {
   SignatureMasks masks{};
   for (uint32_t s = 0; s < 256; ++s) {
     masks.first[s] = 1ull << kSignatureBits.first[s];
     masks.second[s] = kSignatureBits.second[s] == 0 ? 0 : 1ull << kSignatureBits.second[s];
   }
-  masks.letter['m'] = kLetterM;
-  masks.letter['w'] = kLetterW;
-  masks.letter['r'] = kLetterR;
-  masks.letter['n'] = kLetterN;
-  masks.letter['v'] = kLetterV;
+  masks.letter[SymbolOf('m')] = kLetterM;
+  masks.letter[SymbolOf('w')] = kLetterW;
+  masks.letter[SymbolOf('r')] = kLetterR;
+  masks.letter[SymbolOf('n')] = kLetterN;
+  masks.letter[SymbolOf('v')] = kLetterV;
   return masks;
 }();
 
@@ -306,8 +308,10 @@ uint32_t SignatureLeastCost(const HorizACE& ace, const TarvelIndex& index,
   // second v, and an m or w of the text a normalised form longer than the
   // key.
   const bool text_mw = form[0] > form[1];
-  const bool need_rn = word.letters_m > 0 && (signature & kSignatureMasks.first['r']) != 0;
-  const bool need_vv = word.letters_w > 0 && (signature & kSignatureMasks.second['v']) != 0;
+  const bool need_rn =
+      word.letters_m > 0 && (signature & kSignatureMasks.first[SymbolOf('r')]) != 0;
+  const bool need_vv =
+      word.letters_w > 0 && (signature & kSignatureMasks.second[SymbolOf('v')]) != 0;
   const bool need_m = word.pairs_rn > 0 && text_mw;
   const bool need_w = word.pairs_vv > 0 && text_mw;
   int32_t steps = 0;
