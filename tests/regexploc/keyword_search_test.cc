@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -848,6 +849,19 @@ struct PartsKeyword {
     PlainSearch(search, eSearchTypeKeyword, 0, dictionary.get(),
                 DictionaryStore(dictionary.get()), document, filter.get(), exact, hits);
   }
+  // Searches the dictionary as a keyword's search does and checks its hits
+  // against the plain merge (left in `expected`); the result (null when
+  // there is none).
+  const DictionaryResult* SearchAgreeing(KeywordSearch& search, XDocument* document, bool exact,
+                                         std::vector<SearchHit>* expected) const {
+    search.SearchDictionary(eSearchTypeKeyword, 0, L"Parts", document, exact);
+    const DictionaryResult* result = search.FindDictResult(L"Parts");
+    EXPECT_NE(result, nullptr);
+    if (result == nullptr) return nullptr;
+    Plain(search, document, exact, expected);
+    EXPECT_EQ(DescribeFully(result->hits), DescribeFully(*expected));
+    return result;
+  }
 
   Ref<Project> project{Project::Create()};
   Ref<Dictionary> dictionary{Dictionary::Create()};
@@ -889,12 +903,8 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWithAskingEveryWord) {
     }
 
     KeywordSearch search(*parts.locator);
-    search.SearchDictionary(eSearchTypeKeyword, 0, L"Parts", document.get(), row.exact);
-    const DictionaryResult* result = search.FindDictResult(L"Parts");
-    ASSERT_NE(result, nullptr);
     std::vector<SearchHit> expected;
-    parts.Plain(search, document.get(), row.exact, &expected);
-    EXPECT_EQ(DescribeFully(result->hits), DescribeFully(expected));
+    parts.SearchAgreeing(search, document.get(), row.exact, &expected);
   }
 }
 
@@ -956,15 +966,8 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWhereRecordsRecurNearAWord) {
         std::vector<std::vector<std::wstring>> texts;
         for (size_t l = pair; l < std::min(pair + 2, lines.size()); ++l) {
           std::vector<std::wstring>& words = texts.emplace_back();
-          std::wstring word;
-          for (const wchar_t c : lines[l] + L" ") {
-            if (c != L' ') {
-              word += c;
-            } else if (!word.empty()) {
-              words.push_back(word);
-              word.clear();
-            }
-          }
+          std::wistringstream in(lines[l]);
+          for (std::wstring word; in >> word;) words.push_back(word);
         }
         const size_t longest = std::max(texts.front().size(), texts.back().size());
         for (size_t k = 0; k < longest; ++k) {
@@ -991,13 +994,11 @@ TEST(KeywordSearchTest, DictionarySearchAgreesWhereRecordsRecurNearAWord) {
     for (const wchar_t* entry : entries) dictionary->AddEntry(entry);
 
     KeywordSearch search(*parts.locator);
-    search.SearchDictionary(eSearchTypeKeyword, 0, L"Parts", document.get(), row.exact);
-    const DictionaryResult* result = search.FindDictResult(L"Parts");
-    ASSERT_NE(result, nullptr);
     std::vector<SearchHit> expected;
-    parts.Plain(search, document.get(), row.exact, &expected);
+    const DictionaryResult* result =
+        parts.SearchAgreeing(search, document.get(), row.exact, &expected);
+    ASSERT_NE(result, nullptr);
     EXPECT_FALSE(expected.empty());
-    EXPECT_EQ(DescribeFully(result->hits), DescribeFully(expected));
 
     // The same search again into those hits: now every record of a result
     // may already have hits in the list, which take part in the merge.
