@@ -1134,6 +1134,7 @@ struct KeywordSearch::RunCache {
   std::wstring record;
   std::vector<size_t> lengths;
   std::vector<uint8_t> active_line;  // by text line: 1 on a searched page
+  uint64_t active_generation = 0;    // the word table's generation it was read for
   // The words that make a query with results, in document order.
   struct WordQuery {
     const XDocWord* word;
@@ -1289,16 +1290,23 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
                                   std::vector<SearchHit>* hits, RecordFilter* filter, bool exact) {
   RunCache& cache = *m_Cache;
   cache.UseDocument(document);
-  // Which text lines lie on a page the locator searches.
+  // Which text lines lie on a page the locator searches: read once for the
+  // searches of a run, like the word table (the run marks its pages before
+  // it searches and the document does not change while it runs).
   const unsigned line_count = document->GetTextLineCount();
-  const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
-  cache.active_line.resize(line_count);
-  for (unsigned i = 0; i < line_count; ++i) {
-    const int32_t page = document->GetTextLine(i)->GetPageIndex();
-    cache.active_line[i] = page >= 0 && page < page_count &&
-                                   document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0
-                               ? 1
-                               : 0;
+  if (cache.active_generation != cache.words.Generation() ||
+      cache.active_line.size() != line_count) {
+    const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
+    cache.active_line.resize(line_count);
+    for (unsigned i = 0; i < line_count; ++i) {
+      const int32_t page = document->GetTextLine(i)->GetPageIndex();
+      cache.active_line[i] =
+          page >= 0 && page < page_count &&
+                  document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0
+              ? 1
+              : 0;
+    }
+    cache.active_generation = cache.words.Generation();
   }
   const unsigned word_count = document->GetWordCount();
   RunCache::Splits& splits = cache.SplitsFor(*filter);
@@ -1432,6 +1440,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   if (cache.listed_generation != words.Generation() || cache.listed_words != word_count ||
       cache.listed_lines != cache.active_line) {
     cache.listed.clear();
+    cache.listed.reserve(word_count);
     for (unsigned w = 0; w < word_count; ++w) {
       const int32_t line = words.LineOf(w);
       if (line < 0 || static_cast<unsigned>(line) >= line_count || !cache.active_line[line]) {
@@ -1453,6 +1462,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   }
   cache.result_begin.resize(splits.queries.size(), kNotAsked);
   cache.result_end.resize(splits.queries.size(), kNotAsked);
+  cache.word_queries.reserve(cache.listed.size());
   for (const RunCache::WordQuery& listed : cache.listed) {
     int32_t query_id = splits.query_of_text[static_cast<size_t>(listed.query)];
     if (query_id == kNotSplit) {
