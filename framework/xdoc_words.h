@@ -39,10 +39,10 @@ using XDocWordFlags = int32_t;
 class XDocWord : public XmlSaxCallback {
  public:
   // 13 characters keep 99.7 % of the words of the locator benchmark's
-  // invoice pages in the word (amounts, dates, names, article numbers; IBANs
-  // and long compounds go to the heap, 0.3 %; 12 would keep 99.0 %) with
-  // the word at 160 bytes (144 when its text was a std::wstring, which kept
-  // only 3 characters in itself); 12 leave it at 160, 14 take it to 168.
+  // invoice pages in the word (amounts, dates, names, article numbers; 12
+  // would keep 99.0 %), and only IBANs and long compounds go to the heap.
+  // The word is then 160 bytes: 12 characters leave it there, 14 take it to
+  // 168.
   static constexpr uint32_t kInlineTextChars = 13;
 
   XDocWord(const XDocWord& other);
