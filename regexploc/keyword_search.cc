@@ -777,9 +777,9 @@ void HitMerger::Finish(const std::function<bool(const HitFacts&)>& drop, bool re
                      ? (*state.hits)[static_cast<size_t>(draft.imported)].text.size() + added.size()
                      : added.size() - 1;
     for (const WordEntry& entry : added) {
-      // The words' characters lie anywhere in the heap: asked for here, they
-      // arrive while the other hits are sized.
-      const std::wstring& text = entry.word->GetText();
+      // A long word's characters lie anywhere in the heap: asked for here,
+      // they arrive while the other hits are sized.
+      const std::wstring_view text = entry.word->GetText();
       __builtin_prefetch(text.data());
       text_room += text.size();
     }

@@ -31,7 +31,7 @@ bool Contains(const std::wstring& characters, wchar_t c) {
 
 int32_t WordCount(XDocTextLine* line) { return static_cast<int32_t>(line->GetWordCount()); }
 
-const std::wstring& WordText(XDocTextLine* line, int32_t position) {
+std::wstring_view WordText(XDocTextLine* line, int32_t position) {
   return line->GetWord(static_cast<unsigned>(position))->GetText();
 }
 
@@ -319,7 +319,7 @@ void LineTexts::AppendWords(XDocTextLine* line, int32_t from, int32_t to, bool i
   indexes->resize(index_base + length);
   wchar_t* out = text->data() + text_base;
   int32_t* positions = indexes->data() + index_base;
-  const auto append_word = [&](const std::wstring& word, int32_t index) {
+  const auto append_word = [&](std::wstring_view word, int32_t index) {
     const size_t size = word.size();
     std::copy_n(word.data(), size, out);
     std::fill_n(positions, size, index);

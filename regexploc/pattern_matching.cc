@@ -565,7 +565,7 @@ void PatternMatching::GetRegExpMatchesWithDict(std::vector<RegExpMatch>* matches
         text += L' ';
         plain_text += L' ';
       }
-      const std::wstring& word_text = line->GetWord(static_cast<unsigned>(k))->GetText();
+      const std::wstring_view word_text = line->GetWord(static_cast<unsigned>(k))->GetText();
       if (replace_values && first <= k && k <= last) {
         // The entry's replace value stands once for all of the hit's words.
         if (k == first) text += DictionaryReplaceValue(dictionary, hit.record_id);

@@ -1,8 +1,12 @@
 // Inline parts of words, characters and keywords: defaults, rectangle
-// helpers and copies.
+// helpers, the word's text in itself and on the heap, and copies.
 #include "framework/xdoc_words.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/support/ref.h"
 
@@ -87,25 +91,164 @@ TEST(XDocWordTest, NegativeSizesAreAddedAsTheyAre) {
   EXPECT_EQ(word.GetBottom(), -2);
 }
 
-TEST(XDocWordTest, CopyTakesEveryValue) {
+TEST(XDocWordTest, CopyAndAssignmentTakeEveryValue) {
   TestWord word;
   word.SetText(L"Total");
   word.SetStringTag(L"tag");
   word.SetLeft(1);
+  word.SetTop(6);
   word.SetWidth(2);
+  word.SetHeight(9);
   word.SetPageIndex(3);
   word.SetIndexOnDocument(4);
+  word.SetIndexInBlock(10);
+  word.SetIndexInTextLine(11);
+  word.SetIndexOnPage(12);
+  word.SetWordFlags(13);
   word.SetTag(5);
+  word.SetLongTag(14);
   word.SetRightToLeft(true);
   TestWord copy(word);
+  TestWord assigned;
+  assigned = word;
   word.SetText(L"changed");
-  EXPECT_EQ(copy.GetText(), L"Total");
-  EXPECT_EQ(copy.GetStringTag(), L"tag");
-  EXPECT_EQ(copy.GetRight(), 3);
-  EXPECT_EQ(copy.GetPageIndex(), 3);
-  EXPECT_EQ(copy.GetIndexOnDocument(), 4);
-  EXPECT_EQ(copy.GetTag(), 5u);
-  EXPECT_TRUE(copy.GetRightToLeft());
+  word.SetStringTag(L"other");
+  for (const TestWord* result : {&copy, &assigned}) {
+    SCOPED_TRACE(result == &copy ? "copy" : "assignment");
+    EXPECT_EQ(result->GetText(), L"Total");
+    EXPECT_EQ(result->GetStringTag(), L"tag");
+    EXPECT_EQ(result->GetLeft(), 1);
+    EXPECT_EQ(result->GetTop(), 6);
+    EXPECT_EQ(result->GetRight(), 3);
+    EXPECT_EQ(result->GetBottom(), 15);
+    EXPECT_EQ(result->GetPageIndex(), 3);
+    EXPECT_EQ(result->GetIndexOnDocument(), 4);
+    EXPECT_EQ(result->GetIndexInBlock(), 10);
+    EXPECT_EQ(result->GetIndexInTextLine(), 11);
+    EXPECT_EQ(result->GetIndexOnPage(), 12);
+    EXPECT_EQ(result->GetWordFlags(), 13);
+    EXPECT_EQ(result->GetTag(), 5u);
+    EXPECT_EQ(result->GetLongTag(), 14);
+    EXPECT_TRUE(result->GetRightToLeft());
+  }
+}
+
+// Texts on both sides of the word's own storage: empty, one character, as
+// many as the word holds in itself, one more, long, and characters outside
+// the Basic Multilingual Plane (one wchar_t each).
+struct TextRow {
+  const char* name;
+  std::wstring text;
+};
+
+std::vector<TextRow> TextRows() {
+  const size_t limit = XDocWord::kInlineTextChars;
+  std::wstring at_limit;
+  std::wstring above_limit;
+  for (size_t i = 0; i < limit; ++i) at_limit += static_cast<wchar_t>(L'a' + i % 26);
+  above_limit = at_limit + L"Z";
+  std::wstring long_text;
+  for (int i = 0; i < 40; ++i) long_text += L"Rechnung-" + std::to_wstring(i);
+  return {
+      {"empty", L""},
+      {"one character", L"7"},
+      {"inline limit", at_limit},
+      {"one above the limit", above_limit},
+      {"long", long_text},
+      {"outside the BMP, inline", L"\U0001F4B6\U00010348x"},
+      {"outside the BMP, on the heap", std::wstring(limit + 5, L'\U0001D11E') + L"end"},
+  };
+}
+
+TEST(XDocWordTest, TextOfEveryLengthSetsReadsAndClears) {
+  for (const TextRow& row : TextRows()) {
+    SCOPED_TRACE(row.name);
+    TestWord word;
+    word.SetText(row.text);
+    EXPECT_EQ(word.GetText(), row.text);
+    EXPECT_EQ(word.GetText().size(), row.text.size());
+    word.Clear();
+    EXPECT_TRUE(word.GetText().empty());
+    word.SetText(row.text);
+    EXPECT_EQ(word.GetText(), row.text);
+  }
+}
+
+TEST(XDocWordTest, TextSetAgainTakesTheNewText) {
+  // Every order of two texts: shorter and longer, staying in the word,
+  // moving to the heap and back, and a heap text replaced by another.
+  const std::vector<TextRow> rows = TextRows();
+  for (const TextRow& first : rows) {
+    for (const TextRow& second : rows) {
+      SCOPED_TRACE(std::string(first.name) + " then " + second.name);
+      TestWord word;
+      word.SetText(first.text);
+      word.SetText(second.text);
+      EXPECT_EQ(word.GetText(), second.text);
+      word.SetText(first.text);
+      EXPECT_EQ(word.GetText(), first.text);
+    }
+  }
+}
+
+TEST(XDocWordTest, TextCanBeSetFromItsOwnCharacters) {
+  for (const TextRow& row : TextRows()) {
+    SCOPED_TRACE(row.name);
+    TestWord word;
+    word.SetText(row.text);
+    word.SetText(word.GetText());
+    EXPECT_EQ(word.GetText(), row.text);
+    if (row.text.empty()) continue;
+    // A part from the middle, a part from the start, and the last character:
+    // the heap text shrinking in place and moving back into the word.
+    const std::wstring middle = row.text.substr(1, row.text.size() / 2);
+    word.SetText(word.GetText().substr(1, row.text.size() / 2));
+    EXPECT_EQ(word.GetText(), middle);
+    word.SetText(row.text);
+    word.SetText(word.GetText().substr(0, row.text.size() - 1));
+    EXPECT_EQ(word.GetText(), row.text.substr(0, row.text.size() - 1));
+    word.SetText(row.text);
+    word.SetText(word.GetText().substr(row.text.size() - 1));
+    EXPECT_EQ(word.GetText(), row.text.substr(row.text.size() - 1));
+  }
+}
+
+TEST(XDocWordTest, CopiesAndAssignmentsOwnTheirText) {
+  // Every pair of texts, assigned in both directions; a copy keeps its text
+  // when the source changes or goes.
+  const std::vector<TextRow> rows = TextRows();
+  for (const TextRow& source_row : rows) {
+    SCOPED_TRACE(source_row.name);
+    {
+      auto source = std::make_unique<TestWord>();
+      source->SetText(source_row.text);
+      const TestWord copy(*source);
+      EXPECT_EQ(copy.GetText(), source_row.text);
+      source->SetText(L"changed after the copy, and long enough for the heap");
+      EXPECT_EQ(copy.GetText(), source_row.text);
+      source.reset();
+      EXPECT_EQ(copy.GetText(), source_row.text);
+    }
+    for (const TextRow& target_row : rows) {
+      SCOPED_TRACE(std::string("over ") + target_row.name);
+      auto source = std::make_unique<TestWord>();
+      source->SetText(source_row.text);
+      TestWord target;
+      target.SetText(target_row.text);
+      target = *source;
+      EXPECT_EQ(target.GetText(), source_row.text);
+      EXPECT_EQ(source->GetText(), source_row.text);
+      source->SetText(target_row.text);
+      EXPECT_EQ(target.GetText(), source_row.text);
+      source.reset();
+      EXPECT_EQ(target.GetText(), source_row.text);
+    }
+    TestWord word;
+    word.SetText(source_row.text);
+    TestWord& same = word;
+    word = same;
+    EXPECT_EQ(word.GetText(), source_row.text);
+  }
 }
 
 TEST(XDocCharsTest, InvalidateLeavesTheCharactersAlone) {

@@ -258,7 +258,7 @@ void ReferenceMerge(XDocument* document, const std::vector<Result>& results,
     }
     SearchHit hit;
     hit.first = hit.last = result.word;
-    hit.text = word.GetText();
+    hit.text = std::wstring(word.GetText());
     hit.left = word.GetLeft();
     hit.top = word.GetTop();
     hit.width = word.GetWidth();
@@ -670,7 +670,7 @@ void PlainSearch(const KeywordSearch& search, eSearchType type, int32_t keyword_
     if (document->GetPage(static_cast<unsigned>(line->GetPageIndex()))->GetLongTag() == 0) continue;
     if (word.GetText() == L"-") continue;
     std::vector<std::wstring> query;
-    filter->SplitLine(word.GetText(), query);
+    filter->SplitLine(std::wstring(word.GetText()), query);
     if (query.empty()) continue;
     std::vector<ResItem> results;
     std::vector<ResMapItem> map;

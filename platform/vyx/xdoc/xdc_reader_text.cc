@@ -154,7 +154,7 @@ void XDocWord::OnStartElement(XmlSaxParser* parser, const unsigned char* name,
   m_IndexInBlock = a.Int("IndexInBlock", -1);
   m_WordFlags = a.Int("Flags", 0);
   m_Tag = a.Unsigned("Tag", 0);
-  m_Text = a.String("Text");
+  SetText(a.String("Text"));
   m_StringTag = a.String("StringTag");
   m_LongTag = a.Int("LongTag", 0);
   m_RightToLeft = a.Bool("RightToLeft", false);

@@ -227,7 +227,7 @@ void XdcWriter::WriteRepresentation(const XDocRepresentation& representation) {
     Int("LongTag", word.GetLongTag());
     Text("StringTag", word.GetStringTag());
     Bool("RightToLeft", word.GetRightToLeft());
-    Text("Text", word.GetText());
+    Text("Text", std::wstring(word.GetText()));
     m_Out.EndElement();
   }
   for (size_t i = 0; i < representation.m_TextLines.size(); ++i) {

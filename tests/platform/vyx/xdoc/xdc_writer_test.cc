@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -81,6 +82,32 @@ TEST(XdcWriterTest, SaveThenLoadGivesAnEqualDocument) {
   EXPECT_EQ(loaded->GetCDocument()->GetSourceFile(0)->GetOwnerCDoc(), loaded->GetCDocument());
   EXPECT_EQ(loaded->GetCDocument()->GetOwnerXDoc(), loaded.get());
   std::remove(path.c_str());
+}
+
+TEST(XdcWriterTest, WordTextsOfEveryLengthRoundTrip) {
+  // Texts kept in the word and on its heap block, with characters outside
+  // the Basic Multilingual Plane and ones the file escapes.
+  const std::wstring long_text = std::wstring(300, L'x') + L"\U0001F4B6 & <end>";
+  const std::wstring texts[] = {
+      L"",
+      std::wstring(XDocWord::kInlineTextChars, L'a'),
+      std::wstring(XDocWord::kInlineTextChars + 1, L'b'),
+      long_text,
+      L"\U0001D11E\"quote\"\U0001D11E",
+  };
+  const Ref<XDocument> original =
+      DocumentBuilder().Page(2480, 3508, 300).Line(L"a b c d e").Build();
+  ASSERT_EQ(original->GetWordCount(), std::size(texts));
+  for (unsigned i = 0; i < std::size(texts); ++i) original->GetWord(i)->SetText(texts[i]);
+
+  const Ref<XDocument> loaded(XDocument::Create());
+  loaded->LoadFromString(original->SaveToString());
+  ASSERT_EQ(loaded->GetWordCount(), std::size(texts));
+  for (unsigned i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(loaded->GetWord(i)->GetText(), texts[i]);
+  }
+  EXPECT_EQ(loaded->SaveToString(), original->SaveToString());
 }
 
 TEST(XdcWriterTest, LoadedFieldsReportToTheDocumentThatLoadedThem) {
