@@ -528,6 +528,15 @@ void Tarvel::Fixate() {
 
   index.text_seen.Reset(texts);
   index.record_marks.assign(m_RecCount, TarvelIndex::RecordMark{0, 0});
+  index.record_seen.Reset(m_RecCount);
+  index.record_fields.assign(m_RecCount, TarvelIndex::RecordFields{});
+  for (uint32_t r = 0; r < m_RecCount; ++r) {
+    TarvelIndex::RecordFields& facts = index.record_fields[r];
+    const uint32_t first = index.field_offset[r];
+    facts.count = index.field_offset[r + 1] - first;
+    for (uint32_t f = 0; f < TarvelIndex::kRecordTexts; ++f)
+      facts.texts[f] = f < facts.count ? index.field_texts[first + f] : recsrch_internal::kNoText;
+  }
   index.field_types.shrink_to_fit();
   index.field_texts.shrink_to_fit();
   index.field_offset.shrink_to_fit();

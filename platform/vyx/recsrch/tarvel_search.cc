@@ -1279,21 +1279,22 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
     bool done = !per_field && query.items[0].weight <= 0.0f;
     constexpr size_t kBatch = 16;
     uint32_t batch[kBatch];
+    recsrch_internal::MarkSet& seen = index.record_seen;
+    seen.Clear();
     auto take = [&](uint32_t posting, float similarity, float bound) {
       const uint32_t record = GetRec(posting);
       if (settled(bound, record)) {
         done = true;
         return;
       }
-      TarvelIndex::RecordMark& mark = marks[record];
-      if (mark.stamp == epoch) return;
+      if (seen.stamps[record] == seen.epoch) return;
       const RecItem& item = records[record];
       if (!Access(query.value, item.GetPerm())) return;
       if (!recsrch_internal::TypeMatches(index, record, GetField(posting), wanted)) return;
-      mark.stamp = epoch;
+      seen.Mark(record);
       float score = similarity;
       if (per_field) {
-        const uint32_t fields = index.field_offset[record + 1] - index.field_offset[record];
+        const uint32_t fields = index.record_fields[record].count;
         score = static_cast<float>(static_cast<double>(similarity) / fields);
       }
       if (score <= 0.0f || score < query.threshold) return;
@@ -1348,9 +1349,9 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       auto flush = [&] {
         for (size_t b = 0; b < batch_size; ++b) {
           const uint32_t record = GetRec(batch[b]);
-          __builtin_prefetch(&marks[record]);
+          __builtin_prefetch(&seen.stamps[record]);
           __builtin_prefetch(&records[record]);
-          if (per_field) __builtin_prefetch(&index.field_offset[record]);
+          if (per_field || query.want_map) __builtin_prefetch(&index.record_fields[record]);
         }
         for (size_t b = 0; b < batch_size && !done; ++b) take(batch[b], similarity, bound);
         batch_size = 0;
@@ -1404,10 +1405,7 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       std::vector<recsrch_internal::FieldPlace>& places = scratch.field_places;
       std::vector<uint32_t>& heads = scratch.place_heads;
       uint32_t field_total = 0;
-      for (const ModuleHit& hit : hits) {
-        field_total +=
-            index.field_offset[hit.record_index + 1] - index.field_offset[hit.record_index];
-      }
+      for (const ModuleHit& hit : hits) field_total += index.record_fields[hit.record_index].count;
       uint32_t slots = 16;
       while (slots < 2 * field_total) slots *= 2;
       heads.assign(slots, 0);
@@ -1421,10 +1419,11 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       };
       for (size_t h = 0; h < hits.size(); ++h) {
         const uint32_t record = hits[h].record_index;
-        for (uint32_t at = index.field_offset[record]; at < index.field_offset[record + 1]; ++at) {
-          const uint32_t text = index.field_texts[at];
+        const TarvelIndex::RecordFields& facts = index.record_fields[record];
+        for (uint32_t f = 0; f < facts.count; ++f) {
+          const uint32_t text = index.FieldText(facts, record, f);
           if (text == recsrch_internal::kNoText) continue;
-          const uint32_t field = at - index.field_offset[record] + 1;
+          const uint32_t field = f + 1;
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
           const uint32_t slot = slot_of(text);
           places.push_back(
