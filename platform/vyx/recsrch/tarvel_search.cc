@@ -1373,6 +1373,14 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         const std::greater<std::pair<uint32_t, uint32_t>> later;
         heads.clear();
         cursors.clear();
+        // The lists, then their first elements, fetched together (a text's
+        // list and its postings are a cache miss each).
+        for (const Candidate& candidate : group)
+          __builtin_prefetch(&m_CodeField->ListAt(candidate.text_id));
+        for (const Candidate& candidate : group) {
+          const IndexList& list = m_CodeField->ListAt(candidate.text_id);
+          if (list.GetSize() > 1 && !list.GetCompressed()) __builtin_prefetch(list.GetPtr());
+        }
         for (const Candidate& candidate : group) {
           cursors.emplace_back(m_CodeField->GetList(candidate.text_id));
           if (cursors.back().Done()) continue;
