@@ -30,8 +30,11 @@ inline constexpr uint32_t kInlineHeader = 9;
 inline constexpr uint32_t kNoText = 0xFFFFFFFFu;
 // Marks a text without symbol forms.
 inline constexpr uint32_t kNoForm = 0xFFFFFFFFu;
-// Bytes before the symbols in a form.
-inline constexpr uint32_t kFormHeader = 6;
+// Bytes before the symbols in a form, and where its class signature and
+// its blanks and punctuation count are (see TarvelIndex::forms).
+inline constexpr uint32_t kFormHeader = 15;
+inline constexpr uint32_t kFormClassSignature = 6;
+inline constexpr uint32_t kFormCheap = 14;
 // Stores of at most this many texts with forms (a keyword store) are
 // searched by reading every form: that is cheaper than the index lookups.
 inline constexpr uint32_t kScanForms = 64;
@@ -153,17 +156,15 @@ struct TarvelIndex {
   // Per text id, where its symbol forms start in `forms`, or kNoForm for a
   // text whose symbols are empty or longer than MaxStrLen (matched exactly
   // only). A form is: the normalised length (1 byte), the key length (1
-  // byte), the text id (4 bytes, little-endian), the OCR-normalised symbols,
-  // then the filter symbols (the key). The approximate index lists form
-  // offsets, so that checking a candidate reads one place in memory.
+  // byte), the text id (4 bytes, little-endian), the signature of its key
+  // written by confusion class (8 bytes, SymbolSignature of the class
+  // symbols), the blanks and punctuation of its key (1 byte), the
+  // OCR-normalised symbols, then the filter symbols (the key). The
+  // approximate index lists form offsets, so that checking a candidate,
+  // bounding its cost by the signatures and scoring it read one place in
+  // memory.
   std::vector<uint32_t> form_offset;
   std::vector<uint8_t> forms;
-  // Per text id with a form: the signature of its key written by confusion
-  // class (SymbolSignature of the class symbols), and the blanks and
-  // punctuation of its key; the signatures' cost bound of a candidate reads
-  // them instead of the key.
-  std::vector<uint64_t> class_signature;
-  std::vector<uint8_t> cheap_count;
   // Per list of the approximate index (primary field store), the byte
   // offset of its inline records in `piece_inline` and their width: one
   // record per list element, in the list's order, holding the element's
@@ -710,8 +711,7 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
 // the two confusion-class forms (at most their edit distance d' of
 // occurrences lacking either way), at least 1. At most PlainLeastCost's
 // value, for a fraction of its work.
-uint32_t SignatureLeastCost(const HorizACE& ace, const TarvelIndex& index,
-                            const PreparedWord& word, const uint8_t* form);
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

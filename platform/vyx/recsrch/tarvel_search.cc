@@ -292,17 +292,16 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
-uint32_t SignatureLeastCost(const HorizACE& ace, const TarvelIndex& index,
-                            const PreparedWord& word, const uint8_t* form) {
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
   if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
   const uint32_t n = form[1];
   const uint8_t* key = form + kFormHeader + form[0];
   // The text's class signature and blanks and punctuation, as Fixate noted
-  // them.
-  const uint32_t id = static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
-                      static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
-  const uint64_t signature = index.class_signature[id];
-  const int32_t cheap = word.cheap + index.cheap_count[id];
+  // them in its form.
+  uint64_t signature = 0;
+  for (uint32_t b = 0; b < 8; ++b)
+    signature |= static_cast<uint64_t>(form[kFormClassSignature + b]) << (8 * b);
+  const int32_t cheap = word.cheap + form[kFormCheap];
   // The rn/m and vv/w steps, counted only where both words can hold their
   // parts: an "rn" of the text needs an r (its signature says), a "vv" a
   // second v, and an m or w of the text a normalised form longer than the
@@ -1051,7 +1050,6 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
                std::vector<Candidate>& group) {
   group.clear();
   const HorizACE& ace = *store.GetACEPtr();
-  const TarvelIndex& index = *store.GetIndex();
   const PreparedWord& word = ScratchOf(store).word;
   std::vector<LazyCandidates::Pending>& pending = lazy.pending;
   std::vector<LazyCandidates::Pending>& reached = lazy.reached;
@@ -1089,7 +1087,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
         // cost's work): a candidate it puts below the best scored one waits
         // with that bound, and most never need their cost.
         next.refined = true;
-        const uint32_t least = SignatureLeastCost(ace, index, word, Form(store, next));
+        const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
         if (least > next.least) {
           next.least = static_cast<uint16_t>(least);
           next.bound = BoundOfLeast(least, LongerKey(store, next));

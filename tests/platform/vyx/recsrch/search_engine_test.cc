@@ -461,7 +461,7 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
       // The signatures' bound alone (which the single-item path takes before
       // scoring a candidate) is never above the full one.
       const uint32_t signature =
-          recsrch_internal::SignatureLeastCost(*store.GetACEPtr(), index, word, form);
+          recsrch_internal::SignatureLeastCost(*store.GetACEPtr(), word, form);
       EXPECT_LE(signature, plain);
       if (signature > 1) ++signature_lifted;
       // Told what is enough, the bound may stop early at a value that reaches
