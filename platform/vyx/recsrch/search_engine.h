@@ -78,6 +78,29 @@ struct MarkSet {
   }
 };
 
+// Numbers below a bound (records of a store) marked during one search, a
+// byte each, unmarked one by one when the next search starts: a search
+// marks some dozens of a large store's records, so that clearing the whole
+// table (even once in 255 searches) would write far more.
+struct ListedMarks {
+  std::vector<uint8_t> marked;
+  std::vector<uint32_t> listed;
+  void Reset(size_t size) {
+    marked.assign(size, 0);
+    listed.clear();
+  }
+  bool Has(uint32_t i) const { return marked[i] != 0; }
+  // Marks `i`, which is not marked.
+  void Mark(uint32_t i) {
+    marked[i] = 1;
+    listed.push_back(i);
+  }
+  void Clear() {
+    for (const uint32_t i : listed) marked[i] = 0;
+    listed.clear();
+  }
+};
+
 // A text of the deletion index, with what checking and bounding it needs,
 // so that a candidate's form is read only when it is scored.
 struct ShortText {
@@ -157,8 +180,8 @@ struct TarvelIndex {
   // text whose symbols are empty or longer than MaxStrLen (matched exactly
   // only). A form is: the normalised length (1 byte), the key length (1
   // byte), the text id (4 bytes, little-endian), the signature of its key
-  // written by confusion class (8 bytes, SymbolSignature of the class
-  // symbols), the blanks and punctuation of its key (1 byte), the
+  // written by confusion class (8 bytes in the machine's order,
+  // SymbolSignature of the class symbols), the blanks and punctuation of its key (1 byte), the
   // OCR-normalised symbols, then the filter symbols (the key). The
   // approximate index lists form offsets, so that checking a candidate,
   // bounding its cost by the signatures and scoring it read one place in
@@ -245,7 +268,7 @@ struct TarvelIndex {
   uint32_t record_epoch = 0;
   // The records a single-item search has taken (a byte each: an eighth of
   // the cache lines of record_marks).
-  MarkSet record_seen;
+  ListedMarks record_seen;
   // Buffers of one search, kept for the next one (a search would otherwise
   // allocate a few dozen small blocks).
   std::unique_ptr<SearchScratch> scratch;

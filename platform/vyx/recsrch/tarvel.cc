@@ -407,10 +407,8 @@ void Tarvel::Fixate() {
         static_cast<uint8_t>(norm_count), static_cast<uint8_t>(key_count),
         static_cast<uint8_t>(t),          static_cast<uint8_t>(t >> 8),
         static_cast<uint8_t>(t >> 16),    static_cast<uint8_t>(t >> 24)};
-    for (uint32_t b = 0; b < 8; ++b) {
-      header[recsrch_internal::kFormClassSignature + b] =
-          static_cast<uint8_t>(class_signature >> (8 * b));
-    }
+    std::memcpy(header + recsrch_internal::kFormClassSignature, &class_signature,
+                sizeof(class_signature));
     header[recsrch_internal::kFormCheap] = static_cast<uint8_t>(cheap);
     index.forms.insert(index.forms.end(), header, header + recsrch_internal::kFormHeader);
     index.forms.insert(index.forms.end(), norm.data(), norm.data() + norm_count);

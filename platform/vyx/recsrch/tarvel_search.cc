@@ -299,8 +299,7 @@ uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const
   // The text's class signature and blanks and punctuation, as Fixate noted
   // them in its form.
   uint64_t signature = 0;
-  for (uint32_t b = 0; b < 8; ++b)
-    signature |= static_cast<uint64_t>(form[kFormClassSignature + b]) << (8 * b);
+  std::memcpy(&signature, form + kFormClassSignature, sizeof(signature));
   const int32_t cheap = word.cheap + form[kFormCheap];
   // The rn/m and vv/w steps, counted only where both words can hold their
   // parts: an "rn" of the text needs an r (its signature says), a "vv" a
@@ -1277,7 +1276,7 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
     bool done = !per_field && query.items[0].weight <= 0.0f;
     constexpr size_t kBatch = 16;
     uint32_t batch[kBatch];
-    recsrch_internal::MarkSet& seen = index.record_seen;
+    recsrch_internal::ListedMarks& seen = index.record_seen;
     seen.Clear();
     auto take = [&](uint32_t posting, float similarity, float bound) {
       const uint32_t record = GetRec(posting);
@@ -1285,7 +1284,7 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         done = true;
         return;
       }
-      if (seen.stamps[record] == seen.epoch) return;
+      if (seen.Has(record)) return;
       const RecItem& item = records[record];
       if (!Access(query.value, item.GetPerm())) return;
       if (!recsrch_internal::TypeMatches(index, record, GetField(posting), wanted)) return;
@@ -1347,7 +1346,7 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       auto flush = [&] {
         for (size_t b = 0; b < batch_size; ++b) {
           const uint32_t record = GetRec(batch[b]);
-          __builtin_prefetch(&seen.stamps[record]);
+          __builtin_prefetch(&seen.marked[record]);
           __builtin_prefetch(&records[record]);
           if (per_field || query.want_map) __builtin_prefetch(&index.record_fields[record]);
         }
