@@ -209,19 +209,21 @@ struct TarvelIndex {
   // empty field.
   std::vector<uint32_t> field_texts;
   // Per record, what a single-item search reads of a record it meets: its
-  // field count and the text ids of its first kRecordTexts fields, in one
-  // place, so that taking the record and gathering its matched fields cost
-  // one cache miss instead of one in each of field_offset and field_texts
-  // (a dense word's records lie far apart). Made by Fixate.
-  static constexpr uint32_t kRecordTexts = 7;
+  // field count, where its fields start in field_texts and the text ids of
+  // its first kRecordTexts fields, in one place, so that taking the record
+  // and gathering its matched fields cost one cache miss instead of one in
+  // each of field_offset and field_texts (a dense word's records lie far
+  // apart). Made by Fixate.
+  static constexpr uint32_t kRecordTexts = 6;
   struct alignas(32) RecordFields {
     uint32_t count;
+    uint32_t first;
     uint32_t texts[kRecordTexts];  // kNoText for an empty field
   };
   std::vector<RecordFields> record_fields;
-  // The text id of field `field` (from 0) of `record`.
-  uint32_t FieldText(const RecordFields& facts, uint32_t record, uint32_t field) const {
-    return field < kRecordTexts ? facts.texts[field] : field_texts[field_offset[record] + field];
+  // The text id of field `field` (from 0) of a record.
+  uint32_t FieldText(const RecordFields& facts, uint32_t field) const {
+    return field < kRecordTexts ? facts.texts[field] : field_texts[facts.first + field];
   }
   // The smallest field count of a record with a field: under query type 2
   // no record scores above a similarity divided by it. And the largest:

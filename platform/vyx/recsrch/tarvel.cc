@@ -533,6 +533,7 @@ void Tarvel::Fixate() {
     TarvelIndex::RecordFields& facts = index.record_fields[r];
     const uint32_t first = index.field_offset[r];
     facts.count = index.field_offset[r + 1] - first;
+    facts.first = first;
     for (uint32_t f = 0; f < TarvelIndex::kRecordTexts; ++f)
       facts.texts[f] = f < facts.count ? index.field_texts[first + f] : recsrch_internal::kNoText;
   }

@@ -1348,7 +1348,7 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
           const uint32_t record = GetRec(batch[b]);
           __builtin_prefetch(&seen.marked[record]);
           __builtin_prefetch(&records[record]);
-          if (per_field || query.want_map) __builtin_prefetch(&index.record_fields[record]);
+          if (per_field) __builtin_prefetch(&index.record_fields[record]);
         }
         for (size_t b = 0; b < batch_size && !done; ++b) take(batch[b], similarity, bound);
         batch_size = 0;
@@ -1409,6 +1409,8 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       // scored when a record holds it.
       std::vector<recsrch_internal::FieldPlace>& places = scratch.field_places;
       std::vector<uint32_t>& heads = scratch.place_heads;
+      // (The records' places fetched together first: each is a cache miss.)
+      for (const ModuleHit& hit : hits) __builtin_prefetch(&index.record_fields[hit.record_index]);
       uint32_t field_total = 0;
       for (const ModuleHit& hit : hits) field_total += index.record_fields[hit.record_index].count;
       uint32_t slots = 16;
@@ -1426,7 +1428,7 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         const uint32_t record = hits[h].record_index;
         const TarvelIndex::RecordFields& facts = index.record_fields[record];
         for (uint32_t f = 0; f < facts.count; ++f) {
-          const uint32_t text = index.FieldText(facts, record, f);
+          const uint32_t text = index.FieldText(facts, f);
           if (text == recsrch_internal::kNoText) continue;
           const uint32_t field = f + 1;
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
