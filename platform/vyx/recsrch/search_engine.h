@@ -30,8 +30,11 @@ inline constexpr uint32_t kInlineHeader = 9;
 inline constexpr uint32_t kNoText = 0xFFFFFFFFu;
 // Marks a text without symbol forms.
 inline constexpr uint32_t kNoForm = 0xFFFFFFFFu;
-// Bytes before the symbols in a form.
-inline constexpr uint32_t kFormHeader = 6;
+// Bytes before the symbols in a form, and where its class signature and
+// its blanks and punctuation count are (see TarvelIndex::forms).
+inline constexpr uint32_t kFormHeader = 15;
+inline constexpr uint32_t kFormClassSignature = 6;
+inline constexpr uint32_t kFormCheap = 14;
 // Stores of at most this many texts with forms (a keyword store) are
 // searched by reading every form: that is cheaper than the index lookups.
 inline constexpr uint32_t kScanForms = 64;
@@ -72,6 +75,29 @@ struct MarkSet {
       std::memset(stamps.data(), 0, stamps.size());
       epoch = 1;
     }
+  }
+};
+
+// Numbers below a bound (records of a store) marked during one search, a
+// byte each, unmarked one by one when the next search starts: a search
+// marks some dozens of a large store's records, so that clearing the whole
+// table (even once in 255 searches) would write far more.
+struct ListedMarks {
+  std::vector<uint8_t> marked;
+  std::vector<uint32_t> listed;
+  void Reset(size_t size) {
+    marked.assign(size, 0);
+    listed.clear();
+  }
+  bool Has(uint32_t i) const { return marked[i] != 0; }
+  // Marks `i`, which is not marked.
+  void Mark(uint32_t i) {
+    marked[i] = 1;
+    listed.push_back(i);
+  }
+  void Clear() {
+    for (const uint32_t i : listed) marked[i] = 0;
+    listed.clear();
   }
 };
 
@@ -153,17 +179,15 @@ struct TarvelIndex {
   // Per text id, where its symbol forms start in `forms`, or kNoForm for a
   // text whose symbols are empty or longer than MaxStrLen (matched exactly
   // only). A form is: the normalised length (1 byte), the key length (1
-  // byte), the text id (4 bytes, little-endian), the OCR-normalised symbols,
-  // then the filter symbols (the key). The approximate index lists form
-  // offsets, so that checking a candidate reads one place in memory.
+  // byte), the text id (4 bytes, little-endian), the signature of its key
+  // written by confusion class (8 bytes in the machine's order,
+  // SymbolSignature of the class symbols), the blanks and punctuation of its key (1 byte), the
+  // OCR-normalised symbols, then the filter symbols (the key). The
+  // approximate index lists form offsets, so that checking a candidate,
+  // bounding its cost by the signatures and scoring it read one place in
+  // memory.
   std::vector<uint32_t> form_offset;
   std::vector<uint8_t> forms;
-  // Per text id with a form: the signature of its key written by confusion
-  // class (SymbolSignature of the class symbols), and the blanks and
-  // punctuation of its key; the signatures' cost bound of a candidate reads
-  // them instead of the key.
-  std::vector<uint64_t> class_signature;
-  std::vector<uint8_t> cheap_count;
   // Per list of the approximate index (primary field store), the byte
   // offset of its inline records in `piece_inline` and their width: one
   // record per list element, in the list's order, holding the element's
@@ -184,6 +208,23 @@ struct TarvelIndex {
   // Per record field (in the same places): its text id, kNoText for an
   // empty field.
   std::vector<uint32_t> field_texts;
+  // Per record, what a single-item search reads of a record it meets: its
+  // field count, where its fields start in field_texts and the text ids of
+  // its first kRecordTexts fields, in one place, so that taking the record
+  // and gathering its matched fields cost one cache miss instead of one in
+  // each of field_offset and field_texts (a dense word's records lie far
+  // apart). Made by Fixate.
+  static constexpr uint32_t kRecordTexts = 6;
+  struct alignas(32) RecordFields {
+    uint32_t count;
+    uint32_t first;
+    uint32_t texts[kRecordTexts];  // kNoText for an empty field
+  };
+  std::vector<RecordFields> record_fields;
+  // The text id of field `field` (from 0) of a record.
+  uint32_t FieldText(const RecordFields& facts, uint32_t field) const {
+    return field < kRecordTexts ? facts.texts[field] : field_texts[facts.first + field];
+  }
   // The smallest field count of a record with a field: under query type 2
   // no record scores above a similarity divided by it. And the largest:
   // when both are equal, a single item's records are met in the order of
@@ -227,6 +268,9 @@ struct TarvelIndex {
   };
   std::vector<RecordMark> record_marks;
   uint32_t record_epoch = 0;
+  // The records a single-item search has taken (a byte each: an eighth of
+  // the cache lines of record_marks).
+  ListedMarks record_seen;
   // Buffers of one search, kept for the next one (a search would otherwise
   // allocate a few dozen small blocks).
   std::unique_ptr<SearchScratch> scratch;
@@ -692,8 +736,7 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
 // the two confusion-class forms (at most their edit distance d' of
 // occurrences lacking either way), at least 1. At most PlainLeastCost's
 // value, for a fraction of its work.
-uint32_t SignatureLeastCost(const HorizACE& ace, const TarvelIndex& index,
-                            const PreparedWord& word, const uint8_t* form);
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

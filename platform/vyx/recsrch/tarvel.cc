@@ -381,8 +381,6 @@ void Tarvel::Fixate() {
   // Symbol forms of every text.
   const uint32_t texts = m_TextStore->GetSize();
   index.form_offset.assign(texts, recsrch_internal::kNoForm);
-  index.class_signature.assign(texts, 0);
-  index.cheap_count.assign(texts, 0);
   const uint32_t max_len = m_MaxStrLen;
   std::vector<char> key(static_cast<size_t>(max_len) + 1);
   std::vector<uint8_t> norm(2 * static_cast<size_t>(max_len) + 2);
@@ -398,13 +396,6 @@ void Tarvel::Fixate() {
     if (norm_count > 255 || index.forms.size() > 0xF0000000u) continue;
     index.form_offset[t] = static_cast<uint32_t>(index.forms.size());
     index.length_present[norm_count] = true;
-    const uint8_t header[recsrch_internal::kFormHeader] = {
-        static_cast<uint8_t>(norm_count), static_cast<uint8_t>(key_count),
-        static_cast<uint8_t>(t),          static_cast<uint8_t>(t >> 8),
-        static_cast<uint8_t>(t >> 16),    static_cast<uint8_t>(t >> 24)};
-    index.forms.insert(index.forms.end(), header, header + recsrch_internal::kFormHeader);
-    index.forms.insert(index.forms.end(), norm.data(), norm.data() + norm_count);
-    index.forms.insert(index.forms.end(), symbols, symbols + key_count);
     uint64_t class_signature = 0;
     uint32_t cheap = 0;
     for (unsigned k = 0; k < key_count; ++k) {
@@ -412,8 +403,16 @@ void Tarvel::Fixate() {
           recsrch_internal::AddToSignature(class_signature, m_ACE->GetClassSymbol(symbols[k]));
       cheap += recsrch_internal::kCheapSymbols.of[symbols[k]];
     }
-    index.class_signature[t] = class_signature;
-    index.cheap_count[t] = static_cast<uint8_t>(cheap);
+    uint8_t header[recsrch_internal::kFormHeader] = {
+        static_cast<uint8_t>(norm_count), static_cast<uint8_t>(key_count),
+        static_cast<uint8_t>(t),          static_cast<uint8_t>(t >> 8),
+        static_cast<uint8_t>(t >> 16),    static_cast<uint8_t>(t >> 24)};
+    std::memcpy(header + recsrch_internal::kFormClassSignature, &class_signature,
+                sizeof(class_signature));
+    header[recsrch_internal::kFormCheap] = static_cast<uint8_t>(cheap);
+    index.forms.insert(index.forms.end(), header, header + recsrch_internal::kFormHeader);
+    index.forms.insert(index.forms.end(), norm.data(), norm.data() + norm_count);
+    index.forms.insert(index.forms.end(), symbols, symbols + key_count);
     ++m_ACECount;
   }
   index.forms.shrink_to_fit();
@@ -528,6 +527,16 @@ void Tarvel::Fixate() {
 
   index.text_seen.Reset(texts);
   index.record_marks.assign(m_RecCount, TarvelIndex::RecordMark{0, 0});
+  index.record_seen.Reset(m_RecCount);
+  index.record_fields.assign(m_RecCount, TarvelIndex::RecordFields{});
+  for (uint32_t r = 0; r < m_RecCount; ++r) {
+    TarvelIndex::RecordFields& facts = index.record_fields[r];
+    const uint32_t first = index.field_offset[r];
+    facts.count = index.field_offset[r + 1] - first;
+    facts.first = first;
+    for (uint32_t f = 0; f < TarvelIndex::kRecordTexts; ++f)
+      facts.texts[f] = f < facts.count ? index.field_texts[first + f] : recsrch_internal::kNoText;
+  }
   index.field_types.shrink_to_fit();
   index.field_texts.shrink_to_fit();
   index.field_offset.shrink_to_fit();

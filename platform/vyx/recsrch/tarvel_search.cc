@@ -292,17 +292,15 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
-uint32_t SignatureLeastCost(const HorizACE& ace, const TarvelIndex& index,
-                            const PreparedWord& word, const uint8_t* form) {
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
   if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
   const uint32_t n = form[1];
   const uint8_t* key = form + kFormHeader + form[0];
   // The text's class signature and blanks and punctuation, as Fixate noted
-  // them.
-  const uint32_t id = static_cast<uint32_t>(form[2]) | static_cast<uint32_t>(form[3]) << 8 |
-                      static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
-  const uint64_t signature = index.class_signature[id];
-  const int32_t cheap = word.cheap + index.cheap_count[id];
+  // them in its form.
+  uint64_t signature = 0;
+  std::memcpy(&signature, form + kFormClassSignature, sizeof(signature));
+  const int32_t cheap = word.cheap + form[kFormCheap];
   // The rn/m and vv/w steps, counted only where both words can hold their
   // parts: an "rn" of the text needs an r (its signature says), a "vv" a
   // second v, and an m or w of the text a normalised form longer than the
@@ -1051,7 +1049,6 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
                std::vector<Candidate>& group) {
   group.clear();
   const HorizACE& ace = *store.GetACEPtr();
-  const TarvelIndex& index = *store.GetIndex();
   const PreparedWord& word = ScratchOf(store).word;
   std::vector<LazyCandidates::Pending>& pending = lazy.pending;
   std::vector<LazyCandidates::Pending>& reached = lazy.reached;
@@ -1089,7 +1086,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
         // cost's work): a candidate it puts below the best scored one waits
         // with that bound, and most never need their cost.
         next.refined = true;
-        const uint32_t least = SignatureLeastCost(ace, index, word, Form(store, next));
+        const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
         if (least > next.least) {
           next.least = static_cast<uint16_t>(least);
           next.bound = BoundOfLeast(least, LongerKey(store, next));
@@ -1279,21 +1276,22 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
     bool done = !per_field && query.items[0].weight <= 0.0f;
     constexpr size_t kBatch = 16;
     uint32_t batch[kBatch];
+    recsrch_internal::ListedMarks& seen = index.record_seen;
+    seen.Clear();
     auto take = [&](uint32_t posting, float similarity, float bound) {
       const uint32_t record = GetRec(posting);
       if (settled(bound, record)) {
         done = true;
         return;
       }
-      TarvelIndex::RecordMark& mark = marks[record];
-      if (mark.stamp == epoch) return;
+      if (seen.Has(record)) return;
       const RecItem& item = records[record];
       if (!Access(query.value, item.GetPerm())) return;
       if (!recsrch_internal::TypeMatches(index, record, GetField(posting), wanted)) return;
-      mark.stamp = epoch;
+      seen.Mark(record);
       float score = similarity;
       if (per_field) {
-        const uint32_t fields = index.field_offset[record + 1] - index.field_offset[record];
+        const uint32_t fields = index.record_fields[record].count;
         score = static_cast<float>(static_cast<double>(similarity) / fields);
       }
       if (score <= 0.0f || score < query.threshold) return;
@@ -1348,9 +1346,9 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       auto flush = [&] {
         for (size_t b = 0; b < batch_size; ++b) {
           const uint32_t record = GetRec(batch[b]);
-          __builtin_prefetch(&marks[record]);
+          __builtin_prefetch(&seen.marked[record]);
           __builtin_prefetch(&records[record]);
-          if (per_field) __builtin_prefetch(&index.field_offset[record]);
+          if (per_field) __builtin_prefetch(&index.record_fields[record]);
         }
         for (size_t b = 0; b < batch_size && !done; ++b) take(batch[b], similarity, bound);
         batch_size = 0;
@@ -1372,6 +1370,14 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
         const std::greater<std::pair<uint32_t, uint32_t>> later;
         heads.clear();
         cursors.clear();
+        // The lists, then their first elements, fetched together (a text's
+        // list and its postings are a cache miss each).
+        for (const Candidate& candidate : group)
+          __builtin_prefetch(&m_CodeField->ListAt(candidate.text_id));
+        for (const Candidate& candidate : group) {
+          const IndexList& list = m_CodeField->ListAt(candidate.text_id);
+          if (list.GetSize() > 1 && !list.GetCompressed()) __builtin_prefetch(list.GetPtr());
+        }
         for (const Candidate& candidate : group) {
           cursors.emplace_back(m_CodeField->GetList(candidate.text_id));
           if (cursors.back().Done()) continue;
@@ -1403,11 +1409,10 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       // scored when a record holds it.
       std::vector<recsrch_internal::FieldPlace>& places = scratch.field_places;
       std::vector<uint32_t>& heads = scratch.place_heads;
+      // (The records' places fetched together first: each is a cache miss.)
+      for (const ModuleHit& hit : hits) __builtin_prefetch(&index.record_fields[hit.record_index]);
       uint32_t field_total = 0;
-      for (const ModuleHit& hit : hits) {
-        field_total +=
-            index.field_offset[hit.record_index + 1] - index.field_offset[hit.record_index];
-      }
+      for (const ModuleHit& hit : hits) field_total += index.record_fields[hit.record_index].count;
       uint32_t slots = 16;
       while (slots < 2 * field_total) slots *= 2;
       heads.assign(slots, 0);
@@ -1421,10 +1426,11 @@ void Tarvel::SearchModule(const Query& query, ModuleResult& result) {
       };
       for (size_t h = 0; h < hits.size(); ++h) {
         const uint32_t record = hits[h].record_index;
-        for (uint32_t at = index.field_offset[record]; at < index.field_offset[record + 1]; ++at) {
-          const uint32_t text = index.field_texts[at];
+        const TarvelIndex::RecordFields& facts = index.record_fields[record];
+        for (uint32_t f = 0; f < facts.count; ++f) {
+          const uint32_t text = index.FieldText(facts, f);
           if (text == recsrch_internal::kNoText) continue;
-          const uint32_t field = at - index.field_offset[record] + 1;
+          const uint32_t field = f + 1;
           if (!recsrch_internal::TypeMatches(index, record, field, wanted)) continue;
           const uint32_t slot = slot_of(text);
           places.push_back(

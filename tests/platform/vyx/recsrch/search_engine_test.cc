@@ -325,11 +325,17 @@ TEST_F(SearchEngineTest, DenseNeighbourhoodsGiveTheGeneralPathsAnswer) {
         return std::to_wstring(a * 100 + b) + L"/" + std::to_wstring(a);
     }
   };
-  // Two stores: records of three to five fields, and records of three
-  // fields only (whose records the single-item path meets in the order of
-  // their scores; the many records of one size tie at the end of a result).
-  for (const bool uniform : {false, true}) {
-    SCOPED_TRACE(uniform ? "three fields each" : "three to five fields");
+  // Three stores: records of three to five fields, records of three fields
+  // only (whose records the single-item path meets in the order of their
+  // scores; the many records of one size tie at the end of a result), and
+  // records of nine to eleven fields whose sizes come last (beyond the
+  // field texts a record keeps in one place for the search).
+  enum class Shape { kMixed, kUniform, kLong };
+  for (const Shape shape : {Shape::kMixed, Shape::kUniform, Shape::kLong}) {
+    const bool uniform = shape == Shape::kUniform;
+    SCOPED_TRACE(uniform                  ? "three fields each"
+                 : shape == Shape::kMixed ? "three to five fields"
+                                          : "nine to eleven fields");
     search_.reset(RecordSearch::Create());
     for (uint32_t r = 0; r < 4000; ++r) {
       std::vector<std::wstring> fields;
@@ -338,6 +344,8 @@ TEST_F(SearchEngineTest, DenseNeighbourhoodsGiveTheGeneralPathsAnswer) {
       fields.push_back(part.substr(0, part.find(L' ')));
       if (!uniform && part.find(L' ') != std::wstring::npos)
         fields.push_back(part.substr(part.find(L' ') + 1));
+      while (shape == Shape::kLong && fields.size() < 8)
+        fields.push_back(finishes[random() % finishes.size()]);
       fields.push_back(size_word(static_cast<int>(random() % 700)));
       if (!uniform && r % 9 == 4) fields.push_back(size_word(static_cast<int>(random() % 700)));
       search_->InsertRecord(fields, {}, r, 0);
@@ -453,7 +461,7 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
       // The signatures' bound alone (which the single-item path takes before
       // scoring a candidate) is never above the full one.
       const uint32_t signature =
-          recsrch_internal::SignatureLeastCost(*store.GetACEPtr(), index, word, form);
+          recsrch_internal::SignatureLeastCost(*store.GetACEPtr(), word, form);
       EXPECT_LE(signature, plain);
       if (signature > 1) ++signature_lifted;
       // Told what is enough, the bound may stop early at a value that reaches
