@@ -364,7 +364,11 @@ class XDocFieldAlternative : public XmlSaxCallback {
     if (index >= m_Words.size()) ThrowWordIndex(index);
     return m_Words[index];
   }
-  void AddWord(XDocWord* word);
+  // A null word throws XDocException and changes nothing.
+  void AddWord(XDocWord* word) {
+    if (word == nullptr) ThrowNoWord();
+    m_Words.push_back(word);
+  }
   // Makes room for `count` words in all, so that adding them allocates once.
   void ReserveWords(size_t count) { m_Words.reserve(count); }
   XDocKeyword* GetKeyword(unsigned index) const;
@@ -385,6 +389,8 @@ class XDocFieldAlternative : public XmlSaxCallback {
   // Throws OutOfBoundsException 8 for GetWord (out of line: the throw is no
   // part of the reading).
   [[noreturn]] void ThrowWordIndex(unsigned index) const;
+  // Throws XDocException for AddWord without a word.
+  [[noreturn]] static void ThrowNoWord();
 
   int32_t m_RefCount = 0;
   int32_t m_Reserved1 = 0;

@@ -256,9 +256,8 @@ void XDocFieldAlternative::ThrowWordIndex(unsigned index) const {
                              xdoc_internal::ClampIndex(m_Words.size()));
 }
 
-void XDocFieldAlternative::AddWord(XDocWord* word) {
-  RequireObject(word, L"XDocFieldAlternative::AddWord");
-  m_Words.push_back(word);
+void XDocFieldAlternative::ThrowNoWord() {
+  throw XDocException(ErrorId::kXDocUsage, L"XDocFieldAlternative::AddWord: no object given");
 }
 
 XDocKeyword* XDocFieldAlternative::GetKeyword(unsigned index) const {
