@@ -297,6 +297,21 @@ TEST(XDocFieldTest, ChangesReachTheFieldCallbackWithTheFieldsIndex) {
   item->SetText(L"q");
 }
 
+// A locator hands each alternative a text made for it: the alternative keeps
+// those characters instead of copying them; a text it is shown is copied.
+TEST(XDocFieldAlternativeTest, SetTextTakesAGivenStringAndCopiesAShownOne) {
+  Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+  std::wstring given(L"a text longer than any kept inside a string");
+  const wchar_t* characters = given.data();
+  alternative->SetText(std::move(given));
+  EXPECT_EQ(alternative->GetText(), L"a text longer than any kept inside a string");
+  EXPECT_EQ(alternative->GetText().data(), characters);
+  const std::wstring shown(L"another text longer than any kept inside a string");
+  alternative->SetText(shown);
+  EXPECT_EQ(alternative->GetText(), shown);
+  EXPECT_NE(alternative->GetText().data(), shown.data());
+}
+
 // Word counts on each side of the three words a result holds in itself.
 constexpr unsigned kResultWordCounts[] = {0, 1, 3, 4, 12};
 
