@@ -79,10 +79,6 @@ class SmallList {
   // Empties the list; a list in a heap block keeps its room.
   void clear() { m_Size = 0; }
 
-  friend bool operator==(const SmallList& a, const SmallList& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-  }
-
  private:
   void Append(const T* values, size_t count) {
     reserve(m_Size + count);
