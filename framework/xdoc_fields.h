@@ -47,7 +47,7 @@ enum XDocKeywordState : int32_t {
 
 // The words of a field, an alternative or a sub-field (borrowed), up to three
 // of them in the object itself: a located result is mostly one word (of the
-// benchmark's 6,393 alternatives about 95 % are one word and 98 % at most
+// benchmark's 6,393 alternatives 6,093 are one word and 6,293 at most
 // three), so making an alternative costs no block for its words. Longer
 // lists take one heap block.
 using XDocResultWords = SmallList<XDocWord*, 3>;

@@ -130,7 +130,7 @@ class XDocTextLine : public XmlSaxCallback {
 
   // The words in the object up to this many: most lines of an invoice are a
   // table row of about eight words (the benchmark's pages average 6.8 words
-  // a line, and 2,750 of their 3,000 lines have at most eight), so a line
+  // a line, and 2,749 of their 3,000 lines have at most eight), so a line
   // and its word list lie together in the representation's block, beside
   // the words; a longer line keeps its list in one heap block.
   static constexpr uint32_t kInlineWords = 8;
