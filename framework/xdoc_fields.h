@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "framework/collection.h"
+#include "framework/small_list.h"
 #include "framework/xdoc_rect.h"
 #include "framework/xdoc_words.h"
 #include "framework/xml.h"
@@ -43,6 +44,13 @@ enum XDocKeywordState : int32_t {
   XDocKeywordStateFound = 1,
   XDocKeywordStateNotFound = 2,
 };
+
+// The words of a field, an alternative or a sub-field (borrowed), up to three
+// of them in the object itself: a located result is mostly one word (of the
+// benchmark's 6,393 alternatives 6,093 are one word and 6,293 at most
+// three), so making an alternative costs no block for its words. Longer
+// lists take one heap block.
+using XDocResultWords = SmallList<XDocWord*, 3>;
 
 // Who produced an alternative.
 enum eAlternativeSource : int32_t {
@@ -253,7 +261,7 @@ class XDocSubField : public XmlSaxCallback {
   int32_t m_RefCount = 0;
   int32_t m_Reserved1 = 0;
   int32_t m_RepIndex = 0;
-  std::vector<XDocWord*> m_Words;
+  XDocResultWords m_Words;
   std::vector<XDocKeyword*> m_Keywords;
   int32_t m_Reserved2 = 0;
   // The member that holds the characters (one reference), or null.
@@ -352,8 +360,15 @@ class XDocFieldAlternative : public XmlSaxCallback {
   // OutOfBoundsException 8.
   void DeleteSubField(unsigned index);
   // Borrowed words; an index outside the list throws OutOfBoundsException 8.
-  XDocWord* GetWord(unsigned index) const;
-  void AddWord(XDocWord* word);
+  XDocWord* GetWord(unsigned index) const {
+    if (index >= m_Words.size()) ThrowWordIndex(index);
+    return m_Words[index];
+  }
+  // A null word throws XDocException and changes nothing.
+  void AddWord(XDocWord* word) {
+    if (word == nullptr) ThrowNoWord();
+    m_Words.push_back(word);
+  }
   // Makes room for `count` words in all, so that adding them allocates once.
   void ReserveWords(size_t count) { m_Words.reserve(count); }
   XDocKeyword* GetKeyword(unsigned index) const;
@@ -371,11 +386,16 @@ class XDocFieldAlternative : public XmlSaxCallback {
   friend class XdcWriter;
   void ReleaseLists();
   void TakeListsFrom(const XDocFieldAlternative& other);
+  // Throws OutOfBoundsException 8 for GetWord (out of line: the throw is no
+  // part of the reading).
+  [[noreturn]] void ThrowWordIndex(unsigned index) const;
+  // Throws XDocException for AddWord without a word.
+  [[noreturn]] static void ThrowNoWord();
 
   int32_t m_RefCount = 0;
   int32_t m_Reserved1 = 0;
   int32_t m_RepIndex = 0;
-  std::vector<XDocWord*> m_Words;
+  XDocResultWords m_Words;
   std::vector<XDocKeyword*> m_Keywords;
   std::vector<XDocSubField*> m_SubFields;
   // The member that holds the characters (one reference), or null.
@@ -583,7 +603,7 @@ class XDocField : public XmlSaxCallback,
   int32_t m_Reserved1 = 0;
   XDocFieldCallback* m_FieldCallback = nullptr;
   int32_t m_RepIndex;
-  std::vector<XDocWord*> m_Words;
+  XDocResultWords m_Words;
   std::vector<XDocFieldAlternative*> m_Alternatives;
   std::vector<XDocSubField*> m_SubFields;
   std::vector<XDocKeyword*> m_Keywords;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/small_list.h"
 #include "framework/xdoc_rect.h"
 #include "framework/xdoc_words.h"
 #include "framework/xml.h"
@@ -73,7 +74,10 @@ class XDocTextLine : public XmlSaxCallback {
   uint32_t GetWordCount() const { return static_cast<uint32_t>(m_Words.size()); }
   // The word at position `index` of the line (borrowed); an index outside
   // the line throws OutOfBoundsException 8.
-  XDocWord* GetWord(unsigned index) const;
+  XDocWord* GetWord(unsigned index) const {
+    if (index >= m_Words.size()) ThrowWordIndex(index);
+    return m_Words[index];
+  }
   // Appends `word` to the line: its TextLineIndex becomes the line's
   // IndexOnDocument and its IndexInTextLine its position. A word that is
   // already on a line throws XDocException and changes nothing.
@@ -124,7 +128,18 @@ class XDocTextLine : public XmlSaxCallback {
   friend class XDocRepresentation;
   friend class XdcWriter;
 
-  std::vector<XDocWord*> m_Words;
+  // The words in the object up to this many: most lines of an invoice are a
+  // table row of about eight words (the benchmark's pages average 6.8 words
+  // a line, and 2,749 of their 3,000 lines have at most eight), so a line
+  // and its word list lie together in the representation's block, beside
+  // the words; a longer line keeps its list in one heap block.
+  static constexpr uint32_t kInlineWords = 8;
+
+  // Throws OutOfBoundsException 8 for GetWord (out of line: the throw is
+  // no part of the reading).
+  [[noreturn]] void ThrowWordIndex(unsigned index) const;
+
+  SmallList<XDocWord*, kInlineWords> m_Words;
   int32_t m_Left = -1;
   int32_t m_Top = -1;
   int32_t m_Width = -1;

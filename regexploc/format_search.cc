@@ -884,18 +884,56 @@ void FieldAdmission::Finish() {
   // The document's lines, looked up once for all the matches.
   const int32_t line_count =
       m_Document != nullptr ? static_cast<int32_t>(m_Document->GetTextLineCount()) : 0;
-  for (size_t slot = m_FieldSlots; slot < m_Slots.size(); ++slot) {
+  // The line of a match made from a line (null for one without a line or
+  // with a source alternative).
+  const auto line_of = [&](const RegExpMatch* match) -> XDocTextLine* {
+    if (match == nullptr || match->source_alternative != nullptr) return nullptr;
+    if (match->line < 0 || match->line >= line_count) return nullptr;
+    return m_Document->GetTextLine(static_cast<unsigned>(match->line));
+  };
+  // The matches and their lines were last read long before (the line
+  // search, the scoring): each match is asked for 2 * kAhead slots ahead,
+  // its line and text kAhead slots ahead, so that making the alternative
+  // does not wait on them (the two allocations of each alternative take
+  // longer than a fetch). A match and a line's first words lie in their
+  // first 128 bytes.
+  constexpr size_t kAhead = 4;
+  const auto fetch = [](const void* object) {
+    if (object == nullptr) return;
+    __builtin_prefetch(object);
+    __builtin_prefetch(static_cast<const char*>(object) + 64);
+  };
+  const size_t end = m_Slots.size();
+  XDocTextLine* lines[kAhead] = {};
+  // Slot `slot + kAhead` is read and its line fetched; slot `slot + 2 *
+  // kAhead` is fetched.
+  const auto look_ahead = [&](size_t slot) {
+    if (slot + 2 * kAhead < end) fetch(m_Slots[slot + 2 * kAhead].match);
+    if (slot + kAhead >= end) return;
+    const RegExpMatch* match = m_Slots[slot + kAhead].match;
+    XDocTextLine* line = line_of(match);
+    lines[(slot + kAhead) % kAhead] = line;
+    if (line != nullptr) {
+      fetch(line);
+      __builtin_prefetch(match->text.data());
+    }
+  };
+  for (size_t slot = m_FieldSlots; slot < end && slot < m_FieldSlots + kAhead; ++slot) {
+    fetch(m_Slots[slot].match);
+    if (slot + kAhead < end) fetch(m_Slots[slot + kAhead].match);
+    lines[slot % kAhead] = line_of(m_Slots[slot].match);
+    fetch(lines[slot % kAhead]);
+  }
+  for (size_t slot = m_FieldSlots; slot < end; ++slot) {
     Slot& entry = m_Slots[slot];
+    XDocTextLine* const line = lines[slot % kAhead];
+    look_ahead(slot);
     if (entry.match != nullptr) {
       Held<XDocFieldAlternative> made(XDocFieldAlternative::Create());
       const RegExpMatch& match = *entry.match;
       if (match.source_alternative != nullptr) {
         InitAlternativeFromMatch(made.get(), match, m_Document);
       } else {
-        XDocTextLine* line = nullptr;
-        if (match.line >= 0 && match.line < line_count) {
-          line = m_Document->GetTextLine(static_cast<unsigned>(match.line));
-        }
         InitAlternativeFromLine(made.get(), match, line);
       }
       m_Field->AddAlternative(made.get());

@@ -207,7 +207,7 @@ void LoadContext::ResolveWordRefs() {
 }
 
 void ReadWordRef(LoadContext& context, XmlSaxParser* parser, const unsigned char* element,
-                 const unsigned char** attributes, std::vector<XDocWord*>& list) {
+                 const unsigned char** attributes, XDocResultWords& list) {
   const Attributes a(parser, element, attributes);
   if (!a.Has("Rep") || !a.Has("Index")) {
     FormatError(parser, element, L"a word reference needs Rep and Index");

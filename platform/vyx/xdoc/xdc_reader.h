@@ -66,7 +66,7 @@ class Attributes {
 bool IsElement(const unsigned char* name, const char* literal);
 
 struct PendingWordRef {
-  std::vector<XDocWord*>* list;
+  XDocResultWords* list;
   size_t position;
   int32_t representation;
   int32_t word;
@@ -134,7 +134,7 @@ class LoadContext {
 
 // Reads a <WordRef> into `list` (resolved at the end of the load).
 void ReadWordRef(LoadContext& context, XmlSaxParser* parser, const unsigned char* element,
-                 const unsigned char** attributes, std::vector<XDocWord*>& list);
+                 const unsigned char** attributes, XDocResultWords& list);
 
 // Throws when a count announced by an element differs from what it held.
 void CheckCount(XmlSaxParser* parser, const unsigned char* element, const char* what,

@@ -56,7 +56,7 @@ class XdcWriter {
   void WriteAlternative(const XDocFieldAlternative& alternative);
   void WriteSubField(const XDocSubField& sub_field);
   void WriteKeyword(const XDocKeyword& keyword);
-  void WriteWordRefs(const std::vector<XDocWord*>& words, const std::wstring& owner);
+  void WriteWordRefs(const XDocResultWords& words, const std::wstring& owner);
   void WriteChars(const XDocChars& chars);
   void WriteChar(const XDocChar& item, int depth);
   void WriteTable(const XDocTable& table);
@@ -276,7 +276,7 @@ void XdcWriter::WriteRepresentation(const XDocRepresentation& representation) {
   m_Out.EndElement();
 }
 
-void XdcWriter::WriteWordRefs(const std::vector<XDocWord*>& words, const std::wstring& owner) {
+void XdcWriter::WriteWordRefs(const XDocResultWords& words, const std::wstring& owner) {
   for (const XDocWord* word : words) {
     const auto found = m_WordIndex.find(word);
     if (found == m_WordIndex.end()) {

@@ -25,6 +25,11 @@ void RequireObject(const void* object, const wchar_t* operation) {
   }
 }
 
+XDocWord* CheckedWord(const XDocResultWords& words, unsigned index) {
+  xdoc_internal::CheckIndex(index, words.size());
+  return words[index];
+}
+
 template <typename T>
 T* FindByName(const std::vector<T*>& list, const std::wstring& name) {
   for (T* item : list) {
@@ -97,7 +102,7 @@ void XDocSubField::TakeListsFrom(const XDocSubField& other) {
 
 void XDocSubField::SetName(const std::wstring& name) { m_Name = name; }
 
-XDocWord* XDocSubField::GetWord(unsigned index) const { return CheckedItem(m_Words, index); }
+XDocWord* XDocSubField::GetWord(unsigned index) const { return CheckedWord(m_Words, index); }
 
 void XDocSubField::AddWord(XDocWord* word) {
   RequireObject(word, L"XDocSubField::AddWord");
@@ -218,12 +223,12 @@ void XDocFieldAlternative::TakeListsFrom(const XDocFieldAlternative& other) {
   if (other.m_Chars != nullptr) other.m_Chars->AddRefCount();
   std::vector<XDocSubField*> sub_fields = other.m_SubFields;
   std::vector<XDocKeyword*> keywords = other.m_Keywords;
-  std::vector<XDocWord*> words = other.m_Words;
+  XDocResultWords words = other.m_Words;
   XDocChars* chars = other.m_Chars;
   ReleaseLists();
   m_SubFields.swap(sub_fields);
   m_Keywords.swap(keywords);
-  m_Words.swap(words);
+  m_Words = std::move(words);
   m_Chars = chars;
 }
 
@@ -246,13 +251,13 @@ void XDocFieldAlternative::DeleteSubField(unsigned index) {
   sub_field->Release();
 }
 
-XDocWord* XDocFieldAlternative::GetWord(unsigned index) const {
-  return CheckedItem(m_Words, index);
+void XDocFieldAlternative::ThrowWordIndex(unsigned index) const {
+  throw OutOfBoundsException(ErrorId::kIndexOutOfRange, xdoc_internal::ClampIndex(index),
+                             xdoc_internal::ClampIndex(m_Words.size()));
 }
 
-void XDocFieldAlternative::AddWord(XDocWord* word) {
-  RequireObject(word, L"XDocFieldAlternative::AddWord");
-  m_Words.push_back(word);
+void XDocFieldAlternative::ThrowNoWord() {
+  throw XDocException(ErrorId::kXDocUsage, L"XDocFieldAlternative::AddWord: no object given");
 }
 
 XDocKeyword* XDocFieldAlternative::GetKeyword(unsigned index) const {
@@ -404,7 +409,7 @@ void XDocField::AddWord(XDocWord* word) {
   m_Words.push_back(word);
 }
 
-XDocWord* XDocField::GetWord(unsigned index) const { return CheckedItem(m_Words, index); }
+XDocWord* XDocField::GetWord(unsigned index) const { return CheckedWord(m_Words, index); }
 
 XDocTable* XDocField::CreateTable() {
   XDocTable* table = new XDocTable();

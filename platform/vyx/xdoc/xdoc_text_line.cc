@@ -8,8 +8,9 @@ namespace Vyx {
 
 XDocTextLine::~XDocTextLine() { Clear(); }
 
-XDocWord* XDocTextLine::GetWord(unsigned index) const {
-  return xdoc_internal::CheckedItem(m_Words, index);
+void XDocTextLine::ThrowWordIndex(unsigned index) const {
+  throw OutOfBoundsException(ErrorId::kIndexOutOfRange, xdoc_internal::ClampIndex(index),
+                             xdoc_internal::ClampIndex(m_Words.size()));
 }
 
 void XDocTextLine::AddWord(XDocWord* word) {
@@ -21,10 +22,12 @@ void XDocTextLine::AddWord(XDocWord* word) {
                         L"XDocTextLine::AddWord: the word is already on text line " +
                             std::to_wstring(word->m_TextLineIndex));
   }
-  xdoc_internal::ReserveForAppend(m_Words);
-  word->m_TextLineIndex = m_IndexOnDocument;
-  word->m_IndexInTextLine = xdoc_internal::ClampIndex(m_Words.size());
+  const size_t position = m_Words.size();
+  // The list grows by doubling; a failed allocation throws before the word
+  // is changed.
   m_Words.push_back(word);
+  word->m_TextLineIndex = m_IndexOnDocument;
+  word->m_IndexInTextLine = xdoc_internal::ClampIndex(position);
 }
 
 void XDocTextLine::Clear() {

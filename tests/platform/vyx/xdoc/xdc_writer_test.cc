@@ -128,6 +128,56 @@ TEST(XdcWriterTest, EmptyDocumentRoundTrips) {
   EXPECT_EQ(loaded->SaveToString(), original->SaveToString());
 }
 
+// Word lists longer than the room their object has for them in itself (a
+// line's eight, a result's three) are written and read back whole and in
+// order, beside short ones.
+TEST(XdcWriterTest, LongAndShortWordListsRoundTrip) {
+  std::wstring long_line;
+  for (int i = 0; i < 12; ++i) long_line += (i > 0 ? L" w" : L"w") + std::to_wstring(i);
+  const Ref<XDocument> original =
+      DocumentBuilder().Line(L"short line").Line(long_line).Field(L"F").Locator(L"L").Build();
+  // Every word of the document in reverse, and one word alone.
+  const unsigned count = original->GetWordCount();
+  XDocField* field = original->GetField(0);
+  Ref<XDocFieldAlternative> many(XDocFieldAlternative::Create());
+  Ref<XDocSubField> part(XDocSubField::Create());
+  for (unsigned i = count; i-- > 0;) {
+    field->AddWord(original->GetWord(i));
+    many->AddWord(original->GetWord(i));
+    part->AddWord(original->GetWord(i));
+  }
+  many->AddSubField(part.get());
+  Ref<XDocFieldAlternative> one(XDocFieldAlternative::Create());
+  one->AddWord(original->GetWord(3));
+  original->GetLocator(0)->AddAlternative(many.get());
+  original->GetLocator(0)->AddAlternative(one.get());
+
+  const Ref<XDocument> loaded(XDocument::Create());
+  loaded->LoadFromString(original->SaveToString());
+  EXPECT_EQ(loaded->SaveToString(), original->SaveToString());
+  ASSERT_EQ(loaded->GetWordCount(), count);
+  ASSERT_EQ(loaded->GetTextLineCount(), 2u);
+  const XDocTextLine* line = loaded->GetTextLine(1);
+  ASSERT_EQ(line->GetWordCount(), 12u);
+  for (unsigned i = 0; i < 12; ++i) EXPECT_EQ(line->GetWord(i), loaded->GetWord(2 + i)) << i;
+  const XDocField* loaded_field = loaded->GetField(0);
+  const XDocFieldAlternative* loaded_many = loaded->GetLocator(0)->GetAlternative(0);
+  const XDocSubField* loaded_part = loaded_many->GetSubField(0);
+  ASSERT_EQ(loaded_field->GetWordCount(), count);
+  ASSERT_EQ(loaded_many->GetWordCount(), count);
+  ASSERT_EQ(loaded_part->GetWordCount(), count);
+  for (unsigned i = 0; i < count; ++i) {
+    SCOPED_TRACE(testing::Message() << "word " << i);
+    const XDocWord* expected = loaded->GetWord(count - 1 - i);
+    EXPECT_EQ(loaded_field->GetWord(i), expected);
+    EXPECT_EQ(loaded_many->GetWord(i), expected);
+    EXPECT_EQ(loaded_part->GetWord(i), expected);
+  }
+  const XDocFieldAlternative* loaded_one = loaded->GetLocator(0)->GetAlternative(1);
+  ASSERT_EQ(loaded_one->GetWordCount(), 1u);
+  EXPECT_EQ(loaded_one->GetWord(0), loaded->GetWord(3));
+}
+
 // Each row breaks a document the way a caller could, through public
 // setters; Save must refuse it and leave an earlier file whole.
 TEST(XdcWriterTest, RefusesDocumentsTheReaderWouldNotAccept) {

@@ -6,7 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/xdoc_table.h"
+#include "framework/xdocument.h"
 #include "tests/support/field_dump.h"
 #include "tests/support/ref.h"
 
@@ -291,6 +295,118 @@ TEST(XDocFieldTest, ChangesReachTheFieldCallbackWithTheFieldsIndex) {
   Ref<XDocChar> item(XDocChar::Create());
   chars->AppendItem(item.get());
   item->SetText(L"q");
+}
+
+// A locator hands each alternative a text made for it: the alternative keeps
+// those characters instead of copying them; a text it is shown is copied.
+TEST(XDocFieldAlternativeTest, SetTextTakesAGivenStringAndCopiesAShownOne) {
+  Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+  std::wstring given(L"a text longer than any kept inside a string");
+  const wchar_t* characters = given.data();
+  alternative->SetText(std::move(given));
+  EXPECT_EQ(alternative->GetText(), L"a text longer than any kept inside a string");
+  EXPECT_EQ(alternative->GetText().data(), characters);
+  const std::wstring shown(L"another text longer than any kept inside a string");
+  alternative->SetText(shown);
+  EXPECT_EQ(alternative->GetText(), shown);
+  EXPECT_NE(alternative->GetText().data(), shown.data());
+}
+
+// Word counts on each side of the three words a result holds in itself.
+constexpr unsigned kResultWordCounts[] = {0, 1, 3, 4, 12};
+
+std::vector<XDocWord*> NewWords(XDocRepresentation* representation, unsigned count) {
+  std::vector<XDocWord*> words;
+  for (unsigned i = 0; i < count; ++i) words.push_back(representation->AddWord(-1));
+  return words;
+}
+
+template <typename Result>
+void AddWords(Result* result, const std::vector<XDocWord*>& words) {
+  for (XDocWord* word : words) result->AddWord(word);
+}
+
+// The words in order, and the index past them refused with its place.
+template <typename Result>
+void ExpectWords(const Result& result, const std::vector<XDocWord*>& words) {
+  ASSERT_EQ(result.GetWordCount(), words.size());
+  for (unsigned i = 0; i < words.size(); ++i) EXPECT_EQ(result.GetWord(i), words[i]) << "word " << i;
+  const unsigned past = static_cast<unsigned>(words.size());
+  try {
+    result.GetWord(past);
+    ADD_FAILURE() << "GetWord(" << past << ") returned";
+  } catch (const OutOfBoundsException& e) {
+    EXPECT_EQ(e.GetErrorId(), ErrorId::kIndexOutOfRange);
+    EXPECT_EQ(e.GetCurrentIndex(), static_cast<int32_t>(past));
+    EXPECT_EQ(e.GetMaximumIndex(), static_cast<int32_t>(past));
+  }
+}
+
+TEST(XDocResultWordsTest, EveryLengthReadsBackInOrder) {
+  Ref<XDocRepresentation> representation(XDocRepresentation::Create());
+  for (const unsigned count : kResultWordCounts) {
+    SCOPED_TRACE(std::to_string(count) + " words");
+    const std::vector<XDocWord*> words = NewWords(representation.get(), count);
+    Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+    AddWords(alternative.get(), words);
+    EXPECT_THROW(alternative->AddWord(nullptr), XDocException);
+    ExpectWords(*alternative, words);
+    // Room made first holds the same words.
+    Ref<XDocFieldAlternative> reserved(XDocFieldAlternative::Create());
+    reserved->ReserveWords(count);
+    AddWords(reserved.get(), words);
+    ExpectWords(*reserved, words);
+    Ref<XDocSubField> sub_field(XDocSubField::Create());
+    AddWords(sub_field.get(), words);
+    EXPECT_THROW(sub_field->AddWord(nullptr), XDocException);
+    ExpectWords(*sub_field, words);
+    Ref<XDocField> field(XDocField::Create());
+    AddWords(field.get(), words);
+    EXPECT_THROW(field->AddWord(nullptr), XDocException);
+    ExpectWords(*field, words);
+    field->Clear();
+    ExpectWords(*field, {});
+  }
+}
+
+TEST(XDocResultWordsTest, CopiesTakeTheWordsOfEveryLengthAndStayApart) {
+  Ref<XDocRepresentation> representation(XDocRepresentation::Create());
+  XDocWord* extra = representation->AddWord(-1);
+  for (const unsigned from : kResultWordCounts) {
+    const std::vector<XDocWord*> words = NewWords(representation.get(), from);
+    for (const unsigned to : kResultWordCounts) {
+      SCOPED_TRACE(std::to_string(from) + " words onto " + std::to_string(to));
+      const std::vector<XDocWord*> old_words = NewWords(representation.get(), to);
+      Ref<XDocFieldAlternative> source(XDocFieldAlternative::Create());
+      AddWords(source.get(), words);
+      Ref<XDocFieldAlternative> target(XDocFieldAlternative::Create());
+      AddWords(target.get(), old_words);
+      *target = *source;
+      ExpectWords(*target, words);
+      target->AddWord(extra);
+      ExpectWords(*source, words);
+
+      Ref<XDocSubField> source_part(XDocSubField::Create());
+      AddWords(source_part.get(), words);
+      Ref<XDocSubField> assigned(XDocSubField::Create());
+      AddWords(assigned.get(), old_words);
+      *assigned = *source_part;
+      ExpectWords(*assigned, words);
+      Ref<XDocSubField> copied_onto(XDocSubField::Create());
+      AddWords(copied_onto.get(), old_words);
+      source_part->CopyTo(copied_onto.get());
+      ExpectWords(*copied_onto, words);
+      copied_onto->AddWord(extra);
+      ExpectWords(*source_part, words);
+    }
+    SCOPED_TRACE(std::to_string(from) + " words into a new alternative");
+    Ref<XDocFieldAlternative> source(XDocFieldAlternative::Create());
+    AddWords(source.get(), words);
+    Ref<XDocFieldAlternative> copy(new XDocFieldAlternative(*source));
+    ExpectWords(*copy, words);
+    source->AddWord(extra);
+    ExpectWords(*copy, words);
+  }
 }
 
 }  // namespace
