@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -32,6 +33,7 @@ class SmallList {
   static constexpr uint32_t kInline = Inline;
 
   SmallList() noexcept {}
+  SmallList(std::initializer_list<T> values) { Append(values.begin(), values.size()); }
   SmallList(const SmallList& other) { Append(other.data(), other.m_Size); }
   SmallList(SmallList&& other) noexcept { Take(&other); }
   // A failed allocation throws before anything changed.
@@ -50,6 +52,12 @@ class SmallList {
     }
     return *this;
   }
+  SmallList& operator=(std::initializer_list<T> values) {
+    reserve(values.size());
+    std::copy_n(values.begin(), values.size(), data());
+    m_Size = static_cast<uint32_t>(values.size());
+    return *this;
+  }
   ~SmallList() { Free(); }
 
   size_t size() const { return m_Size; }
@@ -66,6 +74,10 @@ class SmallList {
   const T* end() const { return data() + m_Size; }
   T& operator[](size_t i) { return data()[i]; }
   const T& operator[](size_t i) const { return data()[i]; }
+  T& front() { return data()[0]; }
+  const T& front() const { return data()[0]; }
+  T& back() { return data()[m_Size - 1]; }
+  const T& back() const { return data()[m_Size - 1]; }
 
   // Room for `room` values in all; more room than that is never given back
   // until the list is destroyed or moved from.
@@ -78,6 +90,10 @@ class SmallList {
   }
   // Empties the list; a list in a heap block keeps its room.
   void clear() { m_Size = 0; }
+
+  friend bool operator==(const SmallList& a, const SmallList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
 
  private:
   void Append(const T* values, size_t count) {

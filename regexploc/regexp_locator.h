@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "framework/extraction_method.h"
+#include "framework/small_list.h"
 #include "regexploc/keyword.h"
 #include "regexploc/regular_expression.h"
 
@@ -42,110 +43,6 @@ enum eSearchType : int32_t {
   eSearchTypeKeyword = 0,
   // The dictionary named in a pattern.
   eSearchTypePatternDictionary = 1,
-};
-
-// A list of plain values whose first `Inline` live in the object itself and
-// need no allocation; a longer list moves to the heap. A hit's words and
-// fields are mostly a few, so most hits are made, copied and freed without
-// an allocation for them. Reads and grows like a vector of its few uses.
-template <typename T, uint32_t Inline>
-class InlineList {
-  static_assert(std::is_trivially_copyable_v<T> && Inline > 0);
-
- public:
-  using value_type = T;
-  using iterator = T*;
-  using const_iterator = const T*;
-
-  InlineList() = default;
-  InlineList(std::initializer_list<T> values) { Append(values.begin(), values.size()); }
-  InlineList(const InlineList& other) { Append(other.data(), other.size()); }
-  InlineList(InlineList&& other) noexcept { Take(&other); }
-  InlineList& operator=(const InlineList& other) {
-    if (this != &other) {
-      m_Size = 0;
-      Append(other.data(), other.size());
-    }
-    return *this;
-  }
-  InlineList& operator=(InlineList&& other) noexcept {
-    if (this != &other) {
-      Free();
-      Take(&other);
-    }
-    return *this;
-  }
-  InlineList& operator=(std::initializer_list<T> values) {
-    m_Size = 0;
-    Append(values.begin(), values.size());
-    return *this;
-  }
-  ~InlineList() { Free(); }
-
-  size_t size() const { return m_Size; }
-  bool empty() const { return m_Size == 0; }
-  T* data() { return OnHeap() ? m_Heap : m_Inline; }
-  const T* data() const { return OnHeap() ? m_Heap : m_Inline; }
-  T* begin() { return data(); }
-  T* end() { return data() + m_Size; }
-  const T* begin() const { return data(); }
-  const T* end() const { return data() + m_Size; }
-  T& operator[](size_t i) { return data()[i]; }
-  const T& operator[](size_t i) const { return data()[i]; }
-  T& front() { return data()[0]; }
-  const T& front() const { return data()[0]; }
-  T& back() { return data()[m_Size - 1]; }
-  const T& back() const { return data()[m_Size - 1]; }
-
-  void reserve(size_t room) {
-    if (room > m_Capacity) Grow(room);
-  }
-  void push_back(T value) {
-    if (m_Size == m_Capacity) Grow(size_t{m_Capacity} * 2);
-    data()[m_Size++] = value;
-  }
-  // Empties the list; a list on the heap keeps its room.
-  void clear() { m_Size = 0; }
-
-  friend bool operator==(const InlineList& a, const InlineList& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-  }
-
- private:
-  bool OnHeap() const { return m_Heap != nullptr; }
-  void Append(const T* values, size_t count) {
-    reserve(m_Size + count);
-    std::copy_n(values, count, data() + m_Size);
-    m_Size += static_cast<uint32_t>(count);
-  }
-  void Grow(size_t room) {
-    if (room > std::numeric_limits<uint32_t>::max()) throw std::length_error("InlineList");
-    T* grown = new T[room];
-    std::copy_n(data(), m_Size, grown);
-    Free();
-    m_Heap = grown;
-    m_Capacity = static_cast<uint32_t>(room);
-  }
-  void Free() {
-    delete[] m_Heap;
-    m_Heap = nullptr;
-    m_Capacity = Inline;
-  }
-  // Takes the values (or the heap block) of `other`, which is left empty.
-  void Take(InlineList* other) {
-    m_Size = other->m_Size;
-    m_Capacity = other->m_Capacity;
-    m_Heap = other->m_Heap;
-    if (m_Heap == nullptr) std::copy_n(other->m_Inline, m_Size, m_Inline);
-    other->m_Size = 0;
-    other->m_Capacity = Inline;
-    other->m_Heap = nullptr;
-  }
-
-  uint32_t m_Size = 0;
-  uint32_t m_Capacity = Inline;
-  T* m_Heap = nullptr;  // the values when they outgrew the object
-  T m_Inline[Inline];
 };
 
 // A text that is a stretch of a shared buffer. The matches of one line
@@ -262,8 +159,9 @@ struct SearchHit {
   int32_t record_id = 0;  // keyword index, or the dictionary's record id
   int32_t word_count = 0;
   int32_t keyword_index = -1;  // the locator keyword; -1 for a pattern dictionary
-  InlineList<int32_t, 6> words;   // document word indexes of the hit's words
-  InlineList<uint8_t, 16> fields; // record field numbers (from 1) in matching order
+  // (Most hits have a few words and fields: they need no allocation for them.)
+  SmallList<int32_t, 6> words;   // document word indexes of the hit's words
+  SmallList<uint8_t, 16> fields; // record field numbers (from 1) in matching order
 };
 
 // A hit that counted for a match: the hit of the run's hit list (which

@@ -25,7 +25,9 @@ List Filled(size_t count, int32_t first) {
   return list;
 }
 
-std::vector<int32_t> Values(const List& list) { return std::vector<int32_t>(list.begin(), list.end()); }
+std::vector<int32_t> Values(const List& list) {
+  return std::vector<int32_t>(list.begin(), list.end());
+}
 
 std::vector<int32_t> Expected(size_t count, int32_t first) {
   std::vector<int32_t> values;
@@ -69,6 +71,8 @@ TEST(SmallListTest, CopiesAndMovesBetweenEveryPairOfSizes) {
         target = source;
         EXPECT_EQ(Values(target), Expected(from, 1));
         EXPECT_EQ(Values(source), Expected(from, 1));
+        EXPECT_TRUE(target == source);
+        EXPECT_EQ(Filled(to, 500) == source, from == to && from == 0);
         // The two are apart: appending to or writing into one leaves the
         // other.
         target.push_back(99);
@@ -106,6 +110,30 @@ TEST(SmallListTest, CopiesAndMovesBetweenEveryPairOfSizes) {
     List& alias = moved;
     moved = alias;
     EXPECT_EQ(Values(moved), Expected(from, 1));
+  }
+}
+
+TEST(SmallListTest, TakesValueListsAndComparesValues) {
+  const std::vector<int32_t> five{1, 2, 3, 4, 5};  // more than the inline room
+  EXPECT_EQ(Values(List{1, 2}), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Values(List{1, 2, 3, 4, 5}), five);
+  for (const size_t size : kSizes) {
+    SCOPED_TRACE(std::to_string(size) + " values before");
+    List assigned = Filled(size, 900);
+    assigned = {1, 2, 3, 4, 5};
+    EXPECT_EQ(Values(assigned), five);
+    assigned = {7};
+    EXPECT_EQ(Values(assigned), std::vector<int32_t>{7});
+
+    List list = Filled(size, 1);
+    EXPECT_TRUE(list == Filled(size, 1));
+    EXPECT_FALSE(list == Filled(size + 1, 1));
+    if (size > 0) {
+      EXPECT_EQ(list.front(), 1);
+      EXPECT_EQ(list.back(), static_cast<int32_t>(size));
+      list.back() = -1;
+      EXPECT_FALSE(list == Filled(size, 1));
+    }
   }
 }
 

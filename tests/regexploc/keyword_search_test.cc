@@ -577,57 +577,6 @@ TEST(HitMergerTest, ContainedHitsAgreeWithThePlainRemoval) {
   }
 }
 
-// A hit's word list keeps its first values in the hit itself and moves to
-// the heap when it grows: copies, moves and assignments across that edge
-// keep the values of each list apart, as vectors do.
-TEST(HitWordListTest, CopiesAndMovesAcrossTheInlineRoom) {
-  using List = InlineList<int32_t, 3>;
-  const auto values = [](const List& list) {
-    return std::vector<int32_t>(list.begin(), list.end());
-  };
-  const auto make = [](size_t count, int32_t base) {
-    List list;
-    for (size_t i = 0; i < count; ++i) list.push_back(base + static_cast<int32_t>(i));
-    return list;
-  };
-  const auto plain = [](size_t count, int32_t base) {
-    std::vector<int32_t> list;
-    for (size_t i = 0; i < count; ++i) list.push_back(base + static_cast<int32_t>(i));
-    return list;
-  };
-  for (size_t from : {0, 2, 3, 4, 9}) {
-    for (size_t to : {0, 3, 4, 9}) {
-      SCOPED_TRACE(std::to_string(from) + " onto " + std::to_string(to));
-      List source = make(from, 100);
-      List copy(source);
-      List assigned = make(to, 200);
-      assigned = source;
-      // Changing the copies leaves the source as it was.
-      copy.push_back(-1);
-      assigned.push_back(-2);
-      EXPECT_EQ(values(source), plain(from, 100));
-      std::vector<int32_t> grown = plain(from, 100);
-      grown.push_back(-1);
-      EXPECT_EQ(values(copy), grown);
-      grown.back() = -2;
-      EXPECT_EQ(values(assigned), grown);
-
-      List moved_onto = make(to, 300);
-      moved_onto = std::move(copy);
-      grown.back() = -1;
-      EXPECT_EQ(values(moved_onto), grown);
-      EXPECT_TRUE(copy.empty());
-      copy.push_back(7);  // a moved-from list is usable again
-      EXPECT_EQ(values(copy), std::vector<int32_t>{7});
-      List moved(std::move(source));
-      EXPECT_EQ(values(moved), plain(from, 100));
-      EXPECT_TRUE(source.empty());
-      EXPECT_TRUE(moved == make(from, 100));
-      EXPECT_FALSE(moved == moved_onto);
-    }
-  }
-}
-
 TEST(HitMergerTest, ContainedHitsGo) {
   auto hit = [](std::initializer_list<int32_t> words, int32_t record) {
     SearchHit h;
