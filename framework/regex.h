@@ -75,6 +75,34 @@ class Regex {
   bool NextMatch(const wchar_t* text, size_t length, Cursor* cursor, int32_t* start,
                  int32_t* match_length);
 
+  // Which code units a text holds: one bit per unit below 255, and bit 255
+  // for every unit of 255 and above (the reach of the matcher's own start
+  // table). Made by the caller once per text, for MayMatch.
+  struct CodeUnits {
+    uint64_t bits[4] = {0, 0, 0, 0};
+
+    void Add(const wchar_t* text, size_t length) {
+      for (size_t i = 0; i < length; ++i) {
+        const uint32_t code = static_cast<uint32_t>(text[i]);
+        const uint32_t unit = code < 255 ? code : 255;
+        bits[unit >> 6] |= uint64_t{1} << (unit & 63);
+      }
+    }
+    bool Meets(const CodeUnits& other) const {
+      return ((bits[0] & other.bits[0]) | (bits[1] & other.bits[1]) |
+              (bits[2] & other.bits[2]) | (bits[3] & other.bits[3])) != 0;
+    }
+  };
+  // False when no search of a text that holds only the code units of
+  // `units` can find a match, from any place of the text: then NextMatch
+  // would report nothing, and the caller need not call it. True otherwise
+  // (also when the pattern gives nothing to test).
+  bool MayMatch(const CodeUnits& units) const {
+    return !m_Guarded || (units.Meets(m_StartUnits) && units.Meets(m_RequiredUnits));
+  }
+  // Whether MayMatch can ever be false for this pattern.
+  bool HasGuard() const { return m_Guarded; }
+
   // Whether `pattern` compiles with the flag (the constructor would not
   // throw kRegexPattern). Cheaper than a Regex: nothing is prepared for
   // matching.
@@ -90,6 +118,7 @@ class Regex {
 
  private:
   void Compile();
+  void SetGuard();
   void Free();
 
   std::wstring m_Pattern;
@@ -102,6 +131,11 @@ class Regex {
   void* m_MatchContext = nullptr;
   void* m_Ovector = nullptr;  // the match data's results
   uint32_t m_MinLength = 0;   // no match is shorter (PCRE2's bound)
+  // What every match needs (see Compile): a code unit of each set in the
+  // text; both sets are full when there is no such need.
+  bool m_Guarded = false;
+  CodeUnits m_StartUnits;
+  CodeUnits m_RequiredUnits;
   std::vector<_Match> m_Results;
 };
 

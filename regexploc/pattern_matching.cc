@@ -197,6 +197,18 @@ struct LineVariant {
   const wchar_t* block_lower = nullptr;
   const int32_t* block_indexes = nullptr;
   const size_t* block_starts = nullptr;
+  // The code units of each line's text of the block (at least those it
+  // holds), and of its lower-cased text, kept when an expression that
+  // searches it has a quick test (Regex::MayMatch).
+  bool text_units = false;
+  bool lower_units = false;
+  std::vector<Regex::CodeUnits> units;
+  std::vector<Regex::CodeUnits> lowered_units;
+  const Regex::CodeUnits* block_units = nullptr;
+  const Regex::CodeUnits* block_lowered_units = nullptr;
+  // The ignored characters below 255, which the text holds nowhere.
+  Regex::CodeUnits ignored_units;
+  bool ignores_units = false;
 
   // Keeps every character of the joined lines.
   bool Plain() const { return !ignore_blanks && ignore_characters->empty(); }
@@ -254,13 +266,27 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       LineVariant& variant = variants.emplace_back();
       variant.ignore_blanks = expression->GetIgnoreBlanks();
       variant.ignore_characters = &expression->GetIgnoreChars();
+      for (const wchar_t c : expression->GetIgnoreChars()) {
+        const uint32_t code = static_cast<uint32_t>(c);
+        if (code < 255) variant.ignored_units.bits[code >> 6] |= uint64_t{1} << (code & 63);
+        variant.ignores_units = variant.ignores_units || code < 255;
+      }
     }
     variants[v].lowered = variants[v].lowered || expression->GetIgnoreCase();
+    if (regex->HasGuard()) {
+      (expression->GetIgnoreCase() ? variants[v].lower_units : variants[v].text_units) = true;
+    }
     searches.push_back(LineSearch{regex, expression->GetIgnoreCase(),
                                   expression->GetWholeWord(), v, {}, 0});
   }
   bool lower_joined = false;
-  for (LineVariant& variant : variants) lower_joined = lower_joined || variant.lowered;
+  bool joined_units = false;
+  bool joined_lower_units = false;
+  for (LineVariant& variant : variants) {
+    lower_joined = lower_joined || variant.lowered;
+    joined_units = joined_units || variant.text_units;
+    joined_lower_units = joined_lower_units || variant.lower_units;
+  }
 
   // Which pages are searched, read once for all lines.
   const unsigned page_count = document->GetPageCount();
@@ -270,6 +296,8 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   }
 
   LineTexts::JoinedLine joined;
+  std::vector<Regex::CodeUnits> line_units;        // of each joined line of a block
+  std::vector<Regex::CodeUnits> line_lower_units;  // of its lower-cased form
   // The words read here serve the keyword searches of the run as well,
   // when there are any: keywords, or patterns with a dictionary. (Words not
   // noted are read by the searches themselves.)
@@ -314,6 +342,21 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined, noted);
     }
     const size_t joined_size = joined.text.size();
+    // The code units of each joined line, which every set of options takes
+    // a part of; with OCR-error pairs each text is read itself.
+    const auto units_of = [block_size](const wchar_t* from, const size_t* starts,
+                                       std::vector<Regex::CodeUnits>* units) {
+      units->assign(block_size, Regex::CodeUnits());
+      for (size_t b = 0; b < block_size; ++b) {
+        (*units)[b].Add(from + starts[b], starts[b + 1] - starts[b]);
+      }
+    };
+    if (!ocr_errors) {
+      if (joined_units) units_of(joined.text.data(), joined.starts.data(), &line_units);
+      if (joined_lower_units) {
+        units_of(joined.lower.data(), joined.starts.data(), &line_lower_units);
+      }
+    }
     for (LineVariant& variant : variants) {
       if (ocr_errors) {
         // The pairs apply to the finished text of each line.
@@ -355,6 +398,33 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         variant.block_indexes = indexes;
         variant.block_starts = starts;
       }
+      if (ocr_errors) {
+        if (variant.text_units) {
+          units_of(variant.block_text, variant.block_starts, &variant.units);
+        }
+        if (variant.lower_units) {
+          units_of(variant.block_lower, variant.block_starts, &variant.lowered_units);
+        }
+        variant.block_units = variant.units.data();
+        variant.block_lowered_units = variant.lowered_units.data();
+        continue;
+      }
+      // A text holds some of its joined line's characters, the same or
+      // fewer: it keeps them or leaves them out, and it leaves out every
+      // ignored character. Its lower-cased form is taken at the same places,
+      // so an ignored letter's other case may stay there: the lower-cased
+      // text is given the units of the joined lower-cased line.
+      variant.block_units = line_units.data();
+      variant.block_lowered_units = line_lower_units.data();
+      if (variant.text_units && variant.ignores_units) {
+        variant.units.resize(block_size);
+        for (size_t b = 0; b < block_size; ++b) {
+          for (size_t w = 0; w < 4; ++w) {
+            variant.units[b].bits[w] = line_units[b].bits[w] & ~variant.ignored_units.bits[w];
+          }
+        }
+        variant.block_units = variant.units.data();
+      }
     }
 
     for (LineSearch& search : searches) {
@@ -365,6 +435,10 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       const wchar_t* block_text = variant.block_text;
       const int32_t* block_indexes = variant.block_indexes;
       const wchar_t* block_subject = search.ignore_case ? variant.block_lower : block_text;
+      const Regex::CodeUnits* block_units =
+          !search.regex->HasGuard() ? nullptr
+          : search.ignore_case      ? variant.block_lowered_units
+                                    : variant.block_units;
       const LineTexts::JoinedWord* joined_words = joined.words.data();
       const size_t* word_starts = joined.word_starts.data();
       Regex* regex = search.regex;
@@ -378,6 +452,10 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         // The line's words, as the joining found them.
         const LineTexts::JoinedWord* words = joined_words + word_starts[b];
         const int32_t word_count = static_cast<int32_t>(word_starts[b + 1] - word_starts[b]);
+        // A text without the code units every match needs is not searched
+        // (the search would find nothing); once one search of the line was
+        // made, the rest of the line is left to the matcher.
+        if (block_units != nullptr && !regex->MayMatch(block_units[b])) continue;
         Regex::Cursor cursor;
         int32_t start = 0;
         int32_t length = 0;
