@@ -11,6 +11,7 @@
 #include "framework/dictionary.h"
 #include "framework/extraction_method.h"
 #include "framework/regex.h"
+#include "framework/string_helpers.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
@@ -222,6 +223,42 @@ T* Room(std::vector<T>* buffer, size_t size) {
   return buffer->data();
 }
 
+// The code units of a text lower-cased character by character (as
+// VyxChrToLower, which the lower-cased line texts are made with), from the
+// code units of the text: each unit below 255 becomes its lower case; a
+// unit of 255 and above may become anything, so a text that holds one gets
+// every unit.
+class LowerUnits {
+ public:
+  LowerUnits() {
+    for (uint32_t unit = 0; unit < 255; ++unit) {
+      const uint32_t lower = static_cast<uint32_t>(VyxChrToLower(static_cast<wchar_t>(unit)));
+      m_Lower[unit] = static_cast<uint8_t>(lower < 255 ? lower : 255);
+      if (lower == unit) m_Same.bits[unit >> 6] |= uint64_t{1} << (unit & 63);
+    }
+  }
+  Regex::CodeUnits Of(const Regex::CodeUnits& units) const {
+    Regex::CodeUnits lower;
+    if ((units.bits[3] >> 63 & 1) != 0) {
+      for (uint64_t& bits : lower.bits) bits = ~uint64_t{0};
+      return lower;
+    }
+    for (size_t w = 0; w < 4; ++w) {
+      lower.bits[w] |= units.bits[w] & m_Same.bits[w];
+      // The few units that change, one by one.
+      for (uint64_t rest = units.bits[w] & ~m_Same.bits[w]; rest != 0; rest &= rest - 1) {
+        const uint32_t unit = m_Lower[w * 64 + static_cast<uint32_t>(__builtin_ctzll(rest))];
+        lower.bits[unit >> 6] |= uint64_t{1} << (unit & 63);
+      }
+    }
+    return lower;
+  }
+
+ private:
+  uint8_t m_Lower[255];
+  Regex::CodeUnits m_Same;  // the units that are their own lower case
+};
+
 // A line of the current block.
 struct BlockLine {
   unsigned index;
@@ -343,7 +380,8 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
     }
     const size_t joined_size = joined.text.size();
     // The code units of each joined line, which every set of options takes
-    // a part of; with OCR-error pairs each text is read itself.
+    // a part of, and those of its lower-cased form made from them; with
+    // OCR-error pairs each text is read itself.
     const auto units_of = [block_size](const wchar_t* from, const size_t* starts,
                                        std::vector<Regex::CodeUnits>* units) {
       units->assign(block_size, Regex::CodeUnits());
@@ -351,10 +389,12 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         (*units)[b].Add(from + starts[b], starts[b + 1] - starts[b]);
       }
     };
-    if (!ocr_errors) {
-      if (joined_units) units_of(joined.text.data(), joined.starts.data(), &line_units);
+    if (!ocr_errors && (joined_units || joined_lower_units)) {
+      units_of(joined.text.data(), joined.starts.data(), &line_units);
       if (joined_lower_units) {
-        units_of(joined.lower.data(), joined.starts.data(), &line_lower_units);
+        static const LowerUnits lower_units;
+        line_lower_units.resize(block_size);
+        for (size_t b = 0; b < block_size; ++b) line_lower_units[b] = lower_units.Of(line_units[b]);
       }
     }
     for (LineVariant& variant : variants) {

@@ -205,10 +205,12 @@ TEST(PatternMatchingTest, TheLinesAreSearchedAsOneExpressionAtATimeWould) {
       {L"\\w+\\d", true, false, false, L"\u00B1,", true},
       {L"O-\\d+", true, false, true, L"P", true},  // a word's first character ignored
       // Units that every match needs, which a line may lack: in the
-      // lower-cased text only (the Kelvin sign's lower case is k), an
+      // lower-cased text only (the Kelvin sign's lower case is k, ASCII and
+      // Latin-1 capitals, start units searched case-sensitively), an
       // ignored letter whose other case stays, an ignored needed unit, a
       // unit the OCR-error pairs bring in, caseless in a part, look-behind.
       {L"(?-i)k\\d", false, true, true, L"", true},
+      {L"(?-i)[gx]er|(?-i)[\u00E4\u00F6]rg", false, true, false, L"", true},
       {L"usd ?\\d", false, true, false, L"u", true},
       {L"\\d\\.\\d", false, true, true, L".", true},
       {L"S5", false, false, true, L"", true},
