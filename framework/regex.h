@@ -98,7 +98,8 @@ class Regex {
   // would report nothing, and the caller need not call it. True otherwise
   // (also when the pattern gives nothing to test).
   bool MayMatch(const CodeUnits& units) const {
-    return !m_Guarded || (units.Meets(m_StartUnits) && units.Meets(m_RequiredUnits));
+    return Meets(units, m_StartWord, m_StartUnits) &&
+           Meets(units, m_RequiredWord, m_RequiredUnits);
   }
   // Whether MayMatch can ever be false for this pattern.
   bool HasGuard() const { return m_Guarded; }
@@ -131,9 +132,19 @@ class Regex {
   void* m_MatchContext = nullptr;
   void* m_Ovector = nullptr;  // the match data's results
   uint32_t m_MinLength = 0;   // no match is shorter (PCRE2's bound)
-  // What every match needs (see Compile): a code unit of each set in the
-  // text; both sets are full when there is no such need.
+  // What every match needs (see SetGuard): a code unit of each set in the
+  // text. Each set's word says where its units lie: all in bits[word] (0
+  // to 3), in more than one word (kAnyWord), or there is no such need
+  // (kNoNeed).
+  static constexpr uint8_t kAnyWord = 4;
+  static constexpr uint8_t kNoNeed = 5;
+  static bool Meets(const CodeUnits& units, uint8_t word, const CodeUnits& need) {
+    if (word < kAnyWord) return (units.bits[word] & need.bits[word]) != 0;
+    return word == kNoNeed || units.Meets(need);
+  }
   bool m_Guarded = false;
+  uint8_t m_StartWord = kNoNeed;
+  uint8_t m_RequiredWord = kNoNeed;
   CodeUnits m_StartUnits;
   CodeUnits m_RequiredUnits;
   std::vector<_Match> m_Results;

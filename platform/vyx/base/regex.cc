@@ -59,6 +59,8 @@ Regex& Regex::operator=(const Regex& other) {
   m_MinLength = copy.m_MinLength;
   m_Jit = copy.m_Jit;
   m_Guarded = copy.m_Guarded;
+  m_StartWord = copy.m_StartWord;
+  m_RequiredWord = copy.m_RequiredWord;
   m_StartUnits = copy.m_StartUnits;
   m_RequiredUnits = copy.m_RequiredUnits;
   copy.m_Code = copy.m_MatchData = copy.m_MatchContext = copy.m_Ovector = nullptr;
@@ -172,8 +174,8 @@ bool AddNeededUnit(uint32_t unit, Regex::CodeUnits* units) {
 void Regex::SetGuard() {
   auto* code = static_cast<pcre2_code*>(m_Code);
   m_Guarded = false;
-  for (uint64_t& bits : m_StartUnits.bits) bits = ~uint64_t{0};
-  for (uint64_t& bits : m_RequiredUnits.bits) bits = ~uint64_t{0};
+  m_StartWord = m_RequiredWord = kNoNeed;
+  m_StartUnits = m_RequiredUnits = CodeUnits();
   uint32_t options = 0;
   uint32_t match_empty = 1;
   if (pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options) != 0 ||
@@ -205,8 +207,22 @@ void Regex::SetGuard() {
       pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit) == 0) {
     has_required = AddNeededUnit(unit, &required);
   }
-  if (has_start) m_StartUnits = start;
-  if (has_required) m_RequiredUnits = required;
+  // Where a set's units lie, so that MayMatch reads one word when it can.
+  const auto word_of = [](const CodeUnits& units) {
+    uint8_t word = kNoNeed;
+    for (uint8_t w = 0; w < 4; ++w) {
+      if (units.bits[w] != 0) word = word == kNoNeed ? w : kAnyWord;
+    }
+    return word;
+  };
+  if (has_start) {
+    m_StartUnits = start;
+    m_StartWord = word_of(start);
+  }
+  if (has_required) {
+    m_RequiredUnits = required;
+    m_RequiredWord = word_of(required);
+  }
   m_Guarded = has_start || has_required;
 }
 

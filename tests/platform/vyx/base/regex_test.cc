@@ -201,7 +201,7 @@ TEST(RegexTest, MayMatchNeverRefusesATextWithAMatch) {
       L"PO-45 Total", L"po-123 and", L"xPO", L"xpo",
       L"\u212A1", L"k2 x", L"K3", L"\u017F4", L"s5", L"S6",
       L"eur 5 USD 7 \u20AC \u00C9T\u00C9 \u00E9t\u00E9 \u00E9T\u00C9",
-      L"EUR 5", L"usd 7", L"\u00C9T\u00C9", L"\u00E9t\u00E9",
+      L"EUR 5", L"usd 7", L"\u20AC 5", L"\u00C9T\u00C9", L"\u00E9t\u00E9",
       L"a01234567890123456789z a0123z az",
       L"xa1a2a3a b ab .7 .K8",
       L"12x 15% \u00B19 \U0001F600x 30 days",
