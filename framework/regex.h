@@ -84,8 +84,11 @@ class Regex {
     void Add(const wchar_t* text, size_t length) {
       for (size_t i = 0; i < length; ++i) {
         const uint32_t code = static_cast<uint32_t>(text[i]);
-        const uint32_t unit = code < 255 ? code : 255;
-        bits[unit >> 6] |= uint64_t{1} << (unit & 63);
+        if (code < 256) {
+          bits[code >> 6] |= uint64_t{1} << (code & 63);
+        } else {
+          bits[3] |= uint64_t{1} << 63;
+        }
       }
     }
     bool Meets(const CodeUnits& other) const {
