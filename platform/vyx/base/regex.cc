@@ -187,12 +187,15 @@ void Regex::SetGuard() {
   bool has_start = false;
   uint32_t type = 0;
   uint32_t unit = 0;
-  if ((options & PCRE2_ANCHORED) == 0) {
+  // Type 1: a first code unit; 0: none, perhaps a start table; 2: matches
+  // start at the text's start or after a line break (PCRE2 then tests no
+  // start table).
+  if ((options & PCRE2_ANCHORED) == 0 &&
+      pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type) == 0) {
     const uint8_t* table = nullptr;
-    if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type) == 0 && type == 1 &&
-        pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit) == 0) {
+    if (type == 1 && pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit) == 0) {
       has_start = AddNeededUnit(unit, &start);
-    } else if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &table) == 0 &&
+    } else if (type == 0 && pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &table) == 0 &&
                table != nullptr) {
       // Bit u of the table is bit u % 8 of its byte u / 8.
       for (uint32_t u = 0; u < 256; ++u) {

@@ -191,7 +191,7 @@ TEST(RegexTest, MayMatchNeverRefusesATextWithAMatch) {
       L"x?", L"(?=\\d)", L"\\b", L"(?=a.*z)", L"(?=a.*z)a", L"^\\d+x", L"\\d+%$", L"\\Ga",
       L"(*NO_START_OPT)ab", L"\u00E9t\u00E9", L"\u00C9T\u00C9", L"\U0001F600x",
       L"[\u00E0-\u00FF]+", L"\u00B1\\d", L"a.{20}z", L"a\\d+a", L"\\d+ days",
-      L"(?:\\d\\.|x)y", L"[^a-z]q", L"\\x{FF}\\d",
+      L"(?:\\d\\.|x)y", L"[^a-z]q", L"\\x{FF}\\d", L".*\\.\\d", L"(?s).*y", L"(?m)^\\d+",
   };
   std::vector<std::wstring> texts = {
       L"",
