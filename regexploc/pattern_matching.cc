@@ -493,8 +493,9 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         const LineTexts::JoinedWord* words = joined_words + word_starts[b];
         const int32_t word_count = static_cast<int32_t>(word_starts[b + 1] - word_starts[b]);
         // A text without the code units every match needs is not searched
-        // (the search would find nothing); once one search of the line was
-        // made, the rest of the line is left to the matcher.
+        // (the search would find nothing). Once one search of the line was
+        // made, the rest of the line is left to the matcher: after a match
+        // the rest nearly always still holds those units.
         if (block_units != nullptr && !regex->MayMatch(block_units[b])) continue;
         Regex::Cursor cursor;
         int32_t start = 0;
