@@ -1,6 +1,7 @@
 // Tests of Regex: the result chain (spans in text order, the failed end),
-// anchors, caseless non-ASCII matching, empty matches, bad patterns and a
-// pattern that would backtrack without end.
+// anchors, caseless non-ASCII matching, empty matches, bad patterns, a
+// pattern that would backtrack without end, and the quick test of a text's
+// code units (MayMatch) against the plain search.
 #include "framework/regex.h"
 
 #include <gtest/gtest.h>
