@@ -75,6 +75,38 @@ class Regex {
   bool NextMatch(const wchar_t* text, size_t length, Cursor* cursor, int32_t* start,
                  int32_t* match_length);
 
+  // Which code units a text holds: one bit per unit below 255, and bit 255
+  // for every unit of 255 and above (the reach of the matcher's own start
+  // table). Made by the caller once per text, for MayMatch.
+  struct CodeUnits {
+    uint64_t bits[4] = {0, 0, 0, 0};
+
+    void Add(const wchar_t* text, size_t length) {
+      for (size_t i = 0; i < length; ++i) {
+        const uint32_t code = static_cast<uint32_t>(text[i]);
+        if (code < 256) {
+          bits[code >> 6] |= uint64_t{1} << (code & 63);
+        } else {
+          bits[3] |= uint64_t{1} << 63;
+        }
+      }
+    }
+    bool Meets(const CodeUnits& other) const {
+      return ((bits[0] & other.bits[0]) | (bits[1] & other.bits[1]) |
+              (bits[2] & other.bits[2]) | (bits[3] & other.bits[3])) != 0;
+    }
+  };
+  // False when no search of a text that holds only the code units of
+  // `units` can find a match, from any place of the text: then NextMatch
+  // would report nothing, and the caller need not call it. True otherwise
+  // (also when the pattern gives nothing to test).
+  bool MayMatch(const CodeUnits& units) const {
+    return Meets(units, m_StartWord, m_StartUnits) &&
+           Meets(units, m_RequiredWord, m_RequiredUnits);
+  }
+  // Whether MayMatch can ever be false for this pattern.
+  bool HasGuard() const { return m_Guarded; }
+
   // Whether `pattern` compiles with the flag (the constructor would not
   // throw kRegexPattern). Cheaper than a Regex: nothing is prepared for
   // matching.
@@ -90,6 +122,7 @@ class Regex {
 
  private:
   void Compile();
+  void SetGuard();
   void Free();
 
   std::wstring m_Pattern;
@@ -102,6 +135,21 @@ class Regex {
   void* m_MatchContext = nullptr;
   void* m_Ovector = nullptr;  // the match data's results
   uint32_t m_MinLength = 0;   // no match is shorter (PCRE2's bound)
+  // What every match needs (see SetGuard): a code unit of each set in the
+  // text. Each set's word says where its units lie: all in bits[word] (0
+  // to 3), in more than one word (kAnyWord), or there is no such need
+  // (kNoNeed).
+  static constexpr uint8_t kAnyWord = 4;
+  static constexpr uint8_t kNoNeed = 5;
+  static bool Meets(const CodeUnits& units, uint8_t word, const CodeUnits& need) {
+    if (word < kAnyWord) return (units.bits[word] & need.bits[word]) != 0;
+    return word == kNoNeed || units.Meets(need);
+  }
+  bool m_Guarded = false;
+  uint8_t m_StartWord = kNoNeed;
+  uint8_t m_RequiredWord = kNoNeed;
+  CodeUnits m_StartUnits;
+  CodeUnits m_RequiredUnits;
   std::vector<_Match> m_Results;
 };
 

@@ -11,6 +11,7 @@
 #include "framework/dictionary.h"
 #include "framework/extraction_method.h"
 #include "framework/regex.h"
+#include "framework/string_helpers.h"
 #include "framework/xdoc_text_line.h"
 #include "framework/xdoc_words.h"
 #include "framework/xdocument.h"
@@ -197,6 +198,18 @@ struct LineVariant {
   const wchar_t* block_lower = nullptr;
   const int32_t* block_indexes = nullptr;
   const size_t* block_starts = nullptr;
+  // The code units of each line's text of the block (at least those it
+  // holds), and of its lower-cased text, kept when an expression that
+  // searches it has a quick test (Regex::MayMatch).
+  bool text_units = false;
+  bool lower_units = false;
+  std::vector<Regex::CodeUnits> units;
+  std::vector<Regex::CodeUnits> lowered_units;
+  const Regex::CodeUnits* block_units = nullptr;
+  const Regex::CodeUnits* block_lowered_units = nullptr;
+  // The ignored characters below 255, which the text holds nowhere.
+  Regex::CodeUnits ignored_units;
+  bool ignores_units = false;
 
   // Keeps every character of the joined lines.
   bool Plain() const { return !ignore_blanks && ignore_characters->empty(); }
@@ -209,6 +222,42 @@ T* Room(std::vector<T>* buffer, size_t size) {
   if (buffer->size() < size) buffer->resize(std::max(size, 2 * buffer->size()));
   return buffer->data();
 }
+
+// The code units of a text lower-cased character by character (as
+// VyxChrToLower, which the lower-cased line texts are made with), from the
+// code units of the text: each unit below 255 becomes its lower case; a
+// unit of 255 and above may become anything, so a text that holds one gets
+// every unit.
+class LowerUnits {
+ public:
+  LowerUnits() {
+    for (uint32_t unit = 0; unit < 255; ++unit) {
+      const uint32_t lower = static_cast<uint32_t>(VyxChrToLower(static_cast<wchar_t>(unit)));
+      m_Lower[unit] = static_cast<uint8_t>(lower < 255 ? lower : 255);
+      if (lower == unit) m_Same.bits[unit >> 6] |= uint64_t{1} << (unit & 63);
+    }
+  }
+  Regex::CodeUnits Of(const Regex::CodeUnits& units) const {
+    Regex::CodeUnits lower;
+    if ((units.bits[3] >> 63 & 1) != 0) {
+      for (uint64_t& bits : lower.bits) bits = ~uint64_t{0};
+      return lower;
+    }
+    for (size_t w = 0; w < 4; ++w) {
+      lower.bits[w] |= units.bits[w] & m_Same.bits[w];
+      // The few units that change, one by one.
+      for (uint64_t rest = units.bits[w] & ~m_Same.bits[w]; rest != 0; rest &= rest - 1) {
+        const uint32_t unit = m_Lower[w * 64 + static_cast<uint32_t>(__builtin_ctzll(rest))];
+        lower.bits[unit >> 6] |= uint64_t{1} << (unit & 63);
+      }
+    }
+    return lower;
+  }
+
+ private:
+  uint8_t m_Lower[255];
+  Regex::CodeUnits m_Same;  // the units that are their own lower case
+};
 
 // A line of the current block.
 struct BlockLine {
@@ -254,13 +303,27 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       LineVariant& variant = variants.emplace_back();
       variant.ignore_blanks = expression->GetIgnoreBlanks();
       variant.ignore_characters = &expression->GetIgnoreChars();
+      for (const wchar_t c : expression->GetIgnoreChars()) {
+        const uint32_t code = static_cast<uint32_t>(c);
+        if (code < 255) variant.ignored_units.bits[code >> 6] |= uint64_t{1} << (code & 63);
+        variant.ignores_units = variant.ignores_units || code < 255;
+      }
     }
     variants[v].lowered = variants[v].lowered || expression->GetIgnoreCase();
+    if (regex->HasGuard()) {
+      (expression->GetIgnoreCase() ? variants[v].lower_units : variants[v].text_units) = true;
+    }
     searches.push_back(LineSearch{regex, expression->GetIgnoreCase(),
                                   expression->GetWholeWord(), v, {}, 0});
   }
   bool lower_joined = false;
-  for (LineVariant& variant : variants) lower_joined = lower_joined || variant.lowered;
+  bool joined_units = false;
+  bool joined_lower_units = false;
+  for (LineVariant& variant : variants) {
+    lower_joined = lower_joined || variant.lowered;
+    joined_units = joined_units || variant.text_units;
+    joined_lower_units = joined_lower_units || variant.lower_units;
+  }
 
   // Which pages are searched, read once for all lines.
   const unsigned page_count = document->GetPageCount();
@@ -270,6 +333,8 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   }
 
   LineTexts::JoinedLine joined;
+  std::vector<Regex::CodeUnits> line_units;        // of each joined line of a block
+  std::vector<Regex::CodeUnits> line_lower_units;  // of its lower-cased form
   // The words read here serve the keyword searches of the run as well,
   // when there are any: keywords, or patterns with a dictionary. (Words not
   // noted are read by the searches themselves.)
@@ -314,6 +379,24 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       m_LineTexts.JoinLine(block[b].line, lower_joined && !ocr_errors, &joined, noted);
     }
     const size_t joined_size = joined.text.size();
+    // The code units of each joined line, which every set of options takes
+    // a part of, and those of its lower-cased form made from them; with
+    // OCR-error pairs each text is read itself.
+    const auto units_of = [block_size](const wchar_t* from, const size_t* starts,
+                                       std::vector<Regex::CodeUnits>* units) {
+      units->assign(block_size, Regex::CodeUnits());
+      for (size_t b = 0; b < block_size; ++b) {
+        (*units)[b].Add(from + starts[b], starts[b + 1] - starts[b]);
+      }
+    };
+    if (!ocr_errors && (joined_units || joined_lower_units)) {
+      units_of(joined.text.data(), joined.starts.data(), &line_units);
+      if (joined_lower_units) {
+        static const LowerUnits lower_units;
+        line_lower_units.resize(block_size);
+        for (size_t b = 0; b < block_size; ++b) line_lower_units[b] = lower_units.Of(line_units[b]);
+      }
+    }
     for (LineVariant& variant : variants) {
       if (ocr_errors) {
         // The pairs apply to the finished text of each line.
@@ -355,6 +438,33 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         variant.block_indexes = indexes;
         variant.block_starts = starts;
       }
+      if (ocr_errors) {
+        if (variant.text_units) {
+          units_of(variant.block_text, variant.block_starts, &variant.units);
+        }
+        if (variant.lower_units) {
+          units_of(variant.block_lower, variant.block_starts, &variant.lowered_units);
+        }
+        variant.block_units = variant.units.data();
+        variant.block_lowered_units = variant.lowered_units.data();
+        continue;
+      }
+      // A text holds some of its joined line's characters, the same or
+      // fewer: it keeps them or leaves them out, and it leaves out every
+      // ignored character. Its lower-cased form is taken at the same places,
+      // so an ignored letter's other case may stay there: the lower-cased
+      // text is given the units of the joined lower-cased line.
+      variant.block_units = line_units.data();
+      variant.block_lowered_units = line_lower_units.data();
+      if (variant.text_units && variant.ignores_units) {
+        variant.units.resize(block_size);
+        for (size_t b = 0; b < block_size; ++b) {
+          for (size_t w = 0; w < 4; ++w) {
+            variant.units[b].bits[w] = line_units[b].bits[w] & ~variant.ignored_units.bits[w];
+          }
+        }
+        variant.block_units = variant.units.data();
+      }
     }
 
     for (LineSearch& search : searches) {
@@ -365,6 +475,10 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       const wchar_t* block_text = variant.block_text;
       const int32_t* block_indexes = variant.block_indexes;
       const wchar_t* block_subject = search.ignore_case ? variant.block_lower : block_text;
+      const Regex::CodeUnits* block_units =
+          !search.regex->HasGuard() ? nullptr
+          : search.ignore_case      ? variant.block_lowered_units
+                                    : variant.block_units;
       const LineTexts::JoinedWord* joined_words = joined.words.data();
       const size_t* word_starts = joined.word_starts.data();
       Regex* regex = search.regex;
@@ -378,6 +492,11 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         // The line's words, as the joining found them.
         const LineTexts::JoinedWord* words = joined_words + word_starts[b];
         const int32_t word_count = static_cast<int32_t>(word_starts[b + 1] - word_starts[b]);
+        // A text without the code units every match needs is not searched
+        // (the search would find nothing). Once one search of the line was
+        // made, the rest of the line is left to the matcher: after a match
+        // the rest nearly always still holds those units.
+        if (block_units != nullptr && !regex->MayMatch(block_units[b])) continue;
         Regex::Cursor cursor;
         int32_t start = 0;
         int32_t length = 0;

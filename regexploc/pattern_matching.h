@@ -16,7 +16,9 @@
 // caseless and the line text is lower-cased instead. The expressions
 // without a dictionary search the lines together, block by block: each
 // line's words are joined once for all of them, and the matches are put in
-// the order expression, line, result at the end.
+// the order expression, line, result at the end. A line text that lacks
+// the code units every match of an expression needs (Regex::MayMatch) is
+// not searched by it.
 #ifndef REGEXPLOC_PATTERN_MATCHING_H_
 #define REGEXPLOC_PATTERN_MATCHING_H_
 

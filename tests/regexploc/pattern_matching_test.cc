@@ -163,7 +163,7 @@ Ref<XDocument> ThreePages() {
                        at + L"260x25 1,250.00@1300" + at + L"200x25 EUR@1510" + at + L"60x25");
           break;
         case 1:
-          builder.Line(L"Total amount 12.50 eur page 3 of 9");
+          builder.Line(L"Total amount 12.50 eur page 3 of 9 \u212A5");  // Kelvin sign
           break;
         case 2:
           builder.Line(L"\u00C4RGER@100" + at + L"200x25 Stra\u00DFe@900" + at +
@@ -204,6 +204,18 @@ TEST(PatternMatchingTest, TheLinesAreSearchedAsOneExpressionAtATimeWould) {
       {L"\\d+ ?\\d|stra", true, true, false, L" \u00DF", true},
       {L"\\w+\\d", true, false, false, L"\u00B1,", true},
       {L"O-\\d+", true, false, true, L"P", true},  // a word's first character ignored
+      // Units that every match needs, which a line may lack: in the
+      // lower-cased text only (the Kelvin sign's lower case is k, ASCII and
+      // Latin-1 capitals, start units searched case-sensitively), an
+      // ignored letter whose other case stays, an ignored needed unit, a
+      // unit the OCR-error pairs bring in, caseless in a part, look-behind.
+      {L"(?-i)k\\d", false, true, true, L"", true},
+      {L"(?-i)[gx]er|(?-i)[\u00E4\u00F6]rg", false, true, false, L"", true},
+      {L"usd ?\\d", false, true, false, L"u", true},
+      {L"\\d\\.\\d", false, true, true, L".", true},
+      {L"S5", false, false, true, L"", true},
+      {L"x?(?i)AB|(?<=\\.)\\d+", false, false, false, L"", true},
+      {L"(?<=4711-)\\d+|0\\K\\d\\.", true, true, true, L"", true},
   };
   for (const bool ocr_errors : {false, true}) {
     SCOPED_TRACE(ocr_errors ? "with OCR-error pairs" : "without OCR-error pairs");

@@ -58,6 +58,11 @@ Regex& Regex::operator=(const Regex& other) {
   m_Ovector = copy.m_Ovector;
   m_MinLength = copy.m_MinLength;
   m_Jit = copy.m_Jit;
+  m_Guarded = copy.m_Guarded;
+  m_StartWord = copy.m_StartWord;
+  m_RequiredWord = copy.m_RequiredWord;
+  m_StartUnits = copy.m_StartUnits;
+  m_RequiredUnits = copy.m_RequiredUnits;
   copy.m_Code = copy.m_MatchData = copy.m_MatchContext = copy.m_Ovector = nullptr;
   m_Results.clear();
   return *this;
@@ -124,6 +129,104 @@ void Regex::Compile() {
   if (pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &min_length) != 0) min_length = 0;
   m_MinLength = min_length;
   m_Jit = jit;
+  SetGuard();
+}
+
+namespace {
+
+// Adds a code unit that a match needs, as PCRE2 compares it: an ASCII
+// letter in both cases (PCRE2 compares it caselessly when the pattern, or
+// the part it comes from, is caseless, and it does not say so), any other
+// ASCII unit as it is (it has no other case). False for a unit beyond
+// ASCII, whose other case is not known here: it is not used.
+bool AddNeededUnit(uint32_t unit, Regex::CodeUnits* units) {
+  if (unit >= 0x80) return false;
+  const auto add = [units](uint32_t u) { units->bits[u >> 6] |= uint64_t{1} << (u & 63); };
+  add(unit);
+  if (unit >= 'a' && unit <= 'z') add(unit - ('a' - 'A'));
+  if (unit >= 'A' && unit <= 'Z') add(unit + ('a' - 'A'));
+  return true;
+}
+
+}  // namespace
+
+// Before it tries any place of a text, PCRE2 gives up on facts it found when
+// compiling; a search that fails on them fails at every place from the
+// search's start on. Every match attempt that can succeed begins on a code
+// unit of the start table (units of 255 and above share its bit 255) or, when
+// there is a first code unit, on that unit or its other case; and the
+// required code unit (or its other case) lies at or after the attempt's
+// start. So a text that holds no unit the start test accepts, or none the
+// required test accepts, has no match at all, from whatever offset: MayMatch
+// tests the same facts against the whole text's units, which hold at least
+// those from any offset on.
+// - The other case PCRE2 compares with is, for an ASCII unit, the ASCII flip
+//   of a letter (its character tables); AddNeededUnit takes letters in both
+//   cases, which holds whether the pattern is caseless in whole or only in a
+//   part ((?i)), and leaves out every unit beyond ASCII (Unicode case sets).
+//   Caseless letters with more than one other case (k, K, U+212A) are not
+//   given as first or required units by PCRE2; the start table includes
+//   every case it matches.
+// - PCRE2 tests the first unit and the start table only when the search is
+//   not anchored; an anchored pattern's start is not used here.
+// - With (*NO_START_OPT) (or the option) PCRE2 uses none of the facts; a
+//   pattern that can match the empty string gets no test here either.
+void Regex::SetGuard() {
+  auto* code = static_cast<pcre2_code*>(m_Code);
+  m_Guarded = false;
+  m_StartWord = m_RequiredWord = kNoNeed;
+  m_StartUnits = m_RequiredUnits = CodeUnits();
+  uint32_t options = 0;
+  uint32_t match_empty = 1;
+  if (pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options) != 0 ||
+      pcre2_pattern_info(code, PCRE2_INFO_MATCHEMPTY, &match_empty) != 0 ||
+      (options & PCRE2_NO_START_OPTIMIZE) != 0 || match_empty != 0) {
+    return;
+  }
+  CodeUnits start;
+  bool has_start = false;
+  uint32_t type = 0;
+  uint32_t unit = 0;
+  // Type 1: a first code unit; 0: none, perhaps a start table; 2: matches
+  // start at the text's start or after a line break (PCRE2 then tests no
+  // start table).
+  if ((options & PCRE2_ANCHORED) == 0 &&
+      pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type) == 0) {
+    const uint8_t* table = nullptr;
+    if (type == 1 && pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit) == 0) {
+      has_start = AddNeededUnit(unit, &start);
+    } else if (type == 0 && pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &table) == 0 &&
+               table != nullptr) {
+      // Bit u of the table is bit u % 8 of its byte u / 8.
+      for (uint32_t u = 0; u < 256; ++u) {
+        if ((table[u / 8] >> (u % 8) & 1) != 0) start.bits[u >> 6] |= uint64_t{1} << (u & 63);
+      }
+      has_start = true;
+    }
+  }
+  CodeUnits required;
+  bool has_required = false;
+  if (pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &type) == 0 && type == 1 &&
+      pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit) == 0) {
+    has_required = AddNeededUnit(unit, &required);
+  }
+  // Where a set's units lie, so that MayMatch reads one word when it can.
+  const auto word_of = [](const CodeUnits& units) {
+    uint8_t word = kNoNeed;
+    for (uint8_t w = 0; w < 4; ++w) {
+      if (units.bits[w] != 0) word = word == kNoNeed ? w : kAnyWord;
+    }
+    return word;
+  };
+  if (has_start) {
+    m_StartUnits = start;
+    m_StartWord = word_of(start);
+  }
+  if (has_required) {
+    m_RequiredUnits = required;
+    m_RequiredWord = word_of(required);
+  }
+  m_Guarded = has_start || has_required;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Tests of Regex: the result chain (spans in text order, the failed end),
-// anchors, caseless non-ASCII matching, empty matches, bad patterns and a
-// pattern that would backtrack without end.
+// anchors, caseless non-ASCII matching, empty matches, bad patterns, a
+// pattern that would backtrack without end, and the quick test of a text's
+// code units (MayMatch) against the plain search.
 #include "framework/regex.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,101 @@ TEST(RegexTest, TextWithLoneSurrogatesIsSearchedPastThem) {
   text += L"34";
   Regex regex(L"\\d+", false);
   EXPECT_EQ(Collect(regex, text), (Spans{{0, 2}, {3, 2}}));
+}
+
+// The code units of a whole text, as a caller of MayMatch makes them.
+Regex::CodeUnits UnitsOf(const std::wstring& text) {
+  Regex::CodeUnits units;
+  units.Add(text.data(), text.size());
+  return units;
+}
+
+// A search that asks MayMatch first and calls NextMatch only when it allows
+// a match finds every match a search without the question finds, the
+// first and those after it: patterns whose first, required or start units
+// PCRE2 knows (ASCII and beyond, letters caseless by the flag, by (?i) for
+// the whole pattern or a part, and with more than one other case), look-
+// behind at the start, \K, anchors, patterns that can match the empty
+// string, and a required unit far from the start, over texts that hold them
+// or lack them.
+TEST(RegexTest, MayMatchNeverRefusesATextWithAMatch) {
+  const wchar_t* patterns[] = {
+      L"\\d{1,3}(?:,\\d{3})*\\.\\d\\d", L"[0-9]{2}-[0-9]+", L"PO-\\d+", L"(?i)po-\\d+",
+      L"x(?i)PO", L"(?i:p)o-", L"k\\d", L"(?i)k", L"(?i)s\\d", L"\u212A", L"\u017F\\d",
+      L"EUR|USD", L"eur|usd|\u20AC", L"(?<=\\.)\\d+", L"(?<=a)b", L"\\.\\K\\d+", L"a\\Kb",
+      L"x?", L"(?=\\d)", L"\\b", L"(?=a.*z)", L"(?=a.*z)a", L"^\\d+x", L"\\d+%$", L"\\Ga",
+      L"(*NO_START_OPT)ab", L"\u00E9t\u00E9", L"\u00C9T\u00C9", L"\U0001F600x",
+      L"[\u00E0-\u00FF]+", L"\u00B1\\d", L"a.{20}z", L"a\\d+a", L"\\d+ days",
+      L"(?:\\d\\.|x)y", L"[^a-z]q", L"\\x{FF}\\d", L".*\\.\\d", L"(?s).*y", L"(?m)^\\d+",
+  };
+  std::vector<std::wstring> texts = {
+      L"",
+      L"Total 12.50 and 1,234.99 .7",
+      L"po-123 PO-45 Po-6 pO-",
+      // Each case alone, and the other cases of k and s beyond ASCII.
+      L"PO-45 Total", L"po-123 and", L"xPO", L"xpo",
+      L"\u212A1", L"k2 x", L"K3", L"\u017F4", L"s5", L"S6",
+      L"eur 5 USD 7 \u20AC \u00C9T\u00C9 \u00E9t\u00E9 \u00E9T\u00C9",
+      L"EUR 5", L"usd 7", L"\u20AC 5", L"\u00C9T\u00C9", L"\u00E9t\u00E9",
+      L"a01234567890123456789z a0123z az",
+      L"xa1a2a3a b ab .7 .K8",
+      L"12x 15% \u00B19 \U0001F600x 30 days",
+      L"12 34 no dot no dash",
+      L"\u00FF9 \u0178 q\u00E0 1.y xy",
+      L"no digits here at all",
+  };
+  // A lone surrogate: the matcher searches the valid parts around it.
+  std::wstring invalid = L"ab";
+  invalid += static_cast<wchar_t>(0xD800);
+  invalid += L"12.50 \u00C9";
+  texts.push_back(invalid);
+  for (const wchar_t* pattern : patterns) {
+    for (const bool caseless : {false, true}) {
+      Regex regex(pattern, caseless);
+      for (const std::wstring& text : texts) {
+        SCOPED_TRACE(std::wstring(pattern) + (caseless ? L" caseless on \"" : L" on \"") + text +
+                     L"\"");
+        const Spans plain = Walk(regex, text.data(), text.size());
+        const Spans guarded =
+            regex.MayMatch(UnitsOf(text)) ? Walk(regex, text.data(), text.size()) : Spans();
+        EXPECT_EQ(guarded, plain);
+      }
+    }
+  }
+}
+
+// The test is in effect where PCRE2 knows what a match needs (and kept by a
+// copy and an assignment), and absent where PCRE2 would not use it.
+TEST(RegexTest, MayMatchRefusesTextsWithoutTheNeededUnits) {
+  struct Row {
+    const wchar_t* pattern;
+    bool caseless;
+    const wchar_t* text;  // holds no match
+  };
+  const Row refused[] = {
+      {L"\\d+\\.\\d\\d", false, L"no dot 12"},         // required unit
+      {L"PO-\\d+", true, L"po 12"},                    // first unit, caseless
+      {L"[0-9]{2}x", false, L"ab x"},                  // start table
+      {L"\\.\\K\\d+", false, L"12 34"},                // \K after the first unit
+      {L"a.{20}z", false, L"a01234567890123456789"},  // required unit far from the start
+  };
+  for (const Row& row : refused) {
+    SCOPED_TRACE(row.pattern);
+    Regex regex(row.pattern, row.caseless);
+    Regex copy(regex);
+    Regex assigned(L"x", false);
+    assigned = regex;
+    for (const Regex* searched : {&regex, &copy, &assigned}) {
+      EXPECT_TRUE(searched->HasGuard());
+      EXPECT_FALSE(searched->MayMatch(UnitsOf(row.text)));
+    }
+  }
+  // Nothing to test: can match the empty string (also with a first unit in
+  // a look-ahead), start optimisation off, or only units beyond ASCII.
+  for (const wchar_t* pattern : {L"x?", L"(?=a.*z)", L"(*NO_START_OPT)ab", L"\u00B1\u00E9"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_FALSE(Regex(pattern, false).HasGuard());
+  }
 }
 
 TEST(RegexTest, CopyHasItsOwnCompiledPatternAndChain) {
