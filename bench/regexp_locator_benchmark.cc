@@ -221,7 +221,7 @@ class Digest {
   void AddValue(T value) {
     Add(&value, sizeof value);
   }
-  void AddText(const std::wstring& text) {
+  void AddText(std::wstring_view text) {
     Add(text.data(), text.size() * sizeof(wchar_t));
     AddValue(text.size());
   }

@@ -18,10 +18,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "framework/collection.h"
+#include "framework/inline_text.h"
 #include "framework/small_list.h"
 #include "framework/xdoc_rect.h"
 #include "framework/xdoc_words.h"
@@ -291,8 +293,18 @@ class XDocSubField : public XmlSaxCallback {
 // A copy takes every value and lists the same words, keywords, sub-fields and
 // characters, with a reference of its own on each counted one; it starts
 // without holders.
+//
+// The text lies in the alternative itself up to `kInlineTextChars`
+// characters, so that a locator's short results (amounts, dates, numbers)
+// cost no allocation of their own.
 class XDocFieldAlternative : public XmlSaxCallback {
  public:
+  // 11 characters keep 95 % of the locator benchmark's results in the
+  // object and make it 360 bytes, one 16-byte step of the allocator above
+  // the 344 a text of 7 would give (65 % kept); 15 would keep 99 % at 376.
+  // Odd counts leave no padding before the 4-byte members after the text.
+  static constexpr uint32_t kInlineTextChars = 11;
+
   // A new alternative holding one reference for the caller.
   static XDocFieldAlternative* Create();
   int32_t AddRefCount();
@@ -330,10 +342,10 @@ class XDocFieldAlternative : public XmlSaxCallback {
   void SetStringTag(const std::wstring& tag) { m_StringTag = tag; }
   const std::wstring& GetErrorMessage() const { return m_ErrorMessage; }
   void SetErrorMessage(const std::wstring& message) { m_ErrorMessage = message; }
-  const std::wstring& GetText() const { return m_Text; }
-  void SetText(const std::wstring& text) { m_Text = text; }
-  // Takes the characters of `text` without copying them.
-  void SetText(std::wstring&& text) { m_Text = std::move(text); }
+  // Valid while the alternative lives and its text is not set again.
+  std::wstring_view GetText() const { return m_Text.view(); }
+  // `text` may be a view of the alternative's own text.
+  void SetText(std::wstring_view text) { m_Text.assign(text); }
   XDocKeywordState GetKeywordState() const { return m_KeywordState; }
   void SetKeywordState(XDocKeywordState value) { m_KeywordState = value; }
   const std::wstring& GetWinningKBName() const { return m_WinningKBName; }
@@ -411,7 +423,7 @@ class XDocFieldAlternative : public XmlSaxCallback {
   int32_t m_LongTag = 0;
   std::wstring m_StringTag;
   std::wstring m_ErrorMessage;
-  std::wstring m_Text;
+  InlineText<kInlineTextChars> m_Text;
   int32_t m_Reserved3 = 0;
   XDocKeywordState m_KeywordState = XDocKeywordStateNotSearched;
   std::wstring m_WinningKBName;

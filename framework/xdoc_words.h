@@ -8,12 +8,12 @@
 #define FRAMEWORK_XDOC_WORDS_H_
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/collection.h"
+#include "framework/inline_text.h"
 #include "framework/xdoc_rect.h"
 #include "framework/xml.h"
 
@@ -80,10 +80,10 @@ class XDocWord : public XmlSaxCallback {
   uint32_t GetTag() const { return m_Tag; }
   void SetTag(uint32_t value) { m_Tag = value; }
   // Valid while the word lives and its text is not set again.
-  std::wstring_view GetText() const { return {TextData(), m_TextLength}; }
+  std::wstring_view GetText() const { return m_Text.view(); }
   // `text` may be a view of the word's own text. A text of more than
   // 2^32 - 1 characters throws std::length_error.
-  void SetText(std::wstring_view text);
+  void SetText(std::wstring_view text) { m_Text.assign(text); }
   const std::wstring& GetStringTag() const { return m_StringTag; }
   void SetStringTag(const std::wstring& tag) { m_StringTag = tag; }
   int32_t GetLongTag() const { return m_LongTag; }
@@ -116,27 +116,6 @@ class XDocWord : public XmlSaxCallback {
   friend class XDocRepresentation;
   friend class XDocTextLine;
 
-  // A text longer than kInlineTextChars is in a heap block whose address
-  // and capacity (in characters) lie in the first bytes of m_TextChars.
-  struct HeapText {
-    wchar_t* data;
-    uint32_t capacity;
-  };
-  static_assert(sizeof(HeapText) <= sizeof(wchar_t) * kInlineTextChars);
-
-  bool TextOnHeap() const { return m_TextLength > kInlineTextChars; }
-  HeapText GetHeapText() const {
-    HeapText heap;
-    std::memcpy(&heap, m_TextChars, sizeof heap);
-    return heap;
-  }
-  void PutHeapText(HeapText heap) { std::memcpy(m_TextChars, &heap, sizeof heap); }
-  const wchar_t* TextData() const {
-    return TextOnHeap() ? GetHeapText().data : m_TextChars;
-  }
-  // Frees the heap block, if any, and leaves the text empty.
-  void ReleaseText();
-
   int32_t m_Left = 0;
   int32_t m_Top = 0;
   int32_t m_Width = 0;
@@ -152,8 +131,7 @@ class XDocWord : public XmlSaxCallback {
   uint32_t m_Tag = 0;
   int32_t m_LongTag = 0;
   int32_t m_Reserved = 0;  // kept for the file layout; not read here
-  uint32_t m_TextLength = 0;
-  wchar_t m_TextChars[kInlineTextChars] = {};
+  InlineText<kInlineTextChars> m_Text;
   bool m_RightToLeft = false;
   std::wstring m_StringTag;
 };

@@ -1152,7 +1152,7 @@ bool InitMatchFromAlternative(XDocFieldAlternative* alternative, RegExpMatch* ma
   match->width = alternative->GetWidth();
   match->height = alternative->GetHeight();
   match->page = alternative->GetPageNr();
-  match->text = alternative->GetText();
+  match->text = std::wstring(alternative->GetText());
   match->quality = static_cast<double>(alternative->GetLongTag());
   match->first_word = first_word;
   match->last_word = last_word;
@@ -1200,7 +1200,7 @@ void InitAlternativeFromLine(XDocFieldAlternative* alternative, const RegExpMatc
   // Set once, whether or not the range held words.
   alternative->SetConfidence(match.score);
   alternative->SetLongTag(QualityTag(match.quality));
-  alternative->SetText(match.text.str());
+  alternative->SetText(match.text.view());
   // Words do not move an alternative's rectangle: it is the match's, so that
   // the admission rule and a locator that re-uses these results see it.
   alternative->SetLeft(match.left);

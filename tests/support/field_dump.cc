@@ -30,7 +30,7 @@ std::string DumpSubField(const Vyx::XDocSubField& sub_field) {
 }
 
 std::string DumpAlternative(const Vyx::XDocFieldAlternative& alternative) {
-  std::string text = "\"" + Vyx::WideToUtf8(alternative.GetText()) + "\" " +
+  std::string text = "\"" + Vyx::WideToUtf8(std::wstring(alternative.GetText())) + "\" " +
                      Number(alternative.GetConfidence()) + " " + Rect(alternative);
   if (alternative.GetSubFieldCount() > 0) {
     text += " {";

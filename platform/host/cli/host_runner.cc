@@ -183,7 +183,7 @@ void PrintText(const std::string& file, const std::wstring& class_name,
     unsigned rank = 0;
     for (unsigned index : BestFirst(*field)) {
       const Vyx::XDocFieldAlternative* a = field->GetAlternative(index);
-      out << "    " << ++rank << ". " << Quoted(a->GetText()) << "  confidence "
+      out << "    " << ++rank << ". " << Quoted(std::wstring(a->GetText())) << "  confidence "
           << Number(a->GetConfidence()) << "  page " << a->GetPageNr() << "  rect (" << a->GetLeft()
           << ", " << a->GetTop() << ", " << a->GetWidth() << ", " << a->GetHeight() << ")\n";
       for (unsigned s = 0; s < a->GetSubFieldCount(); ++s) {
@@ -208,7 +208,7 @@ std::string JsonDocument(const std::string& file, const std::wstring& class_name
       bool first = true;
       for (unsigned index : BestFirst(*field)) {
         const Vyx::XDocFieldAlternative* a = field->GetAlternative(index);
-        out << (first ? "" : ", ") << "{\"text\": " << JsonString(a->GetText())
+        out << (first ? "" : ", ") << "{\"text\": " << JsonString(std::wstring(a->GetText()))
             << ", \"confidence\": " << Number(a->GetConfidence()) << ", \"page\": " << a->GetPageNr()
             << ", \"left\": " << a->GetLeft() << ", \"top\": " << a->GetTop()
             << ", \"width\": " << a->GetWidth() << ", \"height\": " << a->GetHeight()

@@ -139,7 +139,7 @@ void XDocFieldAlternative::OnStartElement(XmlSaxParser* parser, const unsigned c
     m_LongTag = a.Int("LongTag", 0);
     m_StringTag = a.String("StringTag");
     m_ErrorMessage = a.String("ErrorMessage");
-    m_Text = a.String("Text");
+    m_Text.assign(a.String("Text"));
     m_KeywordState = static_cast<XDocKeywordState>(a.Int("KeywordState", 0));
     m_WinningKBName = a.String("WinningKBName");
     m_TrainingDocFilename = a.String("TrainingDocFilename");

@@ -375,7 +375,7 @@ void XdcWriter::WriteAlternative(const XDocFieldAlternative& alternative) {
   Int("LongTag", alternative.m_LongTag);
   Text("StringTag", alternative.m_StringTag);
   Text("ErrorMessage", alternative.m_ErrorMessage);
-  Text("Text", alternative.m_Text);
+  Text("Text", std::wstring(alternative.m_Text.view()));
   Int("KeywordState", alternative.m_KeywordState);
   Text("WinningKBName", alternative.m_WinningKBName);
   Text("TrainingDocFilename", alternative.m_TrainingDocFilename);

@@ -161,6 +161,9 @@ void XDocSubField::CopyTo(XDocSubField* target) const {
 
 // ---- XDocFieldAlternative -------------------------------------------------
 
+static_assert(sizeof(XDocFieldAlternative) == 360,
+              "the alternative's size was chosen with kInlineTextChars");
+
 XDocFieldAlternative* XDocFieldAlternative::Create() {
   return Adopt(new (std::nothrow) XDocFieldAlternative());
 }

@@ -2,10 +2,7 @@
 // reference counting, copies and the cached values of character lists. Their
 // SAX callbacks are in xdc_reader_text.cc.
 #include <algorithm>
-#include <cstring>
-#include <limits>
 #include <new>
-#include <stdexcept>
 #include <unordered_set>
 
 #include "framework/xdoc_words.h"
@@ -36,14 +33,13 @@ XDocWord::XDocWord(const XDocWord& other)
       m_Tag(other.m_Tag),
       m_LongTag(other.m_LongTag),
       m_Reserved(other.m_Reserved),
+      m_Text(other.m_Text),
       m_RightToLeft(other.m_RightToLeft),
-      m_StringTag(other.m_StringTag) {
-  SetText(other.GetText());
-}
+      m_StringTag(other.m_StringTag) {}
 
 XDocWord& XDocWord::operator=(const XDocWord& other) {
   if (this == &other) return *this;
-  SetText(other.GetText());
+  m_Text = other.m_Text;
   m_StringTag = other.m_StringTag;
   m_Left = other.m_Left;
   m_Top = other.m_Top;
@@ -66,44 +62,13 @@ XDocWord& XDocWord::operator=(const XDocWord& other) {
 
 XDocWord::~XDocWord() { Clear(); }
 
-void XDocWord::SetText(std::wstring_view text) {
-  if (text.size() > std::numeric_limits<uint32_t>::max()) {
-    throw std::length_error("XDocWord::SetText: the text is too long");
-  }
-  const auto length = static_cast<uint32_t>(text.size());
-  // `text` may lie in the word's own text, so each branch copies before it
-  // frees the old block.
-  if (length <= kInlineTextChars) {
-    if (TextOnHeap()) {
-      const HeapText heap = GetHeapText();
-      std::memcpy(m_TextChars, text.data(), length * sizeof(wchar_t));
-      delete[] heap.data;
-    } else {
-      std::memmove(m_TextChars, text.data(), length * sizeof(wchar_t));
-    }
-  } else if (TextOnHeap() && GetHeapText().capacity >= length) {
-    std::memmove(GetHeapText().data, text.data(), length * sizeof(wchar_t));
-  } else {
-    const HeapText heap{new wchar_t[length], length};
-    std::memcpy(heap.data, text.data(), length * sizeof(wchar_t));
-    if (TextOnHeap()) delete[] GetHeapText().data;
-    PutHeapText(heap);
-  }
-  m_TextLength = length;
-}
-
-void XDocWord::ReleaseText() {
-  if (TextOnHeap()) delete[] GetHeapText().data;
-  m_TextLength = 0;
-}
-
 void XDocWord::Clear() {
   m_Left = m_Top = m_Width = m_Height = 0;
   m_PageIndex = m_TextLineIndex = m_BlockIndex = -1;
   m_IndexInBlock = m_IndexInTextLine = m_IndexOnDocument = m_IndexOnPage = -1;
   m_WordFlags = 0;
   m_Tag = 0;
-  ReleaseText();
+  m_Text.clear();
   m_StringTag.clear();
   m_LongTag = 0;
   m_Reserved = 0;

@@ -98,7 +98,7 @@ inline test_support::Ref<XDocument> RichDocument() {
     alternative->AddWord(zone_word);
     Ref<XDocSubField> amount(XDocSubField::Create());
     amount->SetName(L"Amount");
-    amount->SetText(alternative->GetText());
+    amount->SetText(std::wstring(alternative->GetText()));
     amount->SetIndex(0);
     amount->SetConfidence(0.5);
     amount->SetIsPlaceholder(i == 1);

@@ -110,6 +110,36 @@ TEST(XdcWriterTest, WordTextsOfEveryLengthRoundTrip) {
   EXPECT_EQ(loaded->SaveToString(), original->SaveToString());
 }
 
+TEST(XdcWriterTest, AlternativeTextsOfEveryLengthRoundTrip) {
+  // Texts kept in the alternative and on its heap block, with characters
+  // outside the Basic Multilingual Plane and ones the file escapes.
+  const std::wstring texts[] = {
+      L"",
+      std::wstring(XDocFieldAlternative::kInlineTextChars, L'1'),
+      std::wstring(XDocFieldAlternative::kInlineTextChars + 1, L'2'),
+      std::wstring(300, L'x') + L"\U0001F4B6 & <end>",
+      L"\U0001D11E\"12\"\U0001D11E",
+  };
+  const Ref<XDocument> original = RichDocument();
+  XDocField* locator = original->GetLocator(0);
+  const unsigned first = locator->GetAlternativeCount();
+  for (const std::wstring& text : texts) {
+    Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
+    alternative->SetText(text);
+    locator->AddAlternative(alternative.get());
+  }
+
+  const Ref<XDocument> loaded(XDocument::Create());
+  loaded->LoadFromString(original->SaveToString());
+  const XDocField* loaded_locator = loaded->GetLocator(0);
+  ASSERT_EQ(loaded_locator->GetAlternativeCount(), first + std::size(texts));
+  for (unsigned i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(loaded_locator->GetAlternative(first + i)->GetText(), texts[i]);
+  }
+  EXPECT_EQ(loaded->SaveToString(), original->SaveToString());
+}
+
 TEST(XdcWriterTest, LoadedFieldsReportToTheDocumentThatLoadedThem) {
   const Ref<XDocument> original = DocumentBuilder().Field(L"A").Build();
   const Ref<XDocument> loaded(XDocument::Create());

@@ -297,19 +297,47 @@ TEST(XDocFieldTest, ChangesReachTheFieldCallbackWithTheFieldsIndex) {
   item->SetText(L"q");
 }
 
-// A locator hands each alternative a text made for it: the alternative keeps
-// those characters instead of copying them; a text it is shown is copied.
-TEST(XDocFieldAlternativeTest, SetTextTakesAGivenStringAndCopiesAShownOne) {
-  Ref<XDocFieldAlternative> alternative(XDocFieldAlternative::Create());
-  std::wstring given(L"a text longer than any kept inside a string");
-  const wchar_t* characters = given.data();
-  alternative->SetText(std::move(given));
-  EXPECT_EQ(alternative->GetText(), L"a text longer than any kept inside a string");
-  EXPECT_EQ(alternative->GetText().data(), characters);
-  const std::wstring shown(L"another text longer than any kept inside a string");
-  alternative->SetText(shown);
-  EXPECT_EQ(alternative->GetText(), shown);
-  EXPECT_NE(alternative->GetText().data(), shown.data());
+// Texts kept in the alternative and on its heap block, with characters
+// outside the Basic Multilingual Plane.
+std::vector<std::wstring> AlternativeTexts() {
+  return {
+      L"",
+      L"7",
+      std::wstring(XDocFieldAlternative::kInlineTextChars, L'1'),
+      std::wstring(XDocFieldAlternative::kInlineTextChars + 1, L'2'),
+      L"DE89 3704 0044 0532 0130 00 \U0001F4B6",
+  };
+}
+
+// Set, then copied by the copy constructor and by assignment onto an
+// alternative of every other text: each copy keeps its text when the
+// original changes, and the original keeps its own when a copy changes.
+TEST(XDocFieldAlternativeTest, TextsOfEveryLengthAreSetAndCopied) {
+  for (const std::wstring& text : AlternativeTexts()) {
+    for (const std::wstring& other : AlternativeTexts()) {
+      SCOPED_TRACE(std::to_string(text.size()) + " onto " + std::to_string(other.size()));
+      Ref<XDocFieldAlternative> original(XDocFieldAlternative::Create());
+      original->SetText(other);
+      original->SetText(text);
+      EXPECT_EQ(original->GetText(), text);
+      Ref<XDocFieldAlternative> constructed(new XDocFieldAlternative(*original));
+      constructed->AddRefCount();
+      Ref<XDocFieldAlternative> assigned(XDocFieldAlternative::Create());
+      assigned->SetText(other);
+      *assigned = *original;
+      EXPECT_EQ(constructed->GetText(), text);
+      EXPECT_EQ(assigned->GetText(), text);
+      original->SetText(L"changed");
+      EXPECT_EQ(constructed->GetText(), text);
+      EXPECT_EQ(assigned->GetText(), text);
+      assigned->SetText(other);
+      EXPECT_EQ(constructed->GetText(), text);
+      EXPECT_EQ(original->GetText(), L"changed");
+      // A part of its own text.
+      constructed->SetText(constructed->GetText().substr(text.size() / 2));
+      EXPECT_EQ(constructed->GetText(), text.substr(text.size() / 2));
+    }
+  }
 }
 
 // Word counts on each side of the three words a result holds in itself.
