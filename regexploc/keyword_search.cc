@@ -1362,7 +1362,20 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.result_ids.clear();
   cache.result_probes.clear();
   const std::vector<float> weights;
+  // A keyword store is asked for many words that none of its few keywords
+  // is near; it tells so from its own facts without the query being made.
+  const ItemQueryType word_type = exact ? ItemQueryType(kExactItem) : ItemQueryType();
   const auto ask = [&](int32_t query_id) {
+    if (!dictionary_store) {
+      const std::wstring_view key = splits.queries.Text(query_id);
+      if (!key.empty() && static_cast<size_t>(key[0]) + 1 == key.size() &&
+          store->RefusesWord(key.substr(1), word_type)) {
+        const uint32_t none = static_cast<uint32_t>(cache.results.size());
+        cache.result_begin[static_cast<size_t>(query_id)] = none;
+        cache.result_end[static_cast<size_t>(query_id)] = none;
+        return;
+      }
+    }
     cache.LoadQuery(splits, query_id);
     const std::vector<std::wstring>& query = cache.query;
     // (Both lists only ever hold these values, so resizing keeps them.)

@@ -692,7 +692,7 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word,
 // PrepareWord): a one-item query with it finds nothing in the store, as its
 // search would have found (the store's last candidates are left empty as
 // that search leaves them).
-bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate);
+bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate);
 // Loads the word into the store's scorer and edit test (before Similarity).
 void SetQueryWord(Tarvel& store, const PreparedWord& word);
 

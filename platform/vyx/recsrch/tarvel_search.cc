@@ -157,7 +157,7 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
   word.exact_id = store.FindText(text.data(), text.size());
 }
 
-bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate) {
+bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate) {
   const TarvelIndex& index = *store.GetIndex();
   if (!index.refusal || text.empty()) return false;
   // Only the filter symbols: the refusal needs nothing else of the word.
