@@ -249,6 +249,8 @@ struct TarvelIndex {
     uint64_t key_any[256] = {};
     uint64_t key_all[256] = {};
     bool key_present[256] = {};
+    // The normalised lengths of the forms, ascending, once each.
+    std::vector<uint8_t> norm_lengths;
     // The longest key the forms were made for (a word is filtered to it).
     uint32_t max_len = 0;
   };
