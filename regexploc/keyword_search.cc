@@ -327,7 +327,9 @@ std::vector<uint8_t> ContainedHits(size_t count, const WordsOf& words_of) {
   // hits that hold it, ascending. Word indexes of a document are dense, so
   // the lists are laid out by word index, with the number of hits still
   // kept that hold each word; a sparse set of indexes falls back to sorted
-  // pairs.
+  // pairs. (Hits spread over a long document leave most word indexes
+  // without a hit, yet clearing tables of a few entries per pair costs less
+  // than sorting the pairs.)
   size_t pairs = 0;
   int64_t low = 0;
   int64_t high = -1;
@@ -346,7 +348,7 @@ std::vector<uint8_t> ContainedHits(size_t count, const WordsOf& words_of) {
   std::vector<uint32_t> starts;   // by word - low: where its group starts
   std::vector<uint32_t> alive;    // by word - low: the hits kept that hold it
   std::vector<std::pair<int32_t, uint32_t>> sorted;  // the sparse case
-  const bool dense = pairs > 0 && static_cast<uint64_t>(high - low) <= 4 * pairs + 1024;
+  const bool dense = pairs > 0 && static_cast<uint64_t>(high - low) <= 16 * pairs + 4096;
   if (dense) {
     const size_t range = static_cast<size_t>(high - low) + 1;
     alive.assign(range, 0);
@@ -1088,6 +1090,13 @@ class TextTable {
 }  // namespace
 
 struct KeywordSearch::RunCache {
+  // A word that makes a query.
+  struct WordQuery {
+    const XDocWord* word;
+    int32_t query;  // (in `listed`: the text id)
+    int32_t index;  // on the document
+    int32_t line;
+  };
   // The split of the distinct word texts by one set of filter settings.
   struct Splits {
     SubstitutionPairs substitutions;
@@ -1101,6 +1110,12 @@ struct KeywordSearch::RunCache {
     // The distinct queries, as their keys (AppendSplitKey).
     TextTable queries;
     std::unique_ptr<SplitRule> rule;
+    // The query of each listed word (kNoQuery when it makes none), and the
+    // queries once each in the order their first word comes; made once for
+    // the searches of a run that list the same words (`listed_version`).
+    std::vector<int32_t> listed_queries;
+    std::vector<int32_t> first_seen;
+    uint64_t listed_version = 0;
 
     bool Matches(const RecordFilter& filter) const {
       return filter.GetSubstitutionPairs() == substitutions &&
@@ -1136,12 +1151,6 @@ struct KeywordSearch::RunCache {
   std::vector<uint8_t> active_line;  // by text line: 1 on a searched page
   uint64_t active_generation = 0;    // the word table's generation it was read for
   // The words that make a query with results, in document order.
-  struct WordQuery {
-    const XDocWord* word;
-    int32_t query;  // (in `listed`: the text id)
-    int32_t index;  // on the document
-    int32_t line;
-  };
   std::vector<WordQuery> word_queries;
   // The words a search asks for, with their text ids in place of queries,
   // and what they were listed for: the table's generation, the number of
@@ -1150,6 +1159,10 @@ struct KeywordSearch::RunCache {
   uint64_t listed_generation = ~uint64_t{0};
   unsigned listed_words = 0;
   std::vector<uint8_t> listed_lines;
+  // Counts the listings of the run (0: none yet).
+  uint64_t listed_version = 0;
+  // By query id, while a split's word queries are made: 1 once it is met.
+  std::vector<uint8_t> query_met;
   // The results that go into the merge: the word query, the result, and
   // whether it is isolated.
   struct Passed {
@@ -1466,6 +1479,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     cache.listed_generation = words.Generation();
     cache.listed_words = word_count;
     cache.listed_lines = cache.active_line;
+    ++cache.listed_version;
     splits.queries.Reserve(words.TextCount());
   }
   // (No text is added while the listed words are read, so the split table
@@ -1473,26 +1487,41 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   if (splits.query_of_text.size() < words.TextCount()) {
     splits.query_of_text.resize(words.TextCount(), kNotSplit);
   }
-  cache.result_begin.resize(splits.queries.size(), kNotAsked);
-  cache.result_end.resize(splits.queries.size(), kNotAsked);
-  cache.word_queries.reserve(cache.listed.size());
-  for (const RunCache::WordQuery& listed : cache.listed) {
-    int32_t query_id = splits.query_of_text[static_cast<size_t>(listed.query)];
-    if (query_id == kNotSplit) {
-      query_id = cache.QueryOf(&splits, *filter, listed.query);
+  // Each listed word's query, and the queries in the order of their first
+  // words: once for the searches of the run that split alike.
+  if (splits.listed_version != cache.listed_version) {
+    splits.listed_queries.resize(cache.listed.size());
+    splits.first_seen.clear();
+    for (size_t i = 0; i < cache.listed.size(); ++i) {
+      const int32_t text_id = cache.listed[i].query;
+      int32_t query_id = splits.query_of_text[static_cast<size_t>(text_id)];
+      if (query_id == kNotSplit) query_id = cache.QueryOf(&splits, *filter, text_id);
+      splits.listed_queries[i] = query_id;
       if (query_id == kNoQuery) continue;
-      if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
-        cache.result_begin.resize(splits.queries.size(), kNotAsked);
-        cache.result_end.resize(splits.queries.size(), kNotAsked);
+      if (cache.query_met.size() <= static_cast<size_t>(query_id)) {
+        cache.query_met.resize(std::max(splits.queries.size(), cache.query_met.size() * 2), 0);
+      }
+      if (cache.query_met[static_cast<size_t>(query_id)] == 0) {
+        cache.query_met[static_cast<size_t>(query_id)] = 1;
+        splits.first_seen.push_back(query_id);
       }
     }
-    if (query_id == kNoQuery) continue;
-    if (cache.result_begin[static_cast<size_t>(query_id)] == kNotAsked) ask(query_id);
-    if (cache.result_end[static_cast<size_t>(query_id)] ==
-        cache.result_begin[static_cast<size_t>(query_id)]) {
-      continue;
+    for (const int32_t query_id : splits.first_seen) {
+      cache.query_met[static_cast<size_t>(query_id)] = 0;
     }
-    cache.word_queries.push_back(listed);
+    splits.listed_version = cache.listed_version;
+  }
+  // The store is asked in the order the words first make each query; the
+  // words whose query has results go into the merge.
+  cache.result_begin.resize(splits.queries.size(), kNotAsked);
+  cache.result_end.resize(splits.queries.size(), kNotAsked);
+  for (const int32_t query_id : splits.first_seen) ask(query_id);
+  for (size_t i = 0; i < splits.listed_queries.size(); ++i) {
+    const int32_t query_id = splits.listed_queries[i];
+    if (query_id == kNoQuery) continue;
+    const size_t at = static_cast<size_t>(query_id);
+    if (cache.result_end[at] == cache.result_begin[at]) continue;
+    cache.word_queries.push_back(cache.listed[i]);
     cache.word_queries.back().query = query_id;
   }
 
