@@ -1054,9 +1054,14 @@ class TextTable {
     m_Hashes.clear();
     std::fill(m_Slots.begin(), m_Slots.end(), 0);
   }
-  // Room for `count` texts without growing the table.
+  // Room for `count` texts without growing the table (grown once).
   void Reserve(size_t count) {
-    while ((count + 1) * 2 > m_Slots.size()) Grow();
+    size_t size = std::max<size_t>(m_Slots.size(), 1024);
+    while ((count + 1) * 2 > size) size *= 2;
+    if (size > m_Slots.size()) Grow(size);
+    m_Start.reserve(count);
+    m_Ends.reserve(count);
+    m_Hashes.reserve(count);
   }
 
  private:
@@ -1065,8 +1070,10 @@ class TextTable {
     for (wchar_t c : text) hash = (hash ^ static_cast<uint32_t>(c)) * 0x100000001B3ull;
     return Mix(hash ^ text.size());
   }
-  void Grow() {
-    std::vector<uint64_t> old(std::max<size_t>(m_Slots.size() * 2, 1024), 0);
+  void Grow() { Grow(std::max<size_t>(m_Slots.size() * 2, 1024)); }
+  // To `size` slots, a power of two above the number of texts.
+  void Grow(size_t size) {
+    std::vector<uint64_t> old(size, 0);
     old.swap(m_Slots);
     m_Mask = m_Slots.size() - 1;
     for (uint64_t slot : old) {
