@@ -1682,7 +1682,18 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
 
   HitMerger merger(hits, document);
   merger.Reserve(cache.passed.size());
-  for (const RunCache::Passed& passed : cache.passed) {
+  // The words merged lie anywhere in the heap: each is asked for a few
+  // results ahead of its merge.
+  constexpr size_t kPrefetchAhead = 8;
+  const std::vector<RunCache::Passed>& passed_results = cache.passed;
+  for (size_t k = 0; k < std::min(kPrefetchAhead, passed_results.size()); ++k) {
+    __builtin_prefetch(queries[passed_results[k].word].word);
+  }
+  for (size_t k = 0; k < passed_results.size(); ++k) {
+    if (k + kPrefetchAhead < passed_results.size()) {
+      __builtin_prefetch(queries[passed_results[k + kPrefetchAhead].word].word);
+    }
+    const RunCache::Passed& passed = passed_results[k];
     const QueryResult& result = cache.results[passed.result];
     const XDocWord& word = *queries[passed.word].word;
     const int32_t keyword = dictionary_store ? keyword_index : result.record_id;
