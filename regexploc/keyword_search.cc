@@ -1156,6 +1156,7 @@ struct KeywordSearch::RunCache {
   std::wstring record;
   std::vector<size_t> lengths;
   std::vector<uint8_t> active_line;  // by text line: 1 on a searched page
+  std::vector<const XDocTextLine*> text_lines;  // (read for `active_line`)
   uint64_t active_generation = 0;    // the word table's generation it was read for
   // The words that make a query with results, in document order.
   std::vector<WordQuery> word_queries;
@@ -1318,8 +1319,15 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       cache.active_line.size() != line_count) {
     const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
     cache.active_line.resize(line_count);
+    // The lines lie anywhere in the heap: their addresses first, then each
+    // line read with the one some lines on asked for.
+    constexpr unsigned kPrefetchAhead = 8;
+    std::vector<const XDocTextLine*>& lines = cache.text_lines;
+    lines.resize(line_count);
+    for (unsigned i = 0; i < line_count; ++i) lines[i] = document->GetTextLine(i);
     for (unsigned i = 0; i < line_count; ++i) {
-      const int32_t page = document->GetTextLine(i)->GetPageIndex();
+      if (i + kPrefetchAhead < line_count) __builtin_prefetch(lines[i + kPrefetchAhead]);
+      const int32_t page = lines[i]->GetPageIndex();
       cache.active_line[i] =
           page >= 0 && page < page_count &&
                   document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0
