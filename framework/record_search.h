@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/error_ids.h"
@@ -118,6 +119,14 @@ class RecordSearch {
                            const std::vector<float>& weights, uint32_t value, eQueryType query_type,
                            unsigned count, float threshold, std::vector<ResItem>& results,
                            std::vector<ResMapItem>& map, eSearchResultType result_type);
+  // Whether a query of the one item `word`, matched as `item_type` says (0:
+  // exact and approximate), asking for at least one result, finds nothing
+  // whatever its other settings: every module holding records is read form
+  // by form and has no form near (nor identical to) the word. SearchForRecord
+  // answers such a query so without preparing it; a caller that knows this
+  // need not ask. False when it is not certain, also while a module is not
+  // fixed.
+  bool RefusesWord(std::wstring_view word, ItemQueryType item_type);
 
   // The module of that index (OutOfBoundsException 8 past the end).
   Tarvel* GetModule(unsigned index) const;

@@ -327,7 +327,9 @@ std::vector<uint8_t> ContainedHits(size_t count, const WordsOf& words_of) {
   // hits that hold it, ascending. Word indexes of a document are dense, so
   // the lists are laid out by word index, with the number of hits still
   // kept that hold each word; a sparse set of indexes falls back to sorted
-  // pairs.
+  // pairs. (Hits spread over a long document leave most word indexes
+  // without a hit, yet clearing tables of a few entries per pair costs less
+  // than sorting the pairs.)
   size_t pairs = 0;
   int64_t low = 0;
   int64_t high = -1;
@@ -346,7 +348,7 @@ std::vector<uint8_t> ContainedHits(size_t count, const WordsOf& words_of) {
   std::vector<uint32_t> starts;   // by word - low: where its group starts
   std::vector<uint32_t> alive;    // by word - low: the hits kept that hold it
   std::vector<std::pair<int32_t, uint32_t>> sorted;  // the sparse case
-  const bool dense = pairs > 0 && static_cast<uint64_t>(high - low) <= 4 * pairs + 1024;
+  const bool dense = pairs > 0 && static_cast<uint64_t>(high - low) <= 16 * pairs + 4096;
   if (dense) {
     const size_t range = static_cast<size_t>(high - low) + 1;
     alive.assign(range, 0);
@@ -1052,9 +1054,14 @@ class TextTable {
     m_Hashes.clear();
     std::fill(m_Slots.begin(), m_Slots.end(), 0);
   }
-  // Room for `count` texts without growing the table.
+  // Room for `count` texts without growing the table (grown once).
   void Reserve(size_t count) {
-    while ((count + 1) * 2 > m_Slots.size()) Grow();
+    size_t size = std::max<size_t>(m_Slots.size(), 1024);
+    while ((count + 1) * 2 > size) size *= 2;
+    if (size > m_Slots.size()) Grow(size);
+    m_Start.reserve(count);
+    m_Ends.reserve(count);
+    m_Hashes.reserve(count);
   }
 
  private:
@@ -1063,8 +1070,10 @@ class TextTable {
     for (wchar_t c : text) hash = (hash ^ static_cast<uint32_t>(c)) * 0x100000001B3ull;
     return Mix(hash ^ text.size());
   }
-  void Grow() {
-    std::vector<uint64_t> old(std::max<size_t>(m_Slots.size() * 2, 1024), 0);
+  void Grow() { Grow(std::max<size_t>(m_Slots.size() * 2, 1024)); }
+  // To `size` slots, a power of two above the number of texts.
+  void Grow(size_t size) {
+    std::vector<uint64_t> old(size, 0);
     old.swap(m_Slots);
     m_Mask = m_Slots.size() - 1;
     for (uint64_t slot : old) {
@@ -1088,6 +1097,13 @@ class TextTable {
 }  // namespace
 
 struct KeywordSearch::RunCache {
+  // A word that makes a query.
+  struct WordQuery {
+    const XDocWord* word;
+    int32_t query;  // (in `listed`: the text id)
+    int32_t index;  // on the document
+    int32_t line;
+  };
   // The split of the distinct word texts by one set of filter settings.
   struct Splits {
     SubstitutionPairs substitutions;
@@ -1101,6 +1117,12 @@ struct KeywordSearch::RunCache {
     // The distinct queries, as their keys (AppendSplitKey).
     TextTable queries;
     std::unique_ptr<SplitRule> rule;
+    // The query of each listed word (kNoQuery when it makes none), and the
+    // queries once each in the order their first word comes; made once for
+    // the searches of a run that list the same words (`listed_version`).
+    std::vector<int32_t> listed_queries;
+    std::vector<int32_t> first_seen;
+    uint64_t listed_version = 0;
 
     bool Matches(const RecordFilter& filter) const {
       return filter.GetSubstitutionPairs() == substitutions &&
@@ -1134,14 +1156,9 @@ struct KeywordSearch::RunCache {
   std::wstring record;
   std::vector<size_t> lengths;
   std::vector<uint8_t> active_line;  // by text line: 1 on a searched page
+  std::vector<const XDocTextLine*> text_lines;  // (read for `active_line`)
   uint64_t active_generation = 0;    // the word table's generation it was read for
   // The words that make a query with results, in document order.
-  struct WordQuery {
-    const XDocWord* word;
-    int32_t query;  // (in `listed`: the text id)
-    int32_t index;  // on the document
-    int32_t line;
-  };
   std::vector<WordQuery> word_queries;
   // The words a search asks for, with their text ids in place of queries,
   // and what they were listed for: the table's generation, the number of
@@ -1150,6 +1167,10 @@ struct KeywordSearch::RunCache {
   uint64_t listed_generation = ~uint64_t{0};
   unsigned listed_words = 0;
   std::vector<uint8_t> listed_lines;
+  // Counts the listings of the run (0: none yet).
+  uint64_t listed_version = 0;
+  // By query id, while a split's word queries are made: 1 once it is met.
+  std::vector<uint8_t> query_met;
   // The results that go into the merge: the word query, the result, and
   // whether it is isolated.
   struct Passed {
@@ -1298,8 +1319,15 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       cache.active_line.size() != line_count) {
     const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
     cache.active_line.resize(line_count);
+    // The lines lie anywhere in the heap: their addresses first, then each
+    // line read with the one some lines on asked for.
+    constexpr unsigned kPrefetchAhead = 8;
+    std::vector<const XDocTextLine*>& lines = cache.text_lines;
+    lines.resize(line_count);
+    for (unsigned i = 0; i < line_count; ++i) lines[i] = document->GetTextLine(i);
     for (unsigned i = 0; i < line_count; ++i) {
-      const int32_t page = document->GetTextLine(i)->GetPageIndex();
+      if (i + kPrefetchAhead < line_count) __builtin_prefetch(lines[i + kPrefetchAhead]);
+      const int32_t page = lines[i]->GetPageIndex();
       cache.active_line[i] =
           page >= 0 && page < page_count &&
                   document->GetPage(static_cast<unsigned>(page))->GetLongTag() != 0
@@ -1362,7 +1390,20 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.result_ids.clear();
   cache.result_probes.clear();
   const std::vector<float> weights;
+  // A keyword store is asked for many words that none of its few keywords
+  // is near; it tells so from its own facts without the query being made.
+  const ItemQueryType word_type = exact ? ItemQueryType(kExactItem) : ItemQueryType();
   const auto ask = [&](int32_t query_id) {
+    if (!dictionary_store) {
+      const std::wstring_view key = splits.queries.Text(query_id);
+      if (!key.empty() && static_cast<size_t>(key[0]) + 1 == key.size() &&
+          store->RefusesWord(key.substr(1), word_type)) {
+        const uint32_t none = static_cast<uint32_t>(cache.results.size());
+        cache.result_begin[static_cast<size_t>(query_id)] = none;
+        cache.result_end[static_cast<size_t>(query_id)] = none;
+        return;
+      }
+    }
     cache.LoadQuery(splits, query_id);
     const std::vector<std::wstring>& query = cache.query;
     // (Both lists only ever hold these values, so resizing keeps them.)
@@ -1453,6 +1494,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     cache.listed_generation = words.Generation();
     cache.listed_words = word_count;
     cache.listed_lines = cache.active_line;
+    ++cache.listed_version;
     splits.queries.Reserve(words.TextCount());
   }
   // (No text is added while the listed words are read, so the split table
@@ -1460,26 +1502,41 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   if (splits.query_of_text.size() < words.TextCount()) {
     splits.query_of_text.resize(words.TextCount(), kNotSplit);
   }
-  cache.result_begin.resize(splits.queries.size(), kNotAsked);
-  cache.result_end.resize(splits.queries.size(), kNotAsked);
-  cache.word_queries.reserve(cache.listed.size());
-  for (const RunCache::WordQuery& listed : cache.listed) {
-    int32_t query_id = splits.query_of_text[static_cast<size_t>(listed.query)];
-    if (query_id == kNotSplit) {
-      query_id = cache.QueryOf(&splits, *filter, listed.query);
+  // Each listed word's query, and the queries in the order of their first
+  // words: once for the searches of the run that split alike.
+  if (splits.listed_version != cache.listed_version) {
+    splits.listed_queries.resize(cache.listed.size());
+    splits.first_seen.clear();
+    for (size_t i = 0; i < cache.listed.size(); ++i) {
+      const int32_t text_id = cache.listed[i].query;
+      int32_t query_id = splits.query_of_text[static_cast<size_t>(text_id)];
+      if (query_id == kNotSplit) query_id = cache.QueryOf(&splits, *filter, text_id);
+      splits.listed_queries[i] = query_id;
       if (query_id == kNoQuery) continue;
-      if (cache.result_begin.size() <= static_cast<size_t>(query_id)) {
-        cache.result_begin.resize(splits.queries.size(), kNotAsked);
-        cache.result_end.resize(splits.queries.size(), kNotAsked);
+      if (cache.query_met.size() <= static_cast<size_t>(query_id)) {
+        cache.query_met.resize(std::max(splits.queries.size(), cache.query_met.size() * 2), 0);
+      }
+      if (cache.query_met[static_cast<size_t>(query_id)] == 0) {
+        cache.query_met[static_cast<size_t>(query_id)] = 1;
+        splits.first_seen.push_back(query_id);
       }
     }
-    if (query_id == kNoQuery) continue;
-    if (cache.result_begin[static_cast<size_t>(query_id)] == kNotAsked) ask(query_id);
-    if (cache.result_end[static_cast<size_t>(query_id)] ==
-        cache.result_begin[static_cast<size_t>(query_id)]) {
-      continue;
+    for (const int32_t query_id : splits.first_seen) {
+      cache.query_met[static_cast<size_t>(query_id)] = 0;
     }
-    cache.word_queries.push_back(listed);
+    splits.listed_version = cache.listed_version;
+  }
+  // The store is asked in the order the words first make each query; the
+  // words whose query has results go into the merge.
+  cache.result_begin.resize(splits.queries.size(), kNotAsked);
+  cache.result_end.resize(splits.queries.size(), kNotAsked);
+  for (const int32_t query_id : splits.first_seen) ask(query_id);
+  for (size_t i = 0; i < splits.listed_queries.size(); ++i) {
+    const int32_t query_id = splits.listed_queries[i];
+    if (query_id == kNoQuery) continue;
+    const size_t at = static_cast<size_t>(query_id);
+    if (cache.result_end[at] == cache.result_begin[at]) continue;
+    cache.word_queries.push_back(cache.listed[i]);
     cache.word_queries.back().query = query_id;
   }
 
@@ -1633,7 +1690,18 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
 
   HitMerger merger(hits, document);
   merger.Reserve(cache.passed.size());
-  for (const RunCache::Passed& passed : cache.passed) {
+  // The words merged lie anywhere in the heap: each is asked for a few
+  // results ahead of its merge.
+  constexpr size_t kPrefetchAhead = 8;
+  const std::vector<RunCache::Passed>& passed_results = cache.passed;
+  for (size_t k = 0; k < std::min(kPrefetchAhead, passed_results.size()); ++k) {
+    __builtin_prefetch(queries[passed_results[k].word].word);
+  }
+  for (size_t k = 0; k < passed_results.size(); ++k) {
+    if (k + kPrefetchAhead < passed_results.size()) {
+      __builtin_prefetch(queries[passed_results[k + kPrefetchAhead].word].word);
+    }
+    const RunCache::Passed& passed = passed_results[k];
     const QueryResult& result = cache.results[passed.result];
     const XDocWord& word = *queries[passed.word].word;
     const int32_t keyword = dictionary_store ? keyword_index : result.record_id;

@@ -689,15 +689,18 @@ void NoteSearchedLines(KeywordSearch& search, XDocument* document) {
 // Invoice-like lines from a small vocabulary, so that every text recurs at
 // many places: case variants, punctuation the keyword filter removes, a lone
 // "-", a word of removed characters only, words in quotes and with a
-// hyphen, characters beyond ASCII and empty words. Page 1 of 3 is not
-// searched.
+// hyphen, characters beyond ASCII, near misses of keywords and empty words.
+// Page 1 of 3 is not searched.
 Ref<XDocument> RepeatingDocument() {
   const wchar_t* const vocabulary[] = {
       L"Invoice", L"invoice", L"INVOICE", L"No:",     L"no",   L"Total",     L"total:",
       L"Amount",  L"due",     L"Date",    L"date",    L"-",    L"::",        L"12.50",
       L"Order",   L"order-no", L"Hex",    L"bolt",    L"M8x40", L"Kervano",  L"GmbH",
       L"Metallbau", L"galvanised", L"Sum", L"\u00C4RGER", L"\u00E4rger", L"\u212Aelvin",
-      L"\u00DCber:"};
+      L"\u00DCber:",
+      // Near misses that the approximate keywords find, of the exact ones
+      // that they refuse.
+      L"lnvoice", L"arnount", L"0rder", L"T0tal", L"dte"};
   std::mt19937 random(5);
   DocumentBuilder builder;
   for (int page = 0; page < 3; ++page) {

@@ -24,6 +24,21 @@ struct MergedHit {
   uint32_t hit;
 };
 
+// Whether every module holding records refuses the one-item query `word`
+// of item type `type` (see recsrch_internal::RefusesWord); true when none
+// holds records. The modules are fixed.
+bool ModulesRefuse(const std::vector<std::shared_ptr<Tarvel>>& modules, std::wstring_view word,
+                   ItemQueryType type) {
+  const uint8_t value = type.GetValue();
+  const bool approximate = (value & ItemQueryType::kApproximate) != 0 ||
+                           (value & (ItemQueryType::kExact | ItemQueryType::kApproximate)) == 0;
+  for (const std::shared_ptr<Tarvel>& module : modules) {
+    if (module->GetRecCount() == 0) continue;
+    if (!recsrch_internal::RefusesWord(*module, word, approximate)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct RecordSearch::SearchBuffers {
@@ -188,6 +203,13 @@ void RecordSearch::FixateAll() {
   m_AllFixed = 1;
 }
 
+bool RecordSearch::RefusesWord(std::wstring_view word, ItemQueryType item_type) {
+  for (const std::shared_ptr<Tarvel>& module : m_Modules) {
+    if (module->IsFixed() == 0) return false;
+  }
+  return ModulesRefuse(m_Modules, word, item_type);
+}
+
 unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
                                        const std::vector<uint8_t>& field_types,
                                        const std::vector<ItemQueryType>& item_types,
@@ -223,31 +245,19 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
     if (module->IsFixed() == 0) refuse(L"FixateAll was not called after the last record");
   }
 
-  if (query.size() == 1 && count > 0) {
+  if (query.size() == 1 && count > 0 &&
+      ModulesRefuse(m_Modules, query[0], item_types.empty() ? ItemQueryType() : item_types[0])) {
     // One word that every store read form by form refuses (most words a
     // keyword store is asked for): nothing is found, and the query is not
     // prepared for the modules.
-    const uint8_t type = item_types.empty() ? 0 : item_types[0].GetValue();
-    const bool approximate = (type & ItemQueryType::kApproximate) != 0 ||
-                             (type & (ItemQueryType::kExact | ItemQueryType::kApproximate)) == 0;
-    bool refused = true;
-    for (const std::shared_ptr<Tarvel>& module : m_Modules) {
-      if (module->GetRecCount() == 0) continue;
-      if (!recsrch_internal::RefusesWord(*module, query[0], approximate)) {
-        refused = false;
-        break;
-      }
-    }
-    if (refused) {
-      if (!map.empty()) ResizeKeepingLists(map, 0);
-      ++m_Searches;
-      m_LastResultCount = 0;
-      m_LastQueryCount = 1;
-      m_LastCount = count;
-      m_LastValue = value;
-      guard.done = true;
-      return 0;
-    }
+    if (!map.empty()) ResizeKeepingLists(map, 0);
+    ++m_Searches;
+    m_LastResultCount = 0;
+    m_LastQueryCount = 1;
+    m_LastCount = count;
+    m_LastValue = value;
+    guard.done = true;
+    return 0;
   }
   if (!m_Buffers) m_Buffers.reset(new SearchBuffers());
   Query& prepared = m_Buffers->query;

@@ -249,6 +249,8 @@ struct TarvelIndex {
     uint64_t key_any[256] = {};
     uint64_t key_all[256] = {};
     bool key_present[256] = {};
+    // The normalised lengths of the forms, ascending, once each.
+    std::vector<uint8_t> norm_lengths;
     // The longest key the forms were made for (a word is filtered to it).
     uint32_t max_len = 0;
   };
@@ -692,7 +694,7 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word,
 // PrepareWord): a one-item query with it finds nothing in the store, as its
 // search would have found (the store's last candidates are left empty as
 // that search leaves them).
-bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate);
+bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate);
 // Loads the word into the store's scorer and edit test (before Similarity).
 void SetQueryWord(Tarvel& store, const PreparedWord& word);
 

@@ -439,6 +439,11 @@ void Tarvel::Fixate() {
       refusal->key_all[key_count] &= key_signature;
       refusal->key_present[key_count] = true;
     }
+    for (uint32_t length = 1; length < 256; ++length) {
+      if (index.length_present[length]) {
+        refusal->norm_lengths.push_back(static_cast<uint8_t>(length));
+      }
+    }
     index.refusal = std::move(refusal);
   }
 

@@ -100,9 +100,12 @@ bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const uint8_t* ke
       // (The identical text has the word's normalised form: it is refused
       // too.)
       const uint32_t spread = index.max_allowed;
+      const uint32_t first = length > spread ? length - spread : 1;
       const uint32_t last = std::min<uint32_t>(255, length + spread);
-      for (uint32_t t = length > spread ? length - spread : 1; t <= last; ++t) {
-        if (!index.length_present[t]) continue;
+      // Only the lengths the forms have (a few in a store this small).
+      for (const uint32_t t : refusal->norm_lengths) {
+        if (t < first) continue;
+        if (t > last) break;
         const uint32_t edits = index.allowed[std::min(length, t)];
         if ((length > t ? length - t : t - length) > edits) continue;
         if (AtMostBits(signature & ~refusal->norm_any[t], edits) &&
@@ -157,17 +160,25 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
   word.exact_id = store.FindText(text.data(), text.size());
 }
 
-bool RefusesWord(Tarvel& store, const std::wstring& text, bool approximate) {
+bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate) {
   const TarvelIndex& index = *store.GetIndex();
   if (!index.refusal || text.empty()) return false;
   // Only the filter symbols: the refusal needs nothing else of the word.
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t max_len = ace.GetMaxStrLen();
-  std::vector<char>& key = ScratchOf(store).key;
-  if (key.size() < static_cast<size_t>(max_len) + 1) key.resize(static_cast<size_t>(max_len) + 1);
+  // The usual longest key fits on the stack; a longer one takes the scratch.
+  char local[256];
+  char* key = local;
+  if (max_len >= sizeof(local)) {
+    std::vector<char>& scratch = ScratchOf(store).key;
+    if (scratch.size() < static_cast<size_t>(max_len) + 1) {
+      scratch.resize(static_cast<size_t>(max_len) + 1);
+    }
+    key = scratch.data();
+  }
   const unsigned count = ace.GetFilter()->FilterTextW(
-      text.data(), static_cast<unsigned>(text.size()), key.data(), max_len + 1);
-  if (!NoFormNear(index, ace, reinterpret_cast<const uint8_t*>(key.data()), count, approximate))
+      text.data(), static_cast<unsigned>(text.size()), key, max_len + 1);
+  if (!NoFormNear(index, ace, reinterpret_cast<const uint8_t*>(key), count, approximate))
     return false;
   if (approximate) ace.GetCandidates().clear();
   return true;

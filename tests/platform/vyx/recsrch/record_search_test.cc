@@ -387,5 +387,55 @@ TEST(RecordSearchTest, BadCallsAreRefused) {
   EXPECT_EQ(fresh->GetModule(0)->GetRecCount(), 0u);  // nothing half inserted
 }
 
+TEST(RecordSearchTest, RefusedWordsAreWordsASearchFindsNothingFor) {
+  // A small store is read form by form: the words it refuses must be words
+  // every one-item search of it finds nothing for, and a word it finds is
+  // never refused. Near misses of the keywords lie on the edge.
+  SearchPtr small = KeywordStore();
+  const wchar_t* const words[] = {
+      L"total", L"Total", L"t0tal", L"totals", L"tota", L"otal", L"invoice", L"invo1ce",
+      L"lnvoice", L"nurnber", L"number", L"numbcr", L"due", L"dew", L"du", L"d", L"amount",
+      L"arnount", L"2,480.90", L"12.50", L"zzzzzzzzzzzz", L"tixel", L"x", L"",
+      L"invoicenumber", L"\u00E4rger", L"\u212Aelvin"};
+  int refused_count = 0;
+  for (const wchar_t* word : words) {
+    for (const uint8_t type : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+      SCOPED_TRACE(testing::Message() << "word " << testing::PrintToString(std::wstring(word))
+                                      << ", item type " << int{type});
+      const bool refused = small->RefusesWord(word, ItemQueryType(type));
+      refused_count += refused ? 1 : 0;
+      for (const eQueryType query_type : {QueryTypeWords, QueryTypeRecord}) {
+        // Threshold 0: any record the word reaches at all.
+        const Outcome outcome = Search(*small, {word}, type, query_type, 50, 0.0f);
+        if (refused) {
+          EXPECT_TRUE(outcome.results.empty());
+        }
+      }
+    }
+  }
+  // Words far from every keyword are refused without a search.
+  EXPECT_TRUE(small->RefusesWord(L"zzzzzzzzzzzz", ItemQueryType(3)));
+  EXPECT_TRUE(small->RefusesWord(L"2,480.90", ItemQueryType(0)));
+  EXPECT_FALSE(small->RefusesWord(L"total", ItemQueryType(1)));
+  EXPECT_FALSE(small->RefusesWord(L"t0tal", ItemQueryType(2)));
+  EXPECT_GT(refused_count, 0);
+
+  // Not certain while a module is not fixed (a search would throw), nor for
+  // a store too large to be read form by form; an empty store finds nothing.
+  SearchPtr unfixed = KeywordStore();
+  unfixed->InsertRecord({L"zzzzzzzzzzzz"}, Types(1), 9, 1);
+  EXPECT_FALSE(unfixed->RefusesWord(L"qqqqqqqqqqqq", ItemQueryType(3)));
+  SearchPtr large = NewSearch();
+  for (uint32_t i = 0; i < 200; ++i) {
+    large->InsertRecord({L"record" + std::to_wstring(i)}, Types(1), i, 1);
+  }
+  large->FixateAll();
+  EXPECT_FALSE(large->RefusesWord(L"qqqqqqqqqqqq", ItemQueryType(3)));
+  SearchPtr empty = NewSearch();
+  empty->FixateAll();
+  EXPECT_TRUE(empty->RefusesWord(L"total", ItemQueryType(3)));
+  EXPECT_TRUE(Search(*empty, {L"total"}, 3, QueryTypeWords).results.empty());
+}
+
 }  // namespace
 }  // namespace Vyx
