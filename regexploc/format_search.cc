@@ -1338,7 +1338,14 @@ void RunFormatSearch(RegExpLocator& locator, XDocument* document, LocatorDef* lo
   }
 
   KeywordSearch search(locator);
-  std::vector<RegExpMatch> matches;
+  // Emptied when the run ends, however it ends: the texts and hits the
+  // matches share go with the run.
+  std::vector<RegExpMatch>& matches = locator.GetMatchBuffer();
+  matches.clear();
+  struct Emptied {
+    std::vector<RegExpMatch>& matches;
+    ~Emptied() { matches.clear(); }
+  } emptied{matches};
   std::vector<Held<XDocFieldAlternative>> held_sources;
   if (source == nullptr) {
     LineTexts line_texts(document, locator.GetTabMarker(), ReadOcrErrors(locator));

@@ -304,6 +304,11 @@ class RegExpLocator final : public ExtractionMethod {
   const std::wstring& GetTabMarker() const { return m_TabMarker; }
   // The dictionaries searched during the current run.
   std::vector<DictionaryResult>& GetDictionaryResults() { return m_DictionaryResults; }
+  // The matches of the current run, empty between runs. The buffer keeps its
+  // room from run to run: made anew each run, it grew through every size and
+  // had its pages faulted in again, which cost a large document's run more
+  // per page than a small one's.
+  std::vector<RegExpMatch>& GetMatchBuffer() { return m_Matches; }
   void SetKeywordString(const std::wstring& text) { m_KeywordString = text; }
   // Prepares the result field: removes its sub-fields and sets field type 1.
   // Its alternatives stay. A null field is left alone.
@@ -332,6 +337,7 @@ class RegExpLocator final : public ExtractionMethod {
   std::vector<RegularExpression*> m_RegExps;
   std::vector<Keyword*> m_Keywords;
   std::vector<DictionaryResult> m_DictionaryResults;
+  std::vector<RegExpMatch> m_Matches;
   std::wstring m_TabMarker;
   bool m_UseOCRErrors = false;
   std::wstring m_KeywordString;
