@@ -45,8 +45,8 @@ class XDocWord : public XmlSaxCallback {
   // 168.
   static constexpr uint32_t kInlineTextChars = 13;
 
-  XDocWord(const XDocWord& other);
-  XDocWord& operator=(const XDocWord& other);
+  XDocWord(const XDocWord&) = default;
+  XDocWord& operator=(const XDocWord&) = default;
 
   // Resets every member to the defaults of a new word.
   void Clear();

@@ -16,50 +16,6 @@ using xdoc_internal::Adopt;
 
 static_assert(sizeof(XDocWord) == 160, "the word's size was chosen with kInlineTextChars");
 
-XDocWord::XDocWord(const XDocWord& other)
-    : XmlSaxCallback(other),
-      m_Left(other.m_Left),
-      m_Top(other.m_Top),
-      m_Width(other.m_Width),
-      m_Height(other.m_Height),
-      m_PageIndex(other.m_PageIndex),
-      m_TextLineIndex(other.m_TextLineIndex),
-      m_BlockIndex(other.m_BlockIndex),
-      m_IndexInBlock(other.m_IndexInBlock),
-      m_IndexInTextLine(other.m_IndexInTextLine),
-      m_IndexOnDocument(other.m_IndexOnDocument),
-      m_IndexOnPage(other.m_IndexOnPage),
-      m_WordFlags(other.m_WordFlags),
-      m_Tag(other.m_Tag),
-      m_LongTag(other.m_LongTag),
-      m_Reserved(other.m_Reserved),
-      m_Text(other.m_Text),
-      m_RightToLeft(other.m_RightToLeft),
-      m_StringTag(other.m_StringTag) {}
-
-XDocWord& XDocWord::operator=(const XDocWord& other) {
-  if (this == &other) return *this;
-  m_Text = other.m_Text;
-  m_StringTag = other.m_StringTag;
-  m_Left = other.m_Left;
-  m_Top = other.m_Top;
-  m_Width = other.m_Width;
-  m_Height = other.m_Height;
-  m_PageIndex = other.m_PageIndex;
-  m_TextLineIndex = other.m_TextLineIndex;
-  m_BlockIndex = other.m_BlockIndex;
-  m_IndexInBlock = other.m_IndexInBlock;
-  m_IndexInTextLine = other.m_IndexInTextLine;
-  m_IndexOnDocument = other.m_IndexOnDocument;
-  m_IndexOnPage = other.m_IndexOnPage;
-  m_WordFlags = other.m_WordFlags;
-  m_Tag = other.m_Tag;
-  m_LongTag = other.m_LongTag;
-  m_Reserved = other.m_Reserved;
-  m_RightToLeft = other.m_RightToLeft;
-  return *this;
-}
-
 XDocWord::~XDocWord() { Clear(); }
 
 void XDocWord::Clear() {
