@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/limit_texts.h"
+
 namespace Vyx {
 namespace {
 
@@ -19,15 +21,9 @@ using Text = InlineText<5>;
 
 // Texts on each side of the inline room.
 std::vector<std::wstring> Texts() {
-  return {
-      L"",
-      L"7",
-      std::wstring(Text::kInlineChars, L'a'),
-      std::wstring(Text::kInlineChars + 1, L'b'),
-      std::wstring(200, L'c') + L"\U0001F4B6",
-      L"\U0001D11E\U0001F4B6\U0001D11E",
-      L"\U0001D11E" + std::wstring(Text::kInlineChars, L'd'),
-  };
+  std::vector<std::wstring> texts;
+  for (const LimitText& row : TextsAroundLimit(Text::kInlineChars)) texts.push_back(row.text);
+  return texts;
 }
 
 Text Make(const std::wstring& value) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/limit_texts.h"
 #include "tests/support/ref.h"
 
 namespace Vyx {
@@ -133,32 +134,9 @@ TEST(XDocWordTest, CopyAndAssignmentTakeEveryValue) {
   }
 }
 
-// Texts on both sides of the word's own storage: empty, one character, as
-// many as the word holds in itself, one more, long, and characters outside
-// the Basic Multilingual Plane (one wchar_t each).
-struct TextRow {
-  const char* name;
-  std::wstring text;
-};
-
-std::vector<TextRow> TextRows() {
-  const size_t limit = XDocWord::kInlineTextChars;
-  std::wstring at_limit;
-  std::wstring above_limit;
-  for (size_t i = 0; i < limit; ++i) at_limit += static_cast<wchar_t>(L'a' + i % 26);
-  above_limit = at_limit + L"Z";
-  std::wstring long_text;
-  for (int i = 0; i < 40; ++i) long_text += L"Rechnung-" + std::to_wstring(i);
-  return {
-      {"empty", L""},
-      {"one character", L"7"},
-      {"inline limit", at_limit},
-      {"one above the limit", above_limit},
-      {"long", long_text},
-      {"outside the BMP, inline", L"\U0001F4B6\U00010348x"},
-      {"outside the BMP, on the heap", std::wstring(limit + 5, L'\U0001D11E') + L"end"},
-  };
-}
+// Texts on both sides of the word's own storage.
+using TextRow = LimitText;
+std::vector<TextRow> TextRows() { return TextsAroundLimit(XDocWord::kInlineTextChars); }
 
 TEST(XDocWordTest, TextOfEveryLengthSetsReadsAndClears) {
   for (const TextRow& row : TextRows()) {

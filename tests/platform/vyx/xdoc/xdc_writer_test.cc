@@ -8,11 +8,13 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/xdoc_table.h"
 #include "framework/xdocument.h"
 #include "tests/platform/vyx/xdoc/xdc_test_document.h"
 #include "tests/support/document_builder.h"
+#include "tests/support/limit_texts.h"
 #include "tests/support/ref.h"
 
 namespace Vyx {
@@ -84,19 +86,22 @@ TEST(XdcWriterTest, SaveThenLoadGivesAnEqualDocument) {
   std::remove(path.c_str());
 }
 
+// The texts around an object's own text storage of `limit` characters and
+// texts with the characters the file escapes, in it and beyond it.
+std::vector<std::wstring> WithEscapedTexts(size_t limit) {
+  std::vector<std::wstring> texts;
+  for (const LimitText& row : TextsAroundLimit(limit)) texts.push_back(row.text);
+  texts.push_back(L"\U0001D11E\"12\"\U0001D11E");
+  texts.push_back(std::wstring(300, L'x') + L"\U0001F4B6 & <end>");
+  return texts;
+}
+
 TEST(XdcWriterTest, WordTextsOfEveryLengthRoundTrip) {
-  // Texts kept in the word and on its heap block, with characters outside
-  // the Basic Multilingual Plane and ones the file escapes.
-  const std::wstring long_text = std::wstring(300, L'x') + L"\U0001F4B6 & <end>";
-  const std::wstring texts[] = {
-      L"",
-      std::wstring(XDocWord::kInlineTextChars, L'a'),
-      std::wstring(XDocWord::kInlineTextChars + 1, L'b'),
-      long_text,
-      L"\U0001D11E\"quote\"\U0001D11E",
-  };
-  const Ref<XDocument> original =
-      DocumentBuilder().Page(2480, 3508, 300).Line(L"a b c d e").Build();
+  // Texts kept in the word and on its heap block, and ones the file escapes.
+  const std::vector<std::wstring> texts = WithEscapedTexts(XDocWord::kInlineTextChars);
+  std::wstring line = L"w";
+  for (size_t i = 1; i < texts.size(); ++i) line += L" w";
+  const Ref<XDocument> original = DocumentBuilder().Page(2480, 3508, 300).Line(line).Build();
   ASSERT_EQ(original->GetWordCount(), std::size(texts));
   for (unsigned i = 0; i < std::size(texts); ++i) original->GetWord(i)->SetText(texts[i]);
 
@@ -111,15 +116,10 @@ TEST(XdcWriterTest, WordTextsOfEveryLengthRoundTrip) {
 }
 
 TEST(XdcWriterTest, AlternativeTextsOfEveryLengthRoundTrip) {
-  // Texts kept in the alternative and on its heap block, with characters
-  // outside the Basic Multilingual Plane and ones the file escapes.
-  const std::wstring texts[] = {
-      L"",
-      std::wstring(XDocFieldAlternative::kInlineTextChars, L'1'),
-      std::wstring(XDocFieldAlternative::kInlineTextChars + 1, L'2'),
-      std::wstring(300, L'x') + L"\U0001F4B6 & <end>",
-      L"\U0001D11E\"12\"\U0001D11E",
-  };
+  // Texts kept in the alternative and on its heap block, and ones the file
+  // escapes.
+  const std::vector<std::wstring> texts =
+      WithEscapedTexts(XDocFieldAlternative::kInlineTextChars);
   const Ref<XDocument> original = RichDocument();
   XDocField* locator = original->GetLocator(0);
   const unsigned first = locator->GetAlternativeCount();

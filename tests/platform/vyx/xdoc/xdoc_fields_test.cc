@@ -12,6 +12,7 @@
 #include "framework/xdoc_table.h"
 #include "framework/xdocument.h"
 #include "tests/support/field_dump.h"
+#include "tests/support/limit_texts.h"
 #include "tests/support/ref.h"
 
 namespace Vyx {
@@ -297,16 +298,13 @@ TEST(XDocFieldTest, ChangesReachTheFieldCallbackWithTheFieldsIndex) {
   item->SetText(L"q");
 }
 
-// Texts kept in the alternative and on its heap block, with characters
-// outside the Basic Multilingual Plane.
+// Texts kept in the alternative and on its heap block.
 std::vector<std::wstring> AlternativeTexts() {
-  return {
-      L"",
-      L"7",
-      std::wstring(XDocFieldAlternative::kInlineTextChars, L'1'),
-      std::wstring(XDocFieldAlternative::kInlineTextChars + 1, L'2'),
-      L"DE89 3704 0044 0532 0130 00 \U0001F4B6",
-  };
+  std::vector<std::wstring> texts;
+  for (const LimitText& row : TextsAroundLimit(XDocFieldAlternative::kInlineTextChars)) {
+    texts.push_back(row.text);
+  }
+  return texts;
 }
 
 // Set, then copied by the copy constructor and by assignment onto an
