@@ -247,7 +247,7 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
 
   if (query.size() == 1 && count > 0 &&
       ModulesRefuse(m_Modules, query[0], item_types.empty() ? ItemQueryType() : item_types[0])) {
-    // One word that every store read form by form refuses (most words a
+    // One word that every store refuses from its signatures (most words a
     // keyword store is asked for): nothing is found, and the query is not
     // prepared for the modules.
     if (!map.empty()) ResizeKeepingLists(map, 0);

@@ -104,15 +104,14 @@ struct ListedMarks {
 // A text of the deletion index, with what checking and bounding it needs,
 // so that a candidate's form is read only when it is scored.
 struct ShortText {
-  uint64_t signature;  // SymbolSignature of the normalised symbols
-  uint32_t form;       // offset of its form
+  uint32_t form;  // offset of its form
   uint32_t text_id;
   uint8_t length;      // normalised symbols
   uint8_t key_length;  // filter symbols
   uint8_t cheap;       // blanks and punctuation among the filter symbols
-  uint8_t symbols[kShortMax + 3];  // the normalised symbols (and padding)
+  uint8_t symbols[kShortMax + 1];  // the normalised symbols
 };
-static_assert(sizeof(ShortText) == 32, "two short texts a cache line");
+static_assert(sizeof(ShortText) == 24, "a short text's record is small");
 
 // Short texts of the normalised lengths where the pieces' lists are long (a
 // dictionary of sizes such as "110x670" or "m8x40": pieces of two or three
@@ -138,9 +137,18 @@ struct ShortIndex {
   };
   std::vector<Slot> slots;
   uint64_t slot_mask = 0;
-  // The lists one after the other; entries are positions in `texts`, in
-  // text order.
-  std::vector<uint32_t> entries;
+  // An entry of a list: a text's position in `texts` with its normalised
+  // symbols, so that the edit test reads the lists in order and a text's
+  // record is read only when the text passes (a dense query reads a
+  // thousand entries for a few hundred texts that pass).
+  struct Entry {
+    uint32_t position;
+    uint8_t length;
+    uint8_t symbols[kShortMax + 1];
+  };
+  static_assert(sizeof(Entry) == 16, "four entries a cache line");
+  // The lists one after the other, each in text order.
+  std::vector<Entry> entries;
   // Scratch of one search: a text reached under several keys is checked
   // once.
   MarkSet seen;
@@ -238,11 +246,13 @@ struct TarvelIndex {
   // only lengths that occur).
   bool length_present[256] = {};
   uint8_t max_allowed = 0;
-  // A store read form by form (at most kScanForms forms) refuses a word no
-  // form can be near before its lookups: per normalised length the union
-  // and the intersection of the SymbolSignature of the forms of that length,
-  // and the same of their keys per key length (a text identical to the word
-  // has the word's key). Made by Fixate; null for other stores.
+  // A store refuses a word no form can be near before its lookups: per
+  // normalised length the union and the intersection of the SymbolSignature
+  // of the forms of that length, and the same of their keys per key length
+  // (a text identical to the word has the word's key). In a keyword store
+  // (read form by form) most words it is asked for are refused; in a large
+  // store the unions still refuse words of symbols its texts lack (amounts
+  // in a store of names). Made by Fixate.
   struct Refusal {
     uint64_t norm_any[256] = {};
     uint64_t norm_all[256] = {};

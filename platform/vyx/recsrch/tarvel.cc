@@ -133,7 +133,6 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
     if (length > kShortMax || !short_index->uses[length]) continue;
     const uint8_t* symbols = form + recsrch_internal::kFormHeader;
     ShortText text{};
-    text.signature = recsrch_internal::SymbolSignature(symbols, length);
     text.form = offset;
     text.text_id = t;
     text.length = static_cast<uint8_t>(length);
@@ -172,7 +171,12 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
       slot->key = keys[k].first;
       slot->first = static_cast<uint32_t>(short_index->entries.size());
     }
-    short_index->entries.push_back(keys[k].second);
+    const ShortText& text = short_index->texts[keys[k].second];
+    ShortIndex::Entry entry{};
+    entry.position = keys[k].second;
+    entry.length = text.length;
+    std::memcpy(entry.symbols, text.symbols, text.length);
+    short_index->entries.push_back(entry);
     ++slot->size;
   }
   short_index->seen.Reset(short_index->texts.size());
@@ -417,9 +421,8 @@ void Tarvel::Fixate() {
   }
   index.forms.shrink_to_fit();
   index.refusal.reset();
-  if (m_ACECount <= recsrch_internal::kScanForms) {
-    // Read form by form: the signatures that let a search refuse a word no
-    // form can be near.
+  {
+    // The signatures that let a search refuse a word no form can be near.
     auto refusal = std::make_unique<TarvelIndex::Refusal>();
     refusal->max_len = max_len;
     std::fill(std::begin(refusal->norm_all), std::end(refusal->norm_all), ~0ull);

@@ -420,8 +420,9 @@ TEST(RecordSearchTest, RefusedWordsAreWordsASearchFindsNothingFor) {
   EXPECT_FALSE(small->RefusesWord(L"t0tal", ItemQueryType(2)));
   EXPECT_GT(refused_count, 0);
 
-  // Not certain while a module is not fixed (a search would throw), nor for
-  // a store too large to be read form by form; an empty store finds nothing.
+  // Not certain while a module is not fixed (a search would throw); a store
+  // too large to be read form by form refuses words of symbols its texts
+  // lack; an empty store finds nothing.
   SearchPtr unfixed = KeywordStore();
   unfixed->InsertRecord({L"zzzzzzzzzzzz"}, Types(1), 9, 1);
   EXPECT_FALSE(unfixed->RefusesWord(L"qqqqqqqqqqqq", ItemQueryType(3)));
@@ -430,7 +431,10 @@ TEST(RecordSearchTest, RefusedWordsAreWordsASearchFindsNothingFor) {
     large->InsertRecord({L"record" + std::to_wstring(i)}, Types(1), i, 1);
   }
   large->FixateAll();
-  EXPECT_FALSE(large->RefusesWord(L"qqqqqqqqqqqq", ItemQueryType(3)));
+  EXPECT_TRUE(large->RefusesWord(L"qqqqqqqqqqqq", ItemQueryType(3)));
+  EXPECT_TRUE(Search(*large, {L"qqqqqqqqqqqq"}, 3, QueryTypeRecord, 50, 0.0f).results.empty());
+  EXPECT_FALSE(large->RefusesWord(L"recorb12", ItemQueryType(3)));
+  EXPECT_FALSE(Search(*large, {L"recorb12"}, 3, QueryTypeRecord, 50, 0.0f).results.empty());
   SearchPtr empty = NewSearch();
   empty->FixateAll();
   EXPECT_TRUE(empty->RefusesWord(L"total", ItemQueryType(3)));

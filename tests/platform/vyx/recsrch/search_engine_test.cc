@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,16 @@ struct Released {
   void operator()(RecordSearch* search) const { search->Release(); }
 };
 
+// A word a store is asked for: whether a scan finds a text near it, and
+// whether the store refuses it before its lookups (the rows just outside a
+// length or signature bound; a word the bounds do not settle is searched).
+struct RefusalRow {
+  std::wstring query;
+  bool exact_only;
+  bool found;
+  bool refused;
+};
+
 class SearchEngineTest : public ::testing::Test {
  protected:
   // `short_mode` and `quality` are given to the store before its indexes
@@ -93,6 +104,9 @@ class SearchEngineTest : public ::testing::Test {
     search_->FixateAll();
   }
   Tarvel& Store() { return *search_->GetModule(0); }
+  void ExpectRefusals(const std::vector<std::wstring>& stored,
+                      const std::vector<RecordSearch*>& handles,
+                      std::span<const RefusalRow> rows);
 
   std::unique_ptr<RecordSearch, Released> search_;
 };
@@ -526,6 +540,73 @@ TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
   }
 }
 
+// Checks each row against the fixture's store of one-field records `stored`:
+// the index finds what the scan finds, refused or not, the single-item path
+// finds the records of those texts, and so does every handle of `handles`
+// (holding the same records, ids 1000 plus the record index), which refuses
+// the word before preparing the query for its stores.
+void SearchEngineTest::ExpectRefusals(const std::vector<std::wstring>& stored,
+                                      const std::vector<RecordSearch*>& handles,
+                                      std::span<const RefusalRow> rows) {
+  for (const RefusalRow& row : rows) {
+    SCOPED_TRACE(std::string(row.query.begin(), row.query.end()) +
+                 (row.exact_only ? " (exact)" : ""));
+    QueryItem item;
+    item.text = row.query;
+    item.approximate = !row.exact_only;
+    std::vector<Candidate> found;
+    std::vector<Candidate> scanned;
+    recsrch_internal::FindCandidates(Store(), item, 0.0f, found);
+    recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
+    EXPECT_EQ(!scanned.empty(), row.found);
+    recsrch_internal::PreparedWord word;
+    recsrch_internal::PrepareWord(Store(), row.query, word, !row.exact_only, true);
+    EXPECT_EQ(word.refused, row.refused);
+    ASSERT_EQ(found.size(), scanned.size());
+    for (size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(found[k].text_id, scanned[k].text_id);
+      EXPECT_EQ(found[k].similarity, scanned[k].similarity);
+    }
+    // The single-item path, whose candidates are scored lazily, finds the
+    // records of the same texts (one keyword a record).
+    Query query;
+    query.items = {item};
+    query.query_type = QueryTypeRecord;
+    query.count = 50;
+    ModuleResult result;
+    Store().SearchModule(query, result);
+    std::vector<uint32_t> records;
+    for (const recsrch_internal::ModuleHit& hit : result.hits) records.push_back(hit.record_index);
+    std::vector<uint32_t> expected;
+    for (const Candidate& candidate : scanned) {
+      for (uint32_t r = 0; r < stored.size(); ++r) {
+        unsigned short length = 0;
+        if (Store().GetText(candidate.text_id, &length) == stored[r]) expected.push_back(r);
+      }
+    }
+    std::sort(records.begin(), records.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(records, expected);
+    // The same through the handle, which refuses the word before preparing
+    // the query for its store (record ids are 1000 plus the record index).
+    const std::vector<ItemQueryType> types =
+        row.exact_only ? std::vector<ItemQueryType>{ItemQueryType(ItemQueryType::kExact)}
+                       : std::vector<ItemQueryType>{};
+    for (RecordSearch* handle : handles) {
+      SCOPED_TRACE(handle == handles.front() ? "first handle" : "another handle");
+      std::vector<ResItem> items;
+      std::vector<ResMapItem> map(3);
+      handle->SearchForRecord({row.query}, {}, types, {}, 0, QueryTypeRecord, 50, 0.0f, items,
+                              map, SearchResultItemsAndMap);
+      std::vector<uint32_t> ids;
+      for (const ResItem& found_item : items) ids.push_back(found_item.GetRecID() - 1000);
+      std::sort(ids.begin(), ids.end());
+      EXPECT_EQ(ids, expected);
+      EXPECT_EQ(map.size(), items.size());
+    }
+  }
+}
+
 TEST_F(SearchEngineTest, SmallStoreRefusesOnlyWordsNoFormIsNear) {
   // A keyword store read form by form refuses a word before its lookups when
   // the lengths and symbol signatures of its forms leave no form near it.
@@ -544,15 +625,7 @@ TEST_F(SearchEngineTest, SmallStoreRefusesOnlyWordsNoFormIsNear) {
     split->InsertRecord({stored[r]}, {}, static_cast<uint32_t>(1000 + r), 0);
   split->FixateAll();
   ASSERT_EQ(split->GetModuleCount(), 3u);
-  struct Row {
-    std::wstring query;
-    bool exact_only;
-    bool found;
-    // Refused before the lookups (the rows just outside a length or
-    // signature bound; a word the bounds do not settle is searched).
-    bool refused;
-  };
-  const Row rows[] = {
+  const RefusalRow rows[] = {
       // Lengths: 3 symbols allow no edit, so nothing of 3 is near "date";
       // 10 is two from "rechnung" (allowed from 6), 11 three.
       {L"dat", false, false, true},
@@ -597,63 +670,34 @@ TEST_F(SearchEngineTest, SmallStoreRefusesOnlyWordsNoFormIsNear) {
       {formless + L"k", true, false, false},
       {L"\x01", true, false, false},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.query.begin(), row.query.end()) +
-                 (row.exact_only ? " (exact)" : ""));
-    QueryItem item;
-    item.text = row.query;
-    item.approximate = !row.exact_only;
-    std::vector<Candidate> found;
-    std::vector<Candidate> scanned;
-    recsrch_internal::FindCandidates(Store(), item, 0.0f, found);
-    recsrch_internal::ScanCandidates(Store(), item, 0.0f, scanned);
-    EXPECT_EQ(!scanned.empty(), row.found);
-    recsrch_internal::PreparedWord word;
-    recsrch_internal::PrepareWord(Store(), row.query, word, !row.exact_only, true);
-    EXPECT_EQ(word.refused, row.refused);
-    ASSERT_EQ(found.size(), scanned.size());
-    for (size_t k = 0; k < found.size(); ++k) {
-      EXPECT_EQ(found[k].text_id, scanned[k].text_id);
-      EXPECT_EQ(found[k].similarity, scanned[k].similarity);
-    }
-    // The single-item path, whose candidates are scored lazily, finds the
-    // records of the same texts (one keyword a record).
-    Query query;
-    query.items = {item};
-    query.query_type = QueryTypeRecord;
-    query.count = 50;
-    ModuleResult result;
-    Store().SearchModule(query, result);
-    std::vector<uint32_t> records;
-    for (const recsrch_internal::ModuleHit& hit : result.hits) records.push_back(hit.record_index);
-    std::vector<uint32_t> expected;
-    for (const Candidate& candidate : scanned) {
-      for (uint32_t r = 0; r < stored.size(); ++r) {
-        unsigned short length = 0;
-        if (Store().GetText(candidate.text_id, &length) == stored[r]) expected.push_back(r);
-      }
-    }
-    std::sort(records.begin(), records.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(records, expected);
-    // The same through the handle, which refuses the word before preparing
-    // the query for its store (record ids are 1000 plus the record index).
-    const std::vector<ItemQueryType> types =
-        row.exact_only ? std::vector<ItemQueryType>{ItemQueryType(ItemQueryType::kExact)}
-                       : std::vector<ItemQueryType>{};
-    for (RecordSearch* handle : {search_.get(), split.get()}) {
-      SCOPED_TRACE(handle == split.get() ? "three modules" : "one module");
-      std::vector<ResItem> items;
-      std::vector<ResMapItem> map(3);
-      handle->SearchForRecord({row.query}, {}, types, {}, 0, QueryTypeRecord, 50, 0.0f, items,
-                              map, SearchResultItemsAndMap);
-      std::vector<uint32_t> ids;
-      for (const ResItem& found_item : items) ids.push_back(found_item.GetRecID() - 1000);
-      std::sort(ids.begin(), ids.end());
-      EXPECT_EQ(ids, expected);
-      EXPECT_EQ(map.size(), items.size());
-    }
+  ExpectRefusals(stored, {search_.get(), split.get()}, rows);
+}
+
+TEST_F(SearchEngineTest, LargeStoreRefusesWordsOfSymbolsItsTextsLack) {
+  // A store too large to be read form by form refuses, from the unions of
+  // its forms' signatures, the words its texts lack too many symbols of:
+  // amounts and numbers in a store of names.
+  std::vector<std::wstring> stored = {L"kervano", L"metallbau", L"gmbh", L"e.k."};
+  const wchar_t* const syllables[] = {L"ka", L"re", L"vi", L"no", L"tu", L"ma", L"le", L"di"};
+  for (size_t i = 0; stored.size() < 300; ++i) {
+    stored.push_back(std::wstring(syllables[i % 8]) + syllables[(i / 8) % 8] +
+                     syllables[(i / 64) % 8] + (i % 3 == 0 ? L"n" : L""));
   }
+  Build(stored, 1);
+  ASSERT_GT(Store().GetACECount(), recsrch_internal::kScanForms);
+  const RefusalRow rows[] = {
+      {L"3,467.96", false, false, true},
+      {L"4711", false, false, true},
+      {L"k3rv4n6", false, false, true},  // three symbols no text has, two allowed
+      {L"kervano", false, true, false},
+      {L"kerv4no", false, true, false},  // one
+      {L"kerv4n6", false, true, false},  // two
+      {L"metallbau", false, true, false},
+      {L"4711", true, false, true},
+      {L"kervano", true, true, false},
+      {L"kerv4no", true, false, true},
+  };
+  ExpectRefusals(stored, {search_.get()}, rows);
 }
 
 TEST_F(SearchEngineTest, EditAllowance) {
