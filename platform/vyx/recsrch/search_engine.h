@@ -104,14 +104,15 @@ struct ListedMarks {
 // A text of the deletion index, with what checking and bounding it needs,
 // so that a candidate's form is read only when it is scored.
 struct ShortText {
-  uint32_t form;  // offset of its form
+  uint64_t signature;  // SymbolSignature of the normalised symbols
+  uint32_t form;       // offset of its form
   uint32_t text_id;
   uint8_t length;      // normalised symbols
   uint8_t key_length;  // filter symbols
   uint8_t cheap;       // blanks and punctuation among the filter symbols
-  uint8_t symbols[kShortMax + 1];  // the normalised symbols
+  uint8_t symbols[kShortMax + 3];  // the normalised symbols (and padding)
 };
-static_assert(sizeof(ShortText) == 24, "a short text's record is small");
+static_assert(sizeof(ShortText) == 32, "two short texts a cache line");
 
 // Short texts of the normalised lengths where the pieces' lists are long (a
 // dictionary of sizes such as "110x670" or "m8x40": pieces of two or three
@@ -137,18 +138,9 @@ struct ShortIndex {
   };
   std::vector<Slot> slots;
   uint64_t slot_mask = 0;
-  // An entry of a list: a text's position in `texts` with its normalised
-  // symbols, so that the edit test reads the lists in order and a text's
-  // record is read only when the text passes (a dense query reads a
-  // thousand entries for a few hundred texts that pass).
-  struct Entry {
-    uint32_t position;
-    uint8_t length;
-    uint8_t symbols[kShortMax + 1];
-  };
-  static_assert(sizeof(Entry) == 16, "four entries a cache line");
-  // The lists one after the other, each in text order.
-  std::vector<Entry> entries;
+  // The lists one after the other; entries are positions in `texts`, in
+  // text order.
+  std::vector<uint32_t> entries;
   // Scratch of one search: a text reached under several keys is checked
   // once.
   MarkSet seen;

@@ -133,6 +133,7 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
     if (length > kShortMax || !short_index->uses[length]) continue;
     const uint8_t* symbols = form + recsrch_internal::kFormHeader;
     ShortText text{};
+    text.signature = recsrch_internal::SymbolSignature(symbols, length);
     text.form = offset;
     text.text_id = t;
     text.length = static_cast<uint8_t>(length);
@@ -171,12 +172,7 @@ void BuildShortIndex(TarvelIndex& index, const FieldStore& lists,
       slot->key = keys[k].first;
       slot->first = static_cast<uint32_t>(short_index->entries.size());
     }
-    const ShortText& text = short_index->texts[keys[k].second];
-    ShortIndex::Entry entry{};
-    entry.position = keys[k].second;
-    entry.length = text.length;
-    std::memcpy(entry.symbols, text.symbols, text.length);
-    short_index->entries.push_back(entry);
+    short_index->entries.push_back(keys[k].second);
     ++slot->size;
   }
   short_index->seen.Reset(short_index->texts.size());

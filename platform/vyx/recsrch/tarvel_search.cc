@@ -551,9 +551,8 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   ShortIndex* short_index = index.short_index.get();
   bool short_seen_cleared = false;
   bool strings_made[kMaxShortPattern + 1] = {};
-  // Texts of one length from the deletion index: each once, eight at a time
-  // in the edit test on the symbols of their list entries; the records of
-  // those that pass are fetched together, then proposed.
+  // Texts of one length from the deletion index: each once, checked on its
+  // signature, then eight at a time in the edit test.
   auto propose_short = [&](int32_t length, int32_t allowed) {
     ShortIndex& deletions = *short_index;
     if (!short_seen_cleared) {
@@ -563,7 +562,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     make_short_masks();
     const uint32_t text_length = static_cast<uint32_t>(length);
     const uint32_t edits = static_cast<uint32_t>(allowed);
-    uint32_t batch[8];
+    const ShortText* batch[8];
     const uint8_t* batch_symbols[8];
     uint16_t batch_edits[8];
     uint32_t waiting = 0;
@@ -571,20 +570,15 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
       EditsEight(short_masks, pattern_length, batch_symbols, text_length, batch_edits);
       for (uint32_t b = 0; b < waiting; ++b) {
-        if (batch_edits[b] <= edits) __builtin_prefetch(&deletions.texts[batch[b]]);
-      }
-      for (uint32_t b = 0; b < waiting; ++b) {
-        if (batch_edits[b] > edits) continue;
-        const ShortText& text = deletions.texts[batch[b]];
-        propose(text.form, batch_edits[b], &text);
+        if (batch_edits[b] <= edits) propose(batch[b]->form, batch_edits[b], batch[b]);
       }
       waiting = 0;
     };
-    auto check = [&](const ShortIndex::Entry& entry) {
-      if (!deletions.seen.Mark(entry.position)) return;
-      if (entry.length != text_length) {
+    auto check = [&](uint32_t position) {
+      if (!deletions.seen.Mark(position)) return;
+      const ShortText& text = deletions.texts[position];
+      if (text.length != text_length) {
         // Two keys sharing a hash: the text's own allowance.
-        const ShortText& text = deletions.texts[entry.position];
         const uint32_t shorter = std::min<uint32_t>(pattern_length, text.length);
         const uint32_t own =
             std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
@@ -596,8 +590,9 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (distance <= own) propose(text.form, distance, &text);
         return;
       }
-      batch[waiting] = entry.position;
-      batch_symbols[waiting] = entry.symbols;
+      if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, edits)) return;
+      batch[waiting] = &text;
+      batch_symbols[waiting] = text.symbols;
       if (++waiting == 8) test_waiting();
     };
     // The keys first, their slots fetched together, then the lists held
@@ -632,8 +627,11 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       found.push_back(&slot);
     }
     for (const ShortIndex::Slot* slot : found) {
-      const ShortIndex::Entry* list = deletions.entries.data() + slot->first;
-      for (uint32_t k = 0; k < slot->size; ++k) check(list[k]);
+      const uint32_t* list = deletions.entries.data() + slot->first;
+      for (uint32_t k = 0; k < slot->size; ++k) {
+        if (k + 4 < slot->size) __builtin_prefetch(&deletions.texts[list[k + 4]]);
+        check(list[k]);
+      }
     }
     if (waiting > 0) test_waiting();
   };
