@@ -217,7 +217,7 @@ constexpr int32_t kAnyRelation = kSameLineRelations | kAboveRelations | kBelowRe
 // Up to this many hits on a page, the reach test of each costs less than
 // the index.
 constexpr size_t kFewHits = 32;
-// Room made in a match's list of counted hits with its first one.
+// Room made in a match's list of counted hits when it outgrows those it keeps.
 constexpr size_t kCountedRoom = 4;
 // Up to this many hits found by the relation, the index does not look for
 // a narrower set by the vertical limit.
@@ -481,8 +481,10 @@ bool MatchScorer::Counts(const PageIndex& page, const PageHit& facts, double add
     if (used.used_addend >= addend && used.hit->text == hit.text) return false;
   }
   hit.used_addend = addend;
-  // Room for a few counted hits at once, not by doubling from one.
-  if (match->keyword_hits.capacity() == 0) match->keyword_hits.reserve(kCountedRoom);
+  // Past those kept in the match, room for a few at once, not by doubling.
+  if (match->keyword_hits.size() == decltype(match->keyword_hits)::kInline) {
+    match->keyword_hits.reserve(kCountedRoom);
+  }
   match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
   match->score += Clamp(addend);
   // Not blocked, so the addend is above the best so far (or there was none).

@@ -166,9 +166,11 @@ struct SearchHit {
 
 // A hit that counted for a match: the hit of the run's hit list (which
 // outlives the scoring that reads it) and the addend it gave this match.
+// Plain values (no member defaults), so that a match keeps its first one in
+// itself; always made with both.
 struct UsedKeywordHit {
-  const SearchHit* hit = nullptr;
-  double used_addend = 0.0;
+  const SearchHit* hit;
+  double used_addend;
 };
 
 // One candidate result of the search.
@@ -186,7 +188,9 @@ struct RegExpMatch {
   int32_t pattern_index = 0;  // the expression that found it (pattern test only)
   double score = 0.0;     // keyword score, finally in [-1, 1]
   double quality = 0.0;   // 0 to 10000
-  std::vector<UsedKeywordHit> keyword_hits;
+  // The first two in the match itself: most matches that count hits count
+  // one or two.
+  SmallList<UsedKeywordHit, 2> keyword_hits;
   // Set only for a match built from a source locator's sub-fields; not owned.
   XDocFieldAlternative* source_alternative = nullptr;
 };
