@@ -358,6 +358,13 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     }
   }
   m_Marks.assign((most_hits + 63) / 64, 0);
+  // Room for as many places as there are matches on pages of a few hits
+  // (matches share places: the table grows when it is half full).
+  size_t few_matches = 0;
+  for (const PageIndex& page : m_Pages) {
+    if (page.hits.size() <= kFewHits) few_matches += page.matches.size();
+  }
+  while (m_PlaceRoom < few_matches) m_PlaceRoom *= 2;
 }
 
 inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
@@ -465,16 +472,22 @@ inline bool MatchScorer::Visit(const PageIndex& page, const PageHit& facts, doub
 
 bool MatchScorer::Counts(const PageIndex& page, const PageHit& facts, double addend,
                          bool reached, RegExpMatch* match) {
-  if (!reached && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) {
+  return PlaceCounts(page, facts, reached, *match) && Take(facts, addend, match);
+}
+
+bool MatchScorer::PlaceCounts(const PageIndex& page, const PageHit& facts, bool reached,
+                              const RegExpMatch& match) {
+  if (!reached && facts.limit >= 0 && VerticalGap(facts.place, match) > facts.limit) {
     // A hit farther above or below than its class allows fails the distance
     // test whatever its relation: the cheap test first.
     return false;
   }
-  if (!RelationHolds(facts.relation, facts.place, *match)) return false;
+  if (!RelationHolds(facts.relation, facts.place, match)) return false;
   // The page height is not read by the distance test.
-  if (!CheckDistance(facts.place, *match, facts.distance, page.width, 0, page.matches)) {
-    return false;
-  }
+  return CheckDistance(facts.place, match, facts.distance, page.width, 0, page.matches);
+}
+
+bool MatchScorer::Take(const PageHit& facts, double addend, RegExpMatch* match) {
   SearchHit& hit = (*m_Hits)[facts.index];
   // A hit of another keyword with the same text that gave at least as much.
   for (const UsedKeywordHit& used : match->keyword_hits) {
@@ -491,6 +504,61 @@ bool MatchScorer::Counts(const PageIndex& page, const PageHit& facts, double add
   if (!std::isnan(addend)) m_Best[facts.keyword] = addend;
   m_Touched.push_back(facts.keyword);
   return true;
+}
+
+size_t MatchScorer::PlaceHash(const int32_t (&key)[kPlaceKey]) {
+  const auto pair = [&key](size_t i) {
+    return uint64_t{static_cast<uint32_t>(key[i])} << 32 | static_cast<uint32_t>(key[i + 1]);
+  };
+  const uint64_t hash = pair(0) * 0x9E3779B97F4A7C15ull ^ pair(2) * 0xC2B2AE3D27D4EB4Full ^
+                        pair(4) * 0x165667B19E3779F9ull ^
+                        uint64_t{static_cast<uint32_t>(key[6])} * 0xD6E8FEB86659FD93ull;
+  return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
+uint32_t MatchScorer::PlacedHits(const PageIndex& page, const RegExpMatch& match,
+                                 const MatchReach& reach) {
+  static_assert(kFewHits <= 32, "a page's few hits are one word of bits");
+  // (A match is scored against the hits of its page only when the page is
+  // one of the document's, so a key's page is never negative.)
+  const int32_t key[kPlaceKey] = {match.page,   match.left,
+                                  match.top,    match.width,
+                                  match.height, match.line,
+                                  static_cast<int32_t>(reach.below_line)};
+  if (2 * (m_PlaceCount + 1) > m_Places.size()) GrowPlaces();
+  const size_t mask = m_Places.size() - 1;
+  size_t at = PlaceHash(key) & mask;
+  while (m_Places[at].key[0] >= 0) {
+    if (std::equal(key, key + kPlaceKey, m_Places[at].key)) return m_Places[at].bits;
+    at = (at + 1) & mask;
+  }
+  // The reach test (where the edges fit 32 bits) and the place tests, as
+  // Visit makes them, for every hit of the page.
+  uint32_t bits = 0;
+  for (size_t position = 0; position < page.hits.size(); ++position) {
+    const PageHit& facts = page.hits[position];
+    if (facts.fits && !Reaches(facts, reach)) continue;
+    if (PlaceCounts(page, facts, facts.fits, match)) bits |= uint32_t{1} << position;
+  }
+  PlaceEntry& entry = m_Places[at];
+  std::copy(key, key + kPlaceKey, entry.key);
+  entry.bits = bits;
+  ++m_PlaceCount;
+  return bits;
+}
+
+void MatchScorer::GrowPlaces() {
+  PlaceEntry empty{};
+  empty.key[0] = -1;
+  std::vector<PlaceEntry> old(std::max<size_t>(m_PlaceRoom, 2 * m_Places.size()), empty);
+  old.swap(m_Places);
+  const size_t mask = m_Places.size() - 1;
+  for (const PlaceEntry& entry : old) {
+    if (entry.key[0] < 0) continue;
+    size_t at = PlaceHash(entry.key) & mask;
+    while (m_Places[at].key[0] >= 0) at = (at + 1) & mask;
+    m_Places[at] = entry;
+  }
 }
 
 bool MatchScorer::KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const {
@@ -528,9 +596,14 @@ void MatchScorer::Score(RegExpMatch* match) {
       // Edges beyond 32 bits: every hit through the full tests.
       for (const PageHit& facts : page.hits) counted |= Visit(page, facts, quality, false, match);
     } else if (page.hits.size() <= kFewHits) {
-      for (const PageHit& facts : page.hits) {
-        if (facts.fits && !Reaches(facts, reach)) continue;
-        counted |= Visit(page, facts, quality, facts.fits, match);
+      // The hits whose places pass the tests for the match's rectangle and
+      // lines, found once for each; then, in list order, the tests of the
+      // addend.
+      for (uint32_t bits = PlacedHits(page, *match, reach); bits != 0; bits &= bits - 1) {
+        const PageHit& facts = page.hits[static_cast<size_t>(std::countr_zero(bits))];
+        const double addend = quality * facts.factor * facts.weight;
+        if (m_Best[facts.keyword] >= addend) continue;
+        counted |= Take(facts, addend, match);
       }
     } else {
       // A match with the reach of the one before (other words of its line

@@ -44,7 +44,8 @@ class MatchScorer {
  public:
   // `hits` receive the addend they gave (used addend); `matches` is the whole
   // match list, read for the "match in between" test. Both must outlive the
-  // scorer and keep their elements where they are.
+  // scorer and keep their elements where they are, with their pages, places
+  // and lines unchanged.
   MatchScorer(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
               const std::vector<RegExpMatch>& matches, XDocument* document);
   MatchScorer(const MatchScorer&) = delete;
@@ -148,6 +149,18 @@ class MatchScorer {
   // Visit's tests after the one of the keyword's best addend.
   bool Counts(const PageIndex& page, const PageHit& facts, double addend, bool reached,
               RegExpMatch* match);
+  // Those of the tests that read only the hit's and the match's places (the
+  // vertical limit unless `reached`, the relation, the distance class).
+  static bool PlaceCounts(const PageIndex& page, const PageHit& facts, bool reached,
+                          const RegExpMatch& match);
+  // The rest: a hit of the same text that gave the match as much blocks it;
+  // else the hit counts for the match. True when it counted.
+  bool Take(const PageHit& facts, double addend, RegExpMatch* match);
+  // On a page of a few hits: one bit per hit (in list order) that passes the
+  // reach test and PlaceCounts for the match. They read nothing of the match
+  // but its page, rectangle, line and last line (`reach`), so the bits are
+  // found once for each such place and kept for the scorer's life.
+  uint32_t PlacedHits(const PageIndex& page, const RegExpMatch& match, const MatchReach& reach);
   // True when keyword `keyword` has given the match the largest addend any
   // of its hits on the page can give.
   bool KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const;
@@ -168,6 +181,19 @@ class MatchScorer {
   // (NaN for none), and the keywords set so far.
   std::vector<double> m_Best;
   std::vector<uint32_t> m_Touched;
+  // PlacedHits' bits by page, left, top, width, height, line and last line,
+  // in a table of open addressing at most half full; a free entry has page
+  // -1. Made with the first place, of m_PlaceRoom entries.
+  static constexpr size_t kPlaceKey = 7;
+  struct PlaceEntry {
+    int32_t key[kPlaceKey];
+    uint32_t bits;
+  };
+  static size_t PlaceHash(const int32_t (&key)[kPlaceKey]);
+  void GrowPlaces();
+  std::vector<PlaceEntry> m_Places;
+  size_t m_PlaceCount = 0;
+  size_t m_PlaceRoom = 64;
 };
 
 // |right - left| x |bottom - top| (64 bits: page areas overflow 32).
