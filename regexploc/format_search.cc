@@ -14,6 +14,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -248,7 +249,7 @@ std::pair<size_t, size_t> KeysWithin(const Table& table, int64_t low, int64_t hi
 
 MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
                          const std::vector<RegExpMatch>& matches, XDocument* document)
-    : m_Hits(hits), m_Keywords(keywords) {
+    : m_Hits(hits), m_Keywords(keywords), m_Matches(matches) {
   for (const KeywordTraits& keyword : keywords) {
     if (keyword.weight > 0.0) ++m_PositiveKeywords;
   }
@@ -358,13 +359,7 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     }
   }
   m_Marks.assign((most_hits + 63) / 64, 0);
-  // Room for as many places as there are matches on pages of a few hits
-  // (matches share places: the table grows when it is half full).
-  size_t few_matches = 0;
-  for (const PageIndex& page : m_Pages) {
-    if (page.hits.size() <= kFewHits) few_matches += page.matches.size();
-  }
-  while (m_PlaceRoom < few_matches) m_PlaceRoom *= 2;
+  PlaceMatches(matches, document);
 }
 
 inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
@@ -506,32 +501,24 @@ bool MatchScorer::Take(const PageHit& facts, double addend, RegExpMatch* match) 
   return true;
 }
 
-size_t MatchScorer::PlaceHash(const int32_t (&key)[kPlaceKey]) {
-  const auto pair = [&key](size_t i) {
-    return uint64_t{static_cast<uint32_t>(key[i])} << 32 | static_cast<uint32_t>(key[i + 1]);
-  };
-  const uint64_t hash = pair(0) * 0x9E3779B97F4A7C15ull ^ pair(2) * 0xC2B2AE3D27D4EB4Full ^
-                        pair(4) * 0x165667B19E3779F9ull ^
-                        uint64_t{static_cast<uint32_t>(key[6])} * 0xD6E8FEB86659FD93ull;
-  return static_cast<size_t>(hash ^ (hash >> 32));
+void MatchScorer::PlaceKey(const RegExpMatch& match, int32_t (&key)[kPlaceKey]) {
+  key[0] = match.page;
+  key[1] = match.left;
+  key[2] = match.top;
+  key[3] = match.width;
+  key[4] = match.height;
+  key[5] = match.line;
+  key[6] = match.source_alternative != nullptr ? match.last_line : match.line;
+}
+
+MatchScorer::MatchReach MatchScorer::ReachOf(const RegExpMatch& match) {
+  return MatchReach{match.top, int64_t{match.top} + match.height, match.line,
+                    match.source_alternative != nullptr ? match.last_line : match.line};
 }
 
 uint32_t MatchScorer::PlacedHits(const PageIndex& page, const RegExpMatch& match,
                                  const MatchReach& reach) {
   static_assert(kFewHits <= 32, "a page's few hits are one word of bits");
-  // (A match is scored against the hits of its page only when the page is
-  // one of the document's, so a key's page is never negative.)
-  const int32_t key[kPlaceKey] = {match.page,   match.left,
-                                  match.top,    match.width,
-                                  match.height, match.line,
-                                  static_cast<int32_t>(reach.below_line)};
-  if (2 * (m_PlaceCount + 1) > m_Places.size()) GrowPlaces();
-  const size_t mask = m_Places.size() - 1;
-  size_t at = PlaceHash(key) & mask;
-  while (m_Places[at].key[0] >= 0) {
-    if (std::equal(key, key + kPlaceKey, m_Places[at].key)) return m_Places[at].bits;
-    at = (at + 1) & mask;
-  }
   // The reach test (where the edges fit 32 bits) and the place tests, as
   // Visit makes them, for every hit of the page.
   uint32_t bits = 0;
@@ -540,24 +527,73 @@ uint32_t MatchScorer::PlacedHits(const PageIndex& page, const RegExpMatch& match
     if (facts.fits && !Reaches(facts, reach)) continue;
     if (PlaceCounts(page, facts, facts.fits, match)) bits |= uint32_t{1} << position;
   }
-  PlaceEntry& entry = m_Places[at];
-  std::copy(key, key + kPlaceKey, entry.key);
-  entry.bits = bits;
-  ++m_PlaceCount;
   return bits;
 }
 
-void MatchScorer::GrowPlaces() {
-  PlaceEntry empty{};
-  empty.key[0] = -1;
-  std::vector<PlaceEntry> old(std::max<size_t>(m_PlaceRoom, 2 * m_Places.size()), empty);
-  old.swap(m_Places);
-  const size_t mask = m_Places.size() - 1;
-  for (const PlaceEntry& entry : old) {
-    if (entry.key[0] < 0) continue;
-    size_t at = PlaceHash(entry.key) & mask;
-    while (m_Places[at].key[0] >= 0) at = (at + 1) & mask;
-    m_Places[at] = entry;
+void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocument* document) {
+  // The matches of pages of a few hits (as Score takes them), line by line
+  // (counted into place): the matches of one line share a few places, and
+  // each place's bits are found once. Lines beyond the document's share the
+  // last bucket.
+  const size_t line_count = document->GetTextLineCount();
+  constexpr uint32_t kNoBucket = ~uint32_t{0};
+  std::vector<uint32_t> bucket_of(matches.size(), kNoBucket);
+  std::vector<uint32_t> starts(line_count + 2, 0);
+  size_t placed = 0;
+  for (size_t m = 0; m < matches.size(); ++m) {
+    const RegExpMatch& match = matches[m];
+    if (match.page < 0 || static_cast<size_t>(match.page) >= m_Pages.size()) continue;
+    const size_t hits = m_Pages[static_cast<size_t>(match.page)].hits.size();
+    if (hits == 0 || hits > kFewHits || !Fits32(int64_t{match.top} + match.height) ||
+        !Fits32(int64_t{match.left} + match.width)) {
+      continue;
+    }
+    const uint32_t bucket = match.line >= 0 && static_cast<size_t>(match.line) < line_count
+                                ? static_cast<uint32_t>(match.line)
+                                : static_cast<uint32_t>(line_count);
+    bucket_of[m] = bucket;
+    ++starts[bucket + 1];
+    ++placed;
+  }
+  if (placed == 0) return;
+  for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  std::vector<uint32_t> order(placed);
+  std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+  for (size_t m = 0; m < matches.size(); ++m) {
+    if (bucket_of[m] != kNoBucket) order[next[bucket_of[m]]++] = static_cast<uint32_t>(m);
+  }
+  m_MatchBits.assign(matches.size(), kNoBits);
+  // The distinct places of the current line with their bits; a line of very
+  // many places has the later ones found for each match.
+  constexpr size_t kLinePlaces = 32;
+  struct Known {
+    int32_t key[kPlaceKey];
+    uint32_t bits;
+  };
+  Known known[kLinePlaces];
+  // The matches of a line lie far apart: each is asked for a few ahead.
+  constexpr size_t kAhead = 4;
+  for (size_t b = 0; b + 1 < starts.size(); ++b) {
+    size_t known_count = 0;
+    for (uint32_t k = starts[b]; k < starts[b + 1]; ++k) {
+      if (k + kAhead < placed) __builtin_prefetch(&matches[order[k + kAhead]]);
+      const RegExpMatch& match = matches[order[k]];
+      int32_t key[kPlaceKey];
+      PlaceKey(match, key);
+      size_t at = 0;
+      while (at < known_count && !std::equal(key, key + kPlaceKey, known[at].key)) ++at;
+      uint32_t bits;
+      if (at < known_count) {
+        bits = known[at].bits;
+      } else {
+        bits = PlacedHits(m_Pages[static_cast<size_t>(match.page)], match, ReachOf(match));
+        if (known_count < kLinePlaces) {
+          std::copy(key, key + kPlaceKey, known[known_count].key);
+          known[known_count++].bits = bits;
+        }
+      }
+      m_MatchBits[order[k]] = bits;
+    }
   }
 }
 
@@ -599,7 +635,16 @@ void MatchScorer::Score(RegExpMatch* match) {
       // The hits whose places pass the tests for the match's rectangle and
       // lines, found once for each; then, in list order, the tests of the
       // addend.
-      for (uint32_t bits = PlacedHits(page, *match, reach); bits != 0; bits &= bits - 1) {
+      // (Found with the scorer for a match of its list.)
+      const std::less<const RegExpMatch*> before;
+      const RegExpMatch* first = m_Matches.data();
+      const uint64_t placed =
+          !before(match, first) && before(match, first + m_MatchBits.size())
+              ? m_MatchBits[static_cast<size_t>(match - first)]
+              : kNoBits;
+      const uint32_t own =
+          placed != kNoBits ? static_cast<uint32_t>(placed) : PlacedHits(page, *match, reach);
+      for (uint32_t bits = own; bits != 0; bits &= bits - 1) {
         const PageHit& facts = page.hits[static_cast<size_t>(std::countr_zero(bits))];
         const double addend = quality * facts.factor * facts.weight;
         if (m_Best[facts.keyword] >= addend) continue;

@@ -157,10 +157,15 @@ class MatchScorer {
   // else the hit counts for the match. True when it counted.
   bool Take(const PageHit& facts, double addend, RegExpMatch* match);
   // On a page of a few hits: one bit per hit (in list order) that passes the
-  // reach test and PlaceCounts for the match. They read nothing of the match
-  // but its page, rectangle, line and last line (`reach`), so the bits are
-  // found once for each such place and kept for the scorer's life.
-  uint32_t PlacedHits(const PageIndex& page, const RegExpMatch& match, const MatchReach& reach);
+  // reach test and PlaceCounts for the match (`reach` is its ReachOf).
+  static uint32_t PlacedHits(const PageIndex& page, const RegExpMatch& match,
+                             const MatchReach& reach);
+  static MatchReach ReachOf(const RegExpMatch& match);
+  // PlacedHits of every match of the list that Score takes through a page
+  // of a few hits, into m_MatchBits. The bits read nothing of a match but
+  // its page, rectangle, line and last line (its place), so they are found
+  // once per place; the matches of a place share its line.
+  void PlaceMatches(const std::vector<RegExpMatch>& matches, XDocument* document);
   // True when keyword `keyword` has given the match the largest addend any
   // of its hits on the page can give.
   bool KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const;
@@ -181,19 +186,14 @@ class MatchScorer {
   // (NaN for none), and the keywords set so far.
   std::vector<double> m_Best;
   std::vector<uint32_t> m_Touched;
-  // PlacedHits' bits by page, left, top, width, height, line and last line,
-  // in a table of open addressing at most half full; a free entry has page
-  // -1. Made with the first place, of m_PlaceRoom entries.
+  // A match's place: page, left, top, width, height, line and last line.
   static constexpr size_t kPlaceKey = 7;
-  struct PlaceEntry {
-    int32_t key[kPlaceKey];
-    uint32_t bits;
-  };
-  static size_t PlaceHash(const int32_t (&key)[kPlaceKey]);
-  void GrowPlaces();
-  std::vector<PlaceEntry> m_Places;
-  size_t m_PlaceCount = 0;
-  size_t m_PlaceRoom = 64;
+  static void PlaceKey(const RegExpMatch& match, int32_t (&key)[kPlaceKey]);
+  // By position in m_Matches: PlacedHits of the match, or kNoBits (not a
+  // match of a page of a few hits; empty without such matches).
+  static constexpr uint64_t kNoBits = ~uint64_t{0};
+  const std::vector<RegExpMatch>& m_Matches;
+  std::vector<uint64_t> m_MatchBits;
 };
 
 // |right - left| x |bottom - top| (64 bits: page areas overflow 32).
