@@ -516,15 +516,24 @@ MatchScorer::MatchReach MatchScorer::ReachOf(const RegExpMatch& match) {
                     match.source_alternative != nullptr ? match.last_line : match.line};
 }
 
-uint32_t MatchScorer::PlacedHits(const PageIndex& page, const RegExpMatch& match,
-                                 const MatchReach& reach) {
+uint32_t MatchScorer::ReachedHits(const PageIndex& page, const MatchReach& reach) {
   static_assert(kFewHits <= 32, "a page's few hits are one word of bits");
-  // The reach test (where the edges fit 32 bits) and the place tests, as
-  // Visit makes them, for every hit of the page.
   uint32_t bits = 0;
   for (size_t position = 0; position < page.hits.size(); ++position) {
     const PageHit& facts = page.hits[position];
-    if (facts.fits && !Reaches(facts, reach)) continue;
+    if (!facts.fits || Reaches(facts, reach)) bits |= uint32_t{1} << position;
+  }
+  return bits;
+}
+
+uint32_t MatchScorer::PlacedHits(const PageIndex& page, const RegExpMatch& match,
+                                 uint32_t reached) {
+  // The place tests, as Visit makes them after the reach test (the
+  // vertical limit again where the hit's edges do not fit 32 bits).
+  uint32_t bits = 0;
+  for (; reached != 0; reached &= reached - 1) {
+    const size_t position = static_cast<size_t>(std::countr_zero(reached));
+    const PageHit& facts = page.hits[position];
     if (PlaceCounts(page, facts, facts.fits, match)) bits |= uint32_t{1} << position;
   }
   return bits;
@@ -563,18 +572,27 @@ void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocumen
     if (bucket_of[m] != kNoBucket) order[next[bucket_of[m]]++] = static_cast<uint32_t>(m);
   }
   m_MatchBits.assign(matches.size(), kNoBits);
-  // The distinct places of the current line with their bits; a line of very
-  // many places has the later ones found for each match.
+  // The distinct places of the current line with their bits, and its
+  // distinct reaches (by page: lines of the same number elsewhere share the
+  // bucket) with theirs, as matches of other words of a line have the same
+  // edges; a line of very many has the later ones found for each match.
   constexpr size_t kLinePlaces = 32;
   struct Known {
     int32_t key[kPlaceKey];
     uint32_t bits;
   };
   Known known[kLinePlaces];
+  struct KnownReach {
+    int32_t page;
+    MatchReach reach;
+    uint32_t bits;
+  };
+  KnownReach known_reaches[kLinePlaces];
   // The matches of a line lie far apart: each is asked for a few ahead.
   constexpr size_t kAhead = 4;
   for (size_t b = 0; b + 1 < starts.size(); ++b) {
     size_t known_count = 0;
+    size_t reach_count = 0;
     for (uint32_t k = starts[b]; k < starts[b + 1]; ++k) {
       if (k + kAhead < placed) __builtin_prefetch(&matches[order[k + kAhead]]);
       const RegExpMatch& match = matches[order[k]];
@@ -586,7 +604,23 @@ void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocumen
       if (at < known_count) {
         bits = known[at].bits;
       } else {
-        bits = PlacedHits(m_Pages[static_cast<size_t>(match.page)], match, ReachOf(match));
+        const PageIndex& page = m_Pages[static_cast<size_t>(match.page)];
+        const MatchReach reach = ReachOf(match);
+        size_t r = 0;
+        while (r < reach_count &&
+               !(known_reaches[r].page == match.page && known_reaches[r].reach == reach)) {
+          ++r;
+        }
+        uint32_t reached;
+        if (r < reach_count) {
+          reached = known_reaches[r].bits;
+        } else {
+          reached = ReachedHits(page, reach);
+          if (reach_count < kLinePlaces) {
+            known_reaches[reach_count++] = KnownReach{match.page, reach, reached};
+          }
+        }
+        bits = PlacedHits(page, match, reached);
         if (known_count < kLinePlaces) {
           std::copy(key, key + kPlaceKey, known[known_count].key);
           known[known_count++].bits = bits;
@@ -642,8 +676,8 @@ void MatchScorer::Score(RegExpMatch* match) {
           !before(match, first) && before(match, first + m_MatchBits.size())
               ? m_MatchBits[static_cast<size_t>(match - first)]
               : kNoBits;
-      const uint32_t own =
-          placed != kNoBits ? static_cast<uint32_t>(placed) : PlacedHits(page, *match, reach);
+      const uint32_t own = placed != kNoBits ? static_cast<uint32_t>(placed)
+                                             : PlacedHits(page, *match, ReachedHits(page, reach));
       for (uint32_t bits = own; bits != 0; bits &= bits - 1) {
         const PageHit& facts = page.hits[static_cast<size_t>(std::countr_zero(bits))];
         const double addend = quality * facts.factor * facts.weight;

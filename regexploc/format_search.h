@@ -157,9 +157,10 @@ class MatchScorer {
   // else the hit counts for the match. True when it counted.
   bool Take(const PageHit& facts, double addend, RegExpMatch* match);
   // On a page of a few hits: one bit per hit (in list order) that passes the
-  // reach test and PlaceCounts for the match (`reach` is its ReachOf).
-  static uint32_t PlacedHits(const PageIndex& page, const RegExpMatch& match,
-                             const MatchReach& reach);
+  // reach test for a match of `reach` (its ReachOf) or has edges beyond 32
+  // bits; of those `reached`, the ones that pass PlaceCounts for the match.
+  static uint32_t ReachedHits(const PageIndex& page, const MatchReach& reach);
+  static uint32_t PlacedHits(const PageIndex& page, const RegExpMatch& match, uint32_t reached);
   static MatchReach ReachOf(const RegExpMatch& match);
   // PlacedHits of every match of the list that Score takes through a page
   // of a few hits, into m_MatchBits. The bits read nothing of a match but
