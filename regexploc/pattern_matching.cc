@@ -328,8 +328,10 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   // Which pages are searched, read once for all lines.
   const unsigned page_count = document->GetPageCount();
   std::vector<bool> page_active(page_count);
+  std::vector<const XDocPage*> pages(page_count);
   for (unsigned p = 0; p < page_count; ++p) {
-    page_active[p] = document->GetPage(p)->GetLongTag() != 0;
+    pages[p] = document->GetPage(p);
+    page_active[p] = pages[p]->GetLongTag() != 0;
   }
 
   LineTexts::JoinedLine joined;
@@ -583,6 +585,14 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   const auto shared_texts = std::make_shared<const std::wstring>(std::move(texts));
   for (const LineSearch& search : searches) {
     for (const FoundMatch& found : search.found) {
+      // The regions' test (CheckRegions: the page is one of the document's)
+      // before the match is made.
+      if (regions != nullptr &&
+          !AreaInRegions(*pages[static_cast<size_t>(found.page)], found.page, found.left,
+                         found.top, found.width, found.height,
+                         static_cast<int32_t>(page_count), regions)) {
+        continue;
+      }
       RegExpMatch& match = matches->emplace_back();
       match.first_word = found.first_word;
       match.last_word = found.last_word;
@@ -594,7 +604,6 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       match.page = found.page;
       match.line = found.line;
       match.quality = found.quality;
-      if (!CheckRegions(match, regions, document)) matches->pop_back();
     }
   }
   if (failure) std::rethrow_exception(failure);
