@@ -349,6 +349,15 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   if (noted != nullptr) noted->Use(document);
   std::vector<int32_t> own_indexes;
   std::wstring texts;  // the texts of the matches, one after the other
+  // As large as the last search of the same expressions needed.
+  RegExpLocator::LineSearchRoom& room = m_Locator.GetLineSearchRoom();
+  const bool same_expressions =
+      room.expressions.size() == searches.size() &&
+      std::equal(room.expressions.begin(), room.expressions.end(), expressions.begin());
+  if (same_expressions) {
+    texts.reserve(room.texts);
+    for (size_t k = 0; k < searches.size(); ++k) searches[k].found.reserve(room.found[k]);
+  }
   const bool ocr_errors = m_LineTexts.HasOcrErrors();
   // The lines, looked up once: every expression tags some of them.
   const unsigned line_count = document->GetTextLineCount();
@@ -518,9 +527,12 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
           match.text_length = static_cast<uint32_t>(length);
           // The match's text shows a blank where the line text has the tab
           // marker.
-          texts.append(original + start, match.text_length);
-          std::replace(texts.begin() + static_cast<std::ptrdiff_t>(match.text_start), texts.end(),
-                       m_TabMarker, L' ');
+          texts.resize(texts.size() + match.text_length);
+          wchar_t* to = texts.data() + match.text_start;
+          for (uint32_t c = 0; c < match.text_length; ++c) {
+            const wchar_t from = original[static_cast<size_t>(start) + c];
+            to[c] = from == m_TabMarker ? L' ' : from;
+          }
           // The bounding box of its words (as CalcMatchCoords), and their
           // length joined by single blanks (as GetWordLengthFromLine).
           match.left = match.top = match.width = match.height = 0;
@@ -582,6 +594,11 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   for (const LineSearch& search : searches) total += search.found.size();
   if (total > matches->capacity()) matches->reserve(std::max(total, 2 * matches->capacity()));
   // The matches share one buffer of their texts.
+  room.expressions.assign(expressions.begin(),
+                          expressions.begin() + static_cast<std::ptrdiff_t>(searches.size()));
+  room.found.resize(searches.size());
+  for (size_t k = 0; k < searches.size(); ++k) room.found[k] = searches[k].found.size();
+  room.texts = texts.size();
   const auto shared_texts = std::make_shared<const std::wstring>(std::move(texts));
   for (const LineSearch& search : searches) {
     for (const FoundMatch& found : search.found) {

@@ -313,6 +313,16 @@ class RegExpLocator final : public ExtractionMethod {
   // had its pages faulted in again, which cost a large document's run more
   // per page than a small one's.
   std::vector<RegExpMatch>& GetMatchBuffer() { return m_Matches; }
+  // What the last line search of each set of expressions needed: the room
+  // of its matches' texts and of each expression's matches, by the
+  // expressions it searched. The next search of the same expressions makes
+  // its buffers that large at once instead of growing through every size.
+  struct LineSearchRoom {
+    std::vector<const RegularExpression*> expressions;
+    std::vector<size_t> found;
+    size_t texts = 0;
+  };
+  LineSearchRoom& GetLineSearchRoom() { return m_LineSearchRoom; }
   void SetKeywordString(const std::wstring& text) { m_KeywordString = text; }
   // Prepares the result field: removes its sub-fields and sets field type 1.
   // Its alternatives stay. A null field is left alone.
@@ -342,6 +352,7 @@ class RegExpLocator final : public ExtractionMethod {
   std::vector<Keyword*> m_Keywords;
   std::vector<DictionaryResult> m_DictionaryResults;
   std::vector<RegExpMatch> m_Matches;
+  LineSearchRoom m_LineSearchRoom;
   std::wstring m_TabMarker;
   bool m_UseOCRErrors = false;
   std::wstring m_KeywordString;
