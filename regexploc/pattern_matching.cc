@@ -494,6 +494,11 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       const size_t* word_starts = joined.word_starts.data();
       Regex* regex = search.regex;
       for (size_t b = 0; b < block_size; ++b) {
+        // A text without the code units every match needs is not searched
+        // (the search would find nothing). Once one search of the line was
+        // made, the rest of the line is left to the matcher: after a match
+        // the rest nearly always still holds those units.
+        if (block_units != nullptr && !regex->MayMatch(block_units[b])) continue;
         const unsigned i = block[b].index;
         const size_t begin = block_starts[b];
         const size_t size = block_starts[b + 1] - begin;
@@ -503,11 +508,6 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         // The line's words, as the joining found them.
         const LineTexts::JoinedWord* words = joined_words + word_starts[b];
         const int32_t word_count = static_cast<int32_t>(word_starts[b + 1] - word_starts[b]);
-        // A text without the code units every match needs is not searched
-        // (the search would find nothing). Once one search of the line was
-        // made, the rest of the line is left to the matcher: after a match
-        // the rest nearly always still holds those units.
-        if (block_units != nullptr && !regex->MayMatch(block_units[b])) continue;
         Regex::Cursor cursor;
         int32_t start = 0;
         int32_t length = 0;
