@@ -294,7 +294,9 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
   size_t most_hits = 0;
   for (PageIndex& page : m_Pages) {
     most_hits = std::max(most_hits, page.hits.size());
-    if (page.hits.size() > kFewHits) {
+    // A page of a few hits is scored without the index (PlaceMatches).
+    if (page.hits.size() <= kFewHits) continue;
+    {
       const size_t words = (page.hits.size() + 63) / 64;
       page.keyword_bits.assign(keywords.size() * words, 0);
       for (size_t position = 0; position < page.hits.size(); ++position) {
@@ -341,12 +343,12 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     for (HitGroup& group : page.groups) {
       std::stable_sort(group.by_top.begin(), group.by_top.end(), by_key);
       std::stable_sort(group.by_line.begin(), group.by_line.end(), by_key);
-      if (page.hits.size() > kFewHits && words <= kPrefixWords) {
+      if (words <= kPrefixWords) {
         prefixes(group.by_top, &group.top_prefix);
         prefixes(group.by_line, &group.line_prefix);
       }
       const std::vector<Keyed>& lines = group.by_line;
-      if (page.hits.size() > kFewHits && !lines.empty() &&
+      if (!lines.empty() &&
           lines.back().key - lines.front().key < static_cast<int64_t>(4 * lines.size() + 64)) {
         group.first_line = lines.front().key;
         group.line_starts.resize(static_cast<size_t>(lines.back().key - group.first_line) + 2);
