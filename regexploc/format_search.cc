@@ -14,6 +14,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -217,7 +218,7 @@ constexpr int32_t kAnyRelation = kSameLineRelations | kAboveRelations | kBelowRe
 // Up to this many hits on a page, the reach test of each costs less than
 // the index.
 constexpr size_t kFewHits = 32;
-// Room made in a match's list of counted hits with its first one.
+// Room made in a match's list of counted hits when it outgrows those it keeps.
 constexpr size_t kCountedRoom = 4;
 // Up to this many hits found by the relation, the index does not look for
 // a narrower set by the vertical limit.
@@ -248,7 +249,7 @@ std::pair<size_t, size_t> KeysWithin(const Table& table, int64_t low, int64_t hi
 
 MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
                          const std::vector<RegExpMatch>& matches, XDocument* document)
-    : m_Hits(hits), m_Keywords(keywords) {
+    : m_Hits(hits), m_Keywords(keywords), m_Matches(matches) {
   for (const KeywordTraits& keyword : keywords) {
     if (keyword.weight > 0.0) ++m_PositiveKeywords;
   }
@@ -293,7 +294,9 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
   size_t most_hits = 0;
   for (PageIndex& page : m_Pages) {
     most_hits = std::max(most_hits, page.hits.size());
-    if (page.hits.size() > kFewHits) {
+    // A page of a few hits is scored without the index (PlaceMatches).
+    if (page.hits.size() <= kFewHits) continue;
+    {
       const size_t words = (page.hits.size() + 63) / 64;
       page.keyword_bits.assign(keywords.size() * words, 0);
       for (size_t position = 0; position < page.hits.size(); ++position) {
@@ -340,12 +343,12 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     for (HitGroup& group : page.groups) {
       std::stable_sort(group.by_top.begin(), group.by_top.end(), by_key);
       std::stable_sort(group.by_line.begin(), group.by_line.end(), by_key);
-      if (page.hits.size() > kFewHits && words <= kPrefixWords) {
+      if (words <= kPrefixWords) {
         prefixes(group.by_top, &group.top_prefix);
         prefixes(group.by_line, &group.line_prefix);
       }
       const std::vector<Keyed>& lines = group.by_line;
-      if (page.hits.size() > kFewHits && !lines.empty() &&
+      if (!lines.empty() &&
           lines.back().key - lines.front().key < static_cast<int64_t>(4 * lines.size() + 64)) {
         group.first_line = lines.front().key;
         group.line_starts.resize(static_cast<size_t>(lines.back().key - group.first_line) + 2);
@@ -358,6 +361,7 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     }
   }
   m_Marks.assign((most_hits + 63) / 64, 0);
+  PlaceMatches(matches, document);
 }
 
 inline bool MatchScorer::Reaches(const PageHit& facts, const MatchReach& reach) {
@@ -465,30 +469,168 @@ inline bool MatchScorer::Visit(const PageIndex& page, const PageHit& facts, doub
 
 bool MatchScorer::Counts(const PageIndex& page, const PageHit& facts, double addend,
                          bool reached, RegExpMatch* match) {
-  if (!reached && facts.limit >= 0 && VerticalGap(facts.place, *match) > facts.limit) {
+  return PlaceCounts(page, facts, reached, *match) && Take(facts, addend, match);
+}
+
+bool MatchScorer::PlaceCounts(const PageIndex& page, const PageHit& facts, bool reached,
+                              const RegExpMatch& match) {
+  if (!reached && facts.limit >= 0 && VerticalGap(facts.place, match) > facts.limit) {
     // A hit farther above or below than its class allows fails the distance
     // test whatever its relation: the cheap test first.
     return false;
   }
-  if (!RelationHolds(facts.relation, facts.place, *match)) return false;
+  if (!RelationHolds(facts.relation, facts.place, match)) return false;
   // The page height is not read by the distance test.
-  if (!CheckDistance(facts.place, *match, facts.distance, page.width, 0, page.matches)) {
-    return false;
-  }
+  return CheckDistance(facts.place, match, facts.distance, page.width, 0, page.matches);
+}
+
+bool MatchScorer::Take(const PageHit& facts, double addend, RegExpMatch* match) {
   SearchHit& hit = (*m_Hits)[facts.index];
   // A hit of another keyword with the same text that gave at least as much.
   for (const UsedKeywordHit& used : match->keyword_hits) {
     if (used.used_addend >= addend && used.hit->text == hit.text) return false;
   }
   hit.used_addend = addend;
-  // Room for a few counted hits at once, not by doubling from one.
-  if (match->keyword_hits.capacity() == 0) match->keyword_hits.reserve(kCountedRoom);
+  // Past those kept in the match, room for a few at once, not by doubling.
+  if (match->keyword_hits.size() == decltype(match->keyword_hits)::kInline) {
+    match->keyword_hits.reserve(kCountedRoom);
+  }
   match->keyword_hits.push_back(UsedKeywordHit{&hit, addend});
   match->score += Clamp(addend);
   // Not blocked, so the addend is above the best so far (or there was none).
   if (!std::isnan(addend)) m_Best[facts.keyword] = addend;
   m_Touched.push_back(facts.keyword);
   return true;
+}
+
+void MatchScorer::PlaceKey(const RegExpMatch& match, int32_t (&key)[kPlaceKey]) {
+  key[0] = match.page;
+  key[1] = match.left;
+  key[2] = match.top;
+  key[3] = match.width;
+  key[4] = match.height;
+  key[5] = match.line;
+  key[6] = match.source_alternative != nullptr ? match.last_line : match.line;
+}
+
+MatchScorer::MatchReach MatchScorer::ReachOf(const RegExpMatch& match) {
+  return MatchReach{match.top, int64_t{match.top} + match.height, match.line,
+                    match.source_alternative != nullptr ? match.last_line : match.line};
+}
+
+uint32_t MatchScorer::ReachedHits(const PageIndex& page, const MatchReach& reach) {
+  static_assert(kFewHits <= 32, "a page's few hits are one word of bits");
+  uint32_t bits = 0;
+  for (size_t position = 0; position < page.hits.size(); ++position) {
+    const PageHit& facts = page.hits[position];
+    if (!facts.fits || Reaches(facts, reach)) bits |= uint32_t{1} << position;
+  }
+  return bits;
+}
+
+uint32_t MatchScorer::PlacedHits(const PageIndex& page, const RegExpMatch& match,
+                                 uint32_t reached) {
+  // The place tests, as Visit makes them after the reach test (the
+  // vertical limit again where the hit's edges do not fit 32 bits).
+  uint32_t bits = 0;
+  for (; reached != 0; reached &= reached - 1) {
+    const size_t position = static_cast<size_t>(std::countr_zero(reached));
+    const PageHit& facts = page.hits[position];
+    if (PlaceCounts(page, facts, facts.fits, match)) bits |= uint32_t{1} << position;
+  }
+  return bits;
+}
+
+void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocument* document) {
+  // The matches of pages of a few hits (as Score takes them), line by line
+  // (counted into place): the matches of one line share a few places, and
+  // each place's bits are found once. Lines beyond the document's share the
+  // last bucket.
+  const size_t line_count = document->GetTextLineCount();
+  constexpr uint32_t kNoBucket = ~uint32_t{0};
+  std::vector<uint32_t> bucket_of(matches.size(), kNoBucket);
+  std::vector<uint32_t> starts(line_count + 2, 0);
+  size_t placed = 0;
+  for (size_t m = 0; m < matches.size(); ++m) {
+    const RegExpMatch& match = matches[m];
+    if (match.page < 0 || static_cast<size_t>(match.page) >= m_Pages.size()) continue;
+    const size_t hits = m_Pages[static_cast<size_t>(match.page)].hits.size();
+    if (hits == 0 || hits > kFewHits || !Fits32(int64_t{match.top} + match.height) ||
+        !Fits32(int64_t{match.left} + match.width)) {
+      continue;
+    }
+    const uint32_t bucket = match.line >= 0 && static_cast<size_t>(match.line) < line_count
+                                ? static_cast<uint32_t>(match.line)
+                                : static_cast<uint32_t>(line_count);
+    bucket_of[m] = bucket;
+    ++starts[bucket + 1];
+    ++placed;
+  }
+  if (placed == 0) return;
+  for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  std::vector<uint32_t> order(placed);
+  std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+  for (size_t m = 0; m < matches.size(); ++m) {
+    if (bucket_of[m] != kNoBucket) order[next[bucket_of[m]]++] = static_cast<uint32_t>(m);
+  }
+  m_MatchBits.assign(matches.size(), kNoBits);
+  // The distinct places of the current line with their bits, and its
+  // distinct reaches (by page: lines of the same number elsewhere share the
+  // bucket) with theirs, as matches of other words of a line have the same
+  // edges; a line of very many has the later ones found for each match.
+  constexpr size_t kLinePlaces = 32;
+  struct Known {
+    int32_t key[kPlaceKey];
+    uint32_t bits;
+  };
+  Known known[kLinePlaces];
+  struct KnownReach {
+    int32_t page;
+    MatchReach reach;
+    uint32_t bits;
+  };
+  KnownReach known_reaches[kLinePlaces];
+  // The matches of a line lie far apart: each is asked for a few ahead.
+  constexpr size_t kAhead = 4;
+  for (size_t b = 0; b + 1 < starts.size(); ++b) {
+    size_t known_count = 0;
+    size_t reach_count = 0;
+    for (uint32_t k = starts[b]; k < starts[b + 1]; ++k) {
+      if (k + kAhead < placed) __builtin_prefetch(&matches[order[k + kAhead]]);
+      const RegExpMatch& match = matches[order[k]];
+      int32_t key[kPlaceKey];
+      PlaceKey(match, key);
+      size_t at = 0;
+      while (at < known_count && !std::equal(key, key + kPlaceKey, known[at].key)) ++at;
+      uint32_t bits;
+      if (at < known_count) {
+        bits = known[at].bits;
+      } else {
+        const PageIndex& page = m_Pages[static_cast<size_t>(match.page)];
+        const MatchReach reach = ReachOf(match);
+        size_t r = 0;
+        while (r < reach_count &&
+               !(known_reaches[r].page == match.page && known_reaches[r].reach == reach)) {
+          ++r;
+        }
+        uint32_t reached;
+        if (r < reach_count) {
+          reached = known_reaches[r].bits;
+        } else {
+          reached = ReachedHits(page, reach);
+          if (reach_count < kLinePlaces) {
+            known_reaches[reach_count++] = KnownReach{match.page, reach, reached};
+          }
+        }
+        bits = PlacedHits(page, match, reached);
+        if (known_count < kLinePlaces) {
+          std::copy(key, key + kPlaceKey, known[known_count].key);
+          known[known_count++].bits = bits;
+        }
+      }
+      m_MatchBits[order[k]] = bits;
+    }
+  }
 }
 
 bool MatchScorer::KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const {
@@ -526,9 +668,23 @@ void MatchScorer::Score(RegExpMatch* match) {
       // Edges beyond 32 bits: every hit through the full tests.
       for (const PageHit& facts : page.hits) counted |= Visit(page, facts, quality, false, match);
     } else if (page.hits.size() <= kFewHits) {
-      for (const PageHit& facts : page.hits) {
-        if (facts.fits && !Reaches(facts, reach)) continue;
-        counted |= Visit(page, facts, quality, facts.fits, match);
+      // The hits whose places pass the tests for the match's rectangle and
+      // lines, found once for each; then, in list order, the tests of the
+      // addend.
+      // (Found with the scorer for a match of its list.)
+      const std::less<const RegExpMatch*> before;
+      const RegExpMatch* first = m_Matches.data();
+      const uint64_t placed =
+          !before(match, first) && before(match, first + m_MatchBits.size())
+              ? m_MatchBits[static_cast<size_t>(match - first)]
+              : kNoBits;
+      const uint32_t own = placed != kNoBits ? static_cast<uint32_t>(placed)
+                                             : PlacedHits(page, *match, ReachedHits(page, reach));
+      for (uint32_t bits = own; bits != 0; bits &= bits - 1) {
+        const PageHit& facts = page.hits[static_cast<size_t>(std::countr_zero(bits))];
+        const double addend = quality * facts.factor * facts.weight;
+        if (m_Best[facts.keyword] >= addend) continue;
+        counted |= Take(facts, addend, match);
       }
     } else {
       // A match with the reach of the one before (other words of its line

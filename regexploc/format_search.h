@@ -44,7 +44,8 @@ class MatchScorer {
  public:
   // `hits` receive the addend they gave (used addend); `matches` is the whole
   // match list, read for the "match in between" test. Both must outlive the
-  // scorer and keep their elements where they are.
+  // scorer and keep their elements where they are, with their pages, places
+  // and lines unchanged.
   MatchScorer(std::vector<SearchHit>* hits, const std::vector<KeywordTraits>& keywords,
               const std::vector<RegExpMatch>& matches, XDocument* document);
   MatchScorer(const MatchScorer&) = delete;
@@ -148,6 +149,24 @@ class MatchScorer {
   // Visit's tests after the one of the keyword's best addend.
   bool Counts(const PageIndex& page, const PageHit& facts, double addend, bool reached,
               RegExpMatch* match);
+  // Those of the tests that read only the hit's and the match's places (the
+  // vertical limit unless `reached`, the relation, the distance class).
+  static bool PlaceCounts(const PageIndex& page, const PageHit& facts, bool reached,
+                          const RegExpMatch& match);
+  // The rest: a hit of the same text that gave the match as much blocks it;
+  // else the hit counts for the match. True when it counted.
+  bool Take(const PageHit& facts, double addend, RegExpMatch* match);
+  // On a page of a few hits: one bit per hit (in list order) that passes the
+  // reach test for a match of `reach` (its ReachOf) or has edges beyond 32
+  // bits; of those `reached`, the ones that pass PlaceCounts for the match.
+  static uint32_t ReachedHits(const PageIndex& page, const MatchReach& reach);
+  static uint32_t PlacedHits(const PageIndex& page, const RegExpMatch& match, uint32_t reached);
+  static MatchReach ReachOf(const RegExpMatch& match);
+  // PlacedHits of every match of the list that Score takes through a page
+  // of a few hits, into m_MatchBits. The bits read nothing of a match but
+  // its page, rectangle, line and last line (its place), so they are found
+  // once per place; the matches of a place share its line.
+  void PlaceMatches(const std::vector<RegExpMatch>& matches, XDocument* document);
   // True when keyword `keyword` has given the match the largest addend any
   // of its hits on the page can give.
   bool KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const;
@@ -168,6 +187,14 @@ class MatchScorer {
   // (NaN for none), and the keywords set so far.
   std::vector<double> m_Best;
   std::vector<uint32_t> m_Touched;
+  // A match's place: page, left, top, width, height, line and last line.
+  static constexpr size_t kPlaceKey = 7;
+  static void PlaceKey(const RegExpMatch& match, int32_t (&key)[kPlaceKey]);
+  // By position in m_Matches: PlacedHits of the match, or kNoBits (not a
+  // match of a page of a few hits; empty without such matches).
+  static constexpr uint64_t kNoBits = ~uint64_t{0};
+  const std::vector<RegExpMatch>& m_Matches;
+  std::vector<uint64_t> m_MatchBits;
 };
 
 // |right - left| x |bottom - top| (64 bits: page areas overflow 32).

@@ -127,10 +127,16 @@ bool CheckRegions(const RegExpMatch& match, LocatorRegions* regions, XDocument* 
   const int32_t page_count = static_cast<int32_t>(document->GetPageCount());
   if (page_count == 0 || match.page < 0 || match.page >= page_count) return false;
   if (regions == nullptr) return true;
-  const XDocPage* page = document->GetPage(static_cast<unsigned>(match.page));
-  return regions->CheckArea(page->GetWidth(), page->GetHeight(), page->GetXResolution(),
-                            page->GetYResolution(), match.page, match.left, match.top, match.width,
-                            match.height, page_count, kRegionShare);
+  return AreaInRegions(*document->GetPage(static_cast<unsigned>(match.page)), match.page,
+                       match.left, match.top, match.width, match.height, page_count, regions);
+}
+
+bool AreaInRegions(const XDocPage& page, int32_t page_index, int32_t left, int32_t top,
+                   int32_t width, int32_t height, int32_t page_count,
+                   const LocatorRegions* regions) {
+  return regions->CheckArea(page.GetWidth(), page.GetHeight(), page.GetXResolution(),
+                            page.GetYResolution(), page_index, left, top, width, height,
+                            page_count, kRegionShare);
 }
 
 bool KeywordAlredayUsed(const RegExpMatch& match, const SearchHit& hit, double addend) {

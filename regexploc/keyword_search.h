@@ -29,6 +29,7 @@ class LocatorRegions;
 class RecordFilter;
 class RecordSearch;
 class WordTexts;
+class XDocPage;
 class XDocWord;
 
 // The record side of a project dictionary (its store, filter, entries and
@@ -268,6 +269,12 @@ inline int64_t VerticalGap(const HitPlace& hit, const RegExpMatch& match) {
 // one region of its page). False when the document has no page or the
 // match's page is not one of them; a null region set selects everything.
 bool CheckRegions(const RegExpMatch& match, LocatorRegions* regions, XDocument* document);
+// The regions' test of CheckRegions for an area on `page`, the page of
+// index `page_index` of a document of `page_count` pages; `regions` not
+// null.
+bool AreaInRegions(const XDocPage& page, int32_t page_index, int32_t left, int32_t top,
+                   int32_t width, int32_t height, int32_t page_count,
+                   const LocatorRegions* regions);
 
 // Whether the match already counted a hit of the same keyword or text with
 // an addend at least `addend`.

@@ -96,7 +96,13 @@ void WordTexts::Use(XDocument* document) {
   m_Document = document;
   ++m_Generation;
   m_Words.resize(count);
-  for (size_t w = 0; w < count; ++w) m_Words[w] = document->GetWord(static_cast<unsigned>(w));
+  if (count > 0) {
+    // The words of the default representation (there is one: it has words),
+    // as the document gives them, without finding it for each.
+    const XDocRepresentation* words = document->GetRepresentation(
+        static_cast<unsigned>(document->GetDefaultRepresentation()));
+    for (size_t w = 0; w < count; ++w) m_Words[w] = words->GetWord(static_cast<unsigned>(w));
+  }
   m_Line.assign(count, 0);
   m_Text.assign(count, -1);
   m_State.assign(count, kUnread);

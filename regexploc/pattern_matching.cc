@@ -328,8 +328,10 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   // Which pages are searched, read once for all lines.
   const unsigned page_count = document->GetPageCount();
   std::vector<bool> page_active(page_count);
+  std::vector<const XDocPage*> pages(page_count);
   for (unsigned p = 0; p < page_count; ++p) {
-    page_active[p] = document->GetPage(p)->GetLongTag() != 0;
+    pages[p] = document->GetPage(p);
+    page_active[p] = pages[p]->GetLongTag() != 0;
   }
 
   LineTexts::JoinedLine joined;
@@ -347,6 +349,15 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   if (noted != nullptr) noted->Use(document);
   std::vector<int32_t> own_indexes;
   std::wstring texts;  // the texts of the matches, one after the other
+  // As large as the last search of the same expressions needed.
+  RegExpLocator::LineSearchRoom& room = m_Locator.GetLineSearchRoom();
+  const bool same_expressions =
+      room.expressions.size() == searches.size() &&
+      std::equal(room.expressions.begin(), room.expressions.end(), expressions.begin());
+  if (same_expressions) {
+    texts.reserve(room.texts);
+    for (size_t k = 0; k < searches.size(); ++k) searches[k].found.reserve(room.found[k]);
+  }
   const bool ocr_errors = m_LineTexts.HasOcrErrors();
   // The lines, looked up once: every expression tags some of them.
   const unsigned line_count = document->GetTextLineCount();
@@ -483,6 +494,11 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       const size_t* word_starts = joined.word_starts.data();
       Regex* regex = search.regex;
       for (size_t b = 0; b < block_size; ++b) {
+        // A text without the code units every match needs is not searched
+        // (the search would find nothing). Once one search of the line was
+        // made, the rest of the line is left to the matcher: after a match
+        // the rest nearly always still holds those units.
+        if (block_units != nullptr && !regex->MayMatch(block_units[b])) continue;
         const unsigned i = block[b].index;
         const size_t begin = block_starts[b];
         const size_t size = block_starts[b + 1] - begin;
@@ -492,11 +508,6 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
         // The line's words, as the joining found them.
         const LineTexts::JoinedWord* words = joined_words + word_starts[b];
         const int32_t word_count = static_cast<int32_t>(word_starts[b + 1] - word_starts[b]);
-        // A text without the code units every match needs is not searched
-        // (the search would find nothing). Once one search of the line was
-        // made, the rest of the line is left to the matcher: after a match
-        // the rest nearly always still holds those units.
-        if (block_units != nullptr && !regex->MayMatch(block_units[b])) continue;
         Regex::Cursor cursor;
         int32_t start = 0;
         int32_t length = 0;
@@ -516,9 +527,12 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
           match.text_length = static_cast<uint32_t>(length);
           // The match's text shows a blank where the line text has the tab
           // marker.
-          texts.append(original + start, match.text_length);
-          std::replace(texts.begin() + static_cast<std::ptrdiff_t>(match.text_start), texts.end(),
-                       m_TabMarker, L' ');
+          texts.resize(texts.size() + match.text_length);
+          wchar_t* to = texts.data() + match.text_start;
+          for (uint32_t c = 0; c < match.text_length; ++c) {
+            const wchar_t from = original[static_cast<size_t>(start) + c];
+            to[c] = from == m_TabMarker ? L' ' : from;
+          }
           // The bounding box of its words (as CalcMatchCoords), and their
           // length joined by single blanks (as GetWordLengthFromLine).
           match.left = match.top = match.width = match.height = 0;
@@ -580,9 +594,22 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
   for (const LineSearch& search : searches) total += search.found.size();
   if (total > matches->capacity()) matches->reserve(std::max(total, 2 * matches->capacity()));
   // The matches share one buffer of their texts.
+  room.expressions.assign(expressions.begin(),
+                          expressions.begin() + static_cast<std::ptrdiff_t>(searches.size()));
+  room.found.resize(searches.size());
+  for (size_t k = 0; k < searches.size(); ++k) room.found[k] = searches[k].found.size();
+  room.texts = texts.size();
   const auto shared_texts = std::make_shared<const std::wstring>(std::move(texts));
   for (const LineSearch& search : searches) {
     for (const FoundMatch& found : search.found) {
+      // The regions' test (CheckRegions: the page is one of the document's)
+      // before the match is made.
+      if (regions != nullptr &&
+          !AreaInRegions(*pages[static_cast<size_t>(found.page)], found.page, found.left,
+                         found.top, found.width, found.height,
+                         static_cast<int32_t>(page_count), regions)) {
+        continue;
+      }
       RegExpMatch& match = matches->emplace_back();
       match.first_word = found.first_word;
       match.last_word = found.last_word;
@@ -594,7 +621,6 @@ void PatternMatching::SearchLines(const std::vector<RegularExpression*>& express
       match.page = found.page;
       match.line = found.line;
       match.quality = found.quality;
-      if (!CheckRegions(match, regions, document)) matches->pop_back();
     }
   }
   if (failure) std::rethrow_exception(failure);

@@ -166,9 +166,11 @@ struct SearchHit {
 
 // A hit that counted for a match: the hit of the run's hit list (which
 // outlives the scoring that reads it) and the addend it gave this match.
+// Plain values (no member defaults), so that a match keeps its first one in
+// itself; always made with both.
 struct UsedKeywordHit {
-  const SearchHit* hit = nullptr;
-  double used_addend = 0.0;
+  const SearchHit* hit;
+  double used_addend;
 };
 
 // One candidate result of the search.
@@ -186,7 +188,9 @@ struct RegExpMatch {
   int32_t pattern_index = 0;  // the expression that found it (pattern test only)
   double score = 0.0;     // keyword score, finally in [-1, 1]
   double quality = 0.0;   // 0 to 10000
-  std::vector<UsedKeywordHit> keyword_hits;
+  // The first two in the match itself: most matches that count hits count
+  // one or two.
+  SmallList<UsedKeywordHit, 2> keyword_hits;
   // Set only for a match built from a source locator's sub-fields; not owned.
   XDocFieldAlternative* source_alternative = nullptr;
 };
@@ -309,6 +313,16 @@ class RegExpLocator final : public ExtractionMethod {
   // had its pages faulted in again, which cost a large document's run more
   // per page than a small one's.
   std::vector<RegExpMatch>& GetMatchBuffer() { return m_Matches; }
+  // What the last line search of each set of expressions needed: the room
+  // of its matches' texts and of each expression's matches, by the
+  // expressions it searched. The next search of the same expressions makes
+  // its buffers that large at once instead of growing through every size.
+  struct LineSearchRoom {
+    std::vector<const RegularExpression*> expressions;
+    std::vector<size_t> found;
+    size_t texts = 0;
+  };
+  LineSearchRoom& GetLineSearchRoom() { return m_LineSearchRoom; }
   void SetKeywordString(const std::wstring& text) { m_KeywordString = text; }
   // Prepares the result field: removes its sub-fields and sets field type 1.
   // Its alternatives stay. A null field is left alone.
@@ -338,6 +352,7 @@ class RegExpLocator final : public ExtractionMethod {
   std::vector<Keyword*> m_Keywords;
   std::vector<DictionaryResult> m_DictionaryResults;
   std::vector<RegExpMatch> m_Matches;
+  LineSearchRoom m_LineSearchRoom;
   std::wstring m_TabMarker;
   bool m_UseOCRErrors = false;
   std::wstring m_KeywordString;

@@ -349,9 +349,9 @@ std::string CountedHits(const RegExpMatch& match, const std::vector<SearchHit>& 
 // relation bit, unions of them, and the classes 0, 1 and 2 and an unknown
 // one (no limit); qualities and factors of either sign and zero (the
 // addend's order turns with them); matches that share their line and
-// edges with the one before; matches scored again over the hits they
-// counted before. The indexed scoring must count the same hits with the
-// same addends in the same order as the plain visit.
+// edges with the one before, or all of its place but one part, or all of
+// it; matches scored again over the hits they counted before. The indexed scoring must count the
+// same hits with the same addends in the same order as the plain visit.
 TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
   Ref<XDocument> document =
       DocumentBuilder().Page(2400, 3300, 300).Line(L"x").Page().Line(L"y").Build();
@@ -389,10 +389,23 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
       const int32_t pages[] = {0, 0, 0, 1, 3};
       const double qualities[] = {2000, 4000, 6000, 8000, 10000, 0, -3000};
       if (m > 0 && random() % 3 == 0) {
-        // Another match of the line before's words: same line and edges.
+        // The match before with another quality and one part of its place
+        // changed, or none (the scorer keeps what the place tests found for
+        // a place): another of its line's words has the same line and
+        // edges.
         match = matches[m - 1];
-        match.left = static_cast<int32_t>(random() % 2300);
         match.quality = pick(qualities);
+        switch (random() % 9) {
+          case 0:
+          case 1: match.left = static_cast<int32_t>(random() % 2300); break;
+          case 2: match.width = pick(widths); break;
+          case 3: match.height = pick(heights); break;
+          case 4: match.top = static_cast<int32_t>(random() % 3200); break;
+          case 5: match.line = static_cast<int32_t>(random() % 60); break;
+          case 6: match.last_line = match.line + static_cast<int32_t>(random() % 5) - 1; break;
+          case 7: match.page = pick(pages); break;
+          default: break;
+        }
         continue;
       }
       match.left = static_cast<int32_t>(random() % 2300);

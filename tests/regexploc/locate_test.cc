@@ -471,5 +471,29 @@ TEST_F(LocateTest, OnlyTheRegionsPagesAreSearched) {
       << "keywords of unsearched pages are not found";
 }
 
+// Within a searched page only the matches that lie in a region (90 % of
+// their surface) are kept: one inside, one two thirds inside, one outside,
+// and one inside on another line.
+TEST_F(LocateTest, OnlyMatchesInsideARegionAreKept) {
+  Ref<XDocument> document =
+      DocumentBuilder()
+          .Page(2000, 3000, 300)
+          .Line(L"12.50@100,300,150x40 34.00@900,300,150x40 56.00@1400,300,150x40")
+          .Line(L"78.00@100,600,150x40")
+          .Locator(L"Amount")
+          .Build();
+  AddPattern(L"\\d+\\.\\d\\d");
+  LocatorDef definition(L"Amount");
+  Ref<LocatorRegion> region(LocatorRegion::Create());
+  region->SetLeft(0.0);
+  region->SetTop(0.0);
+  region->SetWidth(0.5);
+  region->SetHeight(1.0);
+  definition.GetLocatorRegions()->AddRegion(region.get());
+  m_Locator->Locate(document.get(), &definition);
+  EXPECT_EQ(DumpAlternatives(*document->GetLocatorByName(L"Amount")),
+            "\"12.50\" 1 [100,300 150x40 p0] | \"78.00\" 1 [100,600 150x40 p0]");
+}
+
 }  // namespace
 }  // namespace Vyx
