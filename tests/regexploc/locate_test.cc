@@ -51,6 +51,19 @@ class LocateTest : public ::testing::Test {
     m_Project->AddDictionary(dictionary.get());
   }
 
+  // A region of the definition from the page's left edge, `width` of the
+  // page wide and all of it high, on the pages `pages` selects.
+  static void AddRegion(LocatorDef* definition, double width,
+                        int32_t pages = kLocatorPagesAll) {
+    Ref<LocatorRegion> region(LocatorRegion::Create());
+    region->SetLeft(0.0);
+    region->SetTop(0.0);
+    region->SetWidth(width);
+    region->SetHeight(1.0);
+    region->SetPages(pages);
+    definition->GetLocatorRegions()->AddRegion(region.get());
+  }
+
   // Runs the locator named `name` on the document; returns its field's dump.
   std::string Locate(XDocument* document, const std::wstring& name = L"Amount",
                      const std::wstring& source = L"") {
@@ -457,13 +470,7 @@ TEST_F(LocateTest, OnlyTheRegionsPagesAreSearched) {
   AddPattern(L"\\d+\\.\\d\\d");
   AddKeyword(L"total");
   LocatorDef definition(L"Amount");
-  Ref<LocatorRegion> region(LocatorRegion::Create());
-  region->SetLeft(0.0);
-  region->SetTop(0.0);
-  region->SetWidth(1.0);
-  region->SetHeight(1.0);
-  region->SetPages(2);
-  definition.GetLocatorRegions()->AddRegion(region.get());
+  AddRegion(&definition, 1.0, 2);
   m_Locator->Locate(document.get(), &definition);
   EXPECT_EQ(DumpAlternatives(*document->GetLocatorByName(L"Amount")),
             "\"99.00\" 1 [900,300 150x40 p1]");
@@ -484,12 +491,7 @@ TEST_F(LocateTest, OnlyMatchesInsideARegionAreKept) {
           .Build();
   AddPattern(L"\\d+\\.\\d\\d");
   LocatorDef definition(L"Amount");
-  Ref<LocatorRegion> region(LocatorRegion::Create());
-  region->SetLeft(0.0);
-  region->SetTop(0.0);
-  region->SetWidth(0.5);
-  region->SetHeight(1.0);
-  definition.GetLocatorRegions()->AddRegion(region.get());
+  AddRegion(&definition, 0.5);
   m_Locator->Locate(document.get(), &definition);
   EXPECT_EQ(DumpAlternatives(*document->GetLocatorByName(L"Amount")),
             "\"12.50\" 1 [100,300 150x40 p0] | \"78.00\" 1 [100,600 150x40 p0]");
