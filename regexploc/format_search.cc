@@ -296,13 +296,11 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
     most_hits = std::max(most_hits, page.hits.size());
     // A page of a few hits is scored without the index (PlaceMatches).
     if (page.hits.size() <= kFewHits) continue;
-    {
-      const size_t words = (page.hits.size() + 63) / 64;
-      page.keyword_bits.assign(keywords.size() * words, 0);
-      for (size_t position = 0; position < page.hits.size(); ++position) {
-        page.keyword_bits[page.hits[position].keyword * words + position / 64] |=
-            uint64_t{1} << (position % 64);
-      }
+    const size_t words = (page.hits.size() + 63) / 64;
+    page.keyword_bits.assign(keywords.size() * words, 0);
+    for (size_t position = 0; position < page.hits.size(); ++position) {
+      page.keyword_bits[page.hits[position].keyword * words + position / 64] |=
+          uint64_t{1} << (position % 64);
     }
     for (size_t position = 0; position < page.hits.size(); ++position) {
       const PageHit& facts = page.hits[position];
@@ -331,7 +329,6 @@ MatchScorer::MatchScorer(std::vector<SearchHit>* hits, const std::vector<Keyword
       }
     }
     const auto by_key = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
-    const size_t words = (page.hits.size() + 63) / 64;
     const auto prefixes = [words](const std::vector<Keyed>& table, std::vector<uint64_t>* bits) {
       bits->assign((table.size() + 1) * words, 0);
       for (size_t k = 0; k < table.size(); ++k) {
