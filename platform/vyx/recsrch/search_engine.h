@@ -6,6 +6,7 @@
 #ifndef PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_
 #define PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -146,8 +147,10 @@ struct ShortIndex {
   MarkSet seen;
   // Scratch of one search: per string length, the hashes of the query's
   // strings of that length (ForEachDeletionString), made when first needed
-  // and then used for every text length.
+  // and then used for every text length whose forms lack the same of the
+  // query's symbols (those are deleted in every string looked up there).
   std::vector<uint64_t> strings[kMaxShortPattern + 1];
+  uint64_t strings_deleted[kMaxShortPattern + 1] = {};
   // Scratch of one lookup: its keys, then the slots of those held.
   std::vector<uint64_t> keys;
   std::vector<const Slot*> found;
@@ -255,6 +258,11 @@ struct TarvelIndex {
     std::vector<uint8_t> norm_lengths;
     // The longest key the forms were made for (a word is filtered to it).
     uint32_t max_len = 0;
+    // Per normalised length, the set of the symbols its forms hold (256
+    // bits), made only for a store searched through its index: a piece or
+    // deletion string of the word with a symbol no form of a length holds
+    // can be no form's of that length, so its lookup there is left out.
+    std::vector<std::array<uint64_t, 4>> norm_symbols;
   };
   std::unique_ptr<Refusal> refusal;
   // The deletion keys of short texts (null when no length needs them).
@@ -484,13 +492,17 @@ inline uint64_t DeletionKey(uint64_t string_hash, uint32_t length) {
 // Calls `visit(hash)` with the string hash of every distinct string of
 // `count` symbols made by deleting symbols from `text` (of `length` >=
 // `count` symbols), once each: every string is taken by its leftmost choice
-// of symbols.
+// of symbols. Positions whose bits `deleted` sets are deleted in every
+// string; a symbol's positions are all set or none (so the leftmost choice
+// is never one of them).
 template <typename Visit>
-void ForEachDeletionString(const uint8_t* text, uint32_t length, uint32_t count, Visit& visit) {
+void ForEachDeletionString(const uint8_t* text, uint32_t length, uint32_t count, Visit& visit,
+                           uint64_t deleted = 0) {
   struct Walk {
     const uint8_t* text;
     uint32_t length;
     uint32_t count;
+    uint64_t deleted;
     Visit& visit;
     void From(uint32_t from, uint32_t depth, uint64_t hash) {
       if (depth == count) {
@@ -499,13 +511,14 @@ void ForEachDeletionString(const uint8_t* text, uint32_t length, uint32_t count,
       }
       const uint32_t last = length - (count - depth);
       for (uint32_t p = from; p <= last; ++p) {
+        if (p < 64 && ((deleted >> p) & 1) != 0) continue;
         bool seen = false;
         for (uint32_t q = from; q < p && !seen; ++q) seen = text[q] == text[p];
         if (!seen) From(p + 1, depth + 1, DeletionStringStep(hash, text[p]));
       }
     }
   };
-  Walk walk{text, length, count, visit};
+  Walk walk{text, length, count, deleted, visit};
   walk.From(0, 0, DeletionStringStart(count));
 }
 

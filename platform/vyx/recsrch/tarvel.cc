@@ -443,6 +443,18 @@ void Tarvel::Fixate() {
         refusal->norm_lengths.push_back(static_cast<uint8_t>(length));
       }
     }
+    if (m_ACECount > recsrch_internal::kScanForms) {
+      refusal->norm_symbols.assign(256, std::array<uint64_t, 4>{});
+      for (size_t offset = 0; offset < index.forms.size();
+           offset += recsrch_internal::kFormHeader + index.forms[offset] + index.forms[offset + 1]) {
+        const uint8_t* form = index.forms.data() + offset;
+        std::array<uint64_t, 4>& set = refusal->norm_symbols[form[0]];
+        for (uint32_t i = 0; i < form[0]; ++i) {
+          const uint8_t symbol = form[recsrch_internal::kFormHeader + i];
+          set[symbol >> 6] |= 1ull << (symbol & 63);
+        }
+      }
+    }
     index.refusal = std::move(refusal);
   }
 

@@ -18,6 +18,7 @@
 //    texts. Any other query collects the postings of all candidates. Both
 //    orders are the same: score descending, then record index.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -60,6 +61,9 @@ SearchScratch& ScratchOf(Tarvel& store) {
 }
 
 namespace {
+
+// The lowest `count` bits.
+constexpr uint64_t LowBits(uint32_t count) { return count >= 64 ? ~0ull : (1ull << count) - 1; }
 
 // Whether `bits` has at most `count` bits set (clearing the lowest set bit
 // that many times: cheaper than a population count without the machine
@@ -477,14 +481,17 @@ void DeletionRange(int32_t query_length, int32_t length, int32_t delta, int32_t 
   if (*high <= query_length && *high - delta <= length) *low = *high;
 }
 
-// The number of query strings of that lookup (at most).
-uint64_t DeletionKeyCount(int32_t query_length, int32_t length, int32_t delta, int32_t allowed) {
+// The number of query strings of that lookup (at most), `forced` of the
+// query's symbols being deleted in every string looked up.
+uint64_t DeletionKeyCount(int32_t query_length, int32_t length, int32_t delta, int32_t allowed,
+                          int32_t forced) {
   int32_t low = 0;
   int32_t high = 0;
   DeletionRange(query_length, length, delta, allowed, &low, &high);
   uint64_t keys = 0;
-  for (int32_t d = low; d <= high; ++d)
-    keys += Choose(static_cast<uint32_t>(query_length), static_cast<uint32_t>(d));
+  for (int32_t d = std::max(low, forced); d <= high; ++d) {
+    keys += Choose(static_cast<uint32_t>(query_length - forced), static_cast<uint32_t>(d - forced));
+  }
   return keys;
 }
 
@@ -548,12 +555,30 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     }
     short_masks_made = true;
   };
+  // Per length looked up, the positions of the word (when it has at most
+  // 64 symbols) whose symbols no form of that length holds: each costs a
+  // text of that length an edit, and a piece or deletion string that keeps
+  // one is no form's there.
+  const std::array<uint64_t, 4>* symbol_sets =
+      index.refusal != nullptr && !index.refusal->norm_symbols.empty() && query_length <= 64
+          ? index.refusal->norm_symbols.data()
+          : nullptr;
+  auto absent_at = [&](int32_t length) {
+    uint64_t absent = 0;
+    if (symbol_sets == nullptr) return absent;
+    const std::array<uint64_t, 4>& set = symbol_sets[length];
+    for (int32_t i = 0; i < query_length; ++i) {
+      const uint8_t symbol = word.norm[static_cast<size_t>(i)];
+      if (((set[symbol >> 6] >> (symbol & 63)) & 1) == 0) absent |= 1ull << i;
+    }
+    return absent;
+  };
   ShortIndex* short_index = index.short_index.get();
   bool short_seen_cleared = false;
   bool strings_made[kMaxShortPattern + 1] = {};
   // Texts of one length from the deletion index: each once, checked on its
   // signature, then eight at a time in the edit test.
-  auto propose_short = [&](int32_t length, int32_t allowed) {
+  auto propose_short = [&](int32_t length, int32_t allowed, uint64_t absent) {
     ShortIndex& deletions = *short_index;
     if (!short_seen_cleared) {
       deletions.seen.Clear();
@@ -606,11 +631,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     for (int32_t d = low; d <= high; ++d) {
       const uint32_t kept = pattern_length - static_cast<uint32_t>(d);
       std::vector<uint64_t>& strings = deletions.strings[kept];
-      if (!strings_made[kept]) {
+      if (!strings_made[kept] || deletions.strings_deleted[kept] != absent) {
         strings.clear();
         auto collect = [&](uint64_t string_hash) { strings.push_back(string_hash); };
-        ForEachDeletionString(word.norm.data(), pattern_length, kept, collect);
+        ForEachDeletionString(word.norm.data(), pattern_length, kept, collect, absent);
         strings_made[kept] = true;
+        deletions.strings_deleted[kept] = absent;
       }
       for (const uint64_t string_hash : strings) {
         const uint64_t key = DeletionKey(string_hash, text_length);
@@ -646,20 +672,25 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     int32_t allowed;
     bool short_length;
     uint64_t short_keys;
+    uint64_t absent;
   };
   auto plan_of = [&](int32_t length) {
-    Plan plan{Way::kNone, 0, false, 0};
+    Plan plan{Way::kNone, 0, false, 0, 0};
     const uint32_t pieces = index.segments[length];
     if (pieces == 0 || !index.length_present[length]) return plan;
     const uint32_t shorter = static_cast<uint32_t>(std::min(query_length, length));
-    plan.allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+    const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
     const int32_t delta = query_length - length;
-    if (std::abs(delta) > plan.allowed) return plan;
+    if (std::abs(delta) > allowed) return plan;
+    plan.absent = absent_at(length);
+    if (!AtMostBits(plan.absent, static_cast<uint32_t>(allowed))) return plan;
+    plan.allowed = allowed;
     plan.short_length = short_index != nullptr && length <= static_cast<int32_t>(kShortMax) &&
                         short_index->uses[length] && fast_masks != nullptr &&
                         pattern_length <= kMaxShortPattern;
-    plan.short_keys =
-        plan.short_length ? DeletionKeyCount(query_length, length, delta, plan.allowed) : 0;
+    plan.short_keys = plan.short_length ? DeletionKeyCount(query_length, length, delta, allowed,
+                                                           std::popcount(plan.absent))
+                                        : 0;
     plan.way = plan.short_length && (index.short_mode == 1 || plan.short_keys <= kFewKeys)
                    ? Way::kShort
                    : Way::kPieces;
@@ -670,7 +701,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   // and half the edits left over on either side), their hash slots fetched.
   std::vector<PieceKey>& piece_keys = scratch.piece_keys;
   piece_keys.clear();
-  auto make_piece_keys = [&](int32_t length, int32_t allowed) {
+  auto make_piece_keys = [&](int32_t length, int32_t allowed, uint64_t absent) {
     const uint32_t pieces = index.segments[length];
     const int32_t delta = query_length - length;
     const uint32_t base = static_cast<uint32_t>(length) / pieces;
@@ -684,6 +715,8 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       for (int32_t shift = lowest_shift; shift <= highest_shift; ++shift) {
         const int32_t at = start + shift;
         if (at < 0 || at + piece_length > query_length) continue;
+        if (absent != 0 && ((absent >> at) & LowBits(static_cast<uint32_t>(piece_length))) != 0)
+          continue;
         const uint32_t key = SegmentHash(static_cast<uint32_t>(length), i, word.norm.data() + at,
                                          static_cast<uint32_t>(piece_length));
         hash.Prefetch(key);
@@ -702,7 +735,8 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
   Plan plans[256];
   for (int32_t length = first_length; length <= last_length; ++length) {
     plans[length] = plan_of(length);
-    if (plans[length].way == Way::kPieces) make_piece_keys(length, plans[length].allowed);
+    if (plans[length].way == Way::kPieces)
+      make_piece_keys(length, plans[length].allowed, plans[length].absent);
     keys_end[length] = static_cast<uint32_t>(piece_keys.size());
   }
   for (int32_t length = first_length; length <= last_length; ++length) {
@@ -712,7 +746,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const bool short_length = plan.short_length;
     const uint64_t short_keys = plan.short_keys;
     if (plan.way == Way::kShort) {
-      propose_short(length, allowed);
+      propose_short(length, allowed, plan.absent);
       continue;
     }
     const uint32_t pieces = index.segments[length];
@@ -766,7 +800,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (needed(probe)) entries += probe.list->GetSize();
       }
       if (short_keys * kKeyCost < entries) {
-        propose_short(length, allowed);
+        propose_short(length, allowed, plan.absent);
         continue;
       }
     }

@@ -236,7 +236,11 @@ TEST_F(SearchEngineTest, DeletionKeysFindWhatTheScanFinds) {
     std::vector<std::wstring> queries = {
         L"110x670", L"11Ox67O", L"25mm",  L"25rnm", L"m8x40",      L"rn8x40",      L"vv40-3",
         L"w40-3",   L"7,5mm",   L"7.5mm", L"75mm",  L"m10x110",    L"3/8in",       L"dn50",
-        L"0123",    L"x",       L"mmmm",  L"wwwww", L"1234567890", L"12345678901"};
+        L"0123",    L"x",       L"mmmm",  L"wwwww", L"1234567890", L"12345678901",
+        // Punctuation the texts of some lengths hold and others lack: lookups
+        // of strings and pieces that keep a symbol no text of a length holds
+        // are left out there.
+        L"w40,3",   L"7-5mm",   L"3/8mm", L"w4-3",  L"dn5/0",      L"110x67/"};
     for (int q = 0; q < 600; ++q)
       queries.push_back(Edit(random, words[random() % words.size()], q % 4));
     for (const std::wstring& text : queries) {
