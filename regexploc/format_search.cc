@@ -539,7 +539,7 @@ uint32_t MatchScorer::PlacedHits(const PageIndex& page, const RegExpMatch& match
 }
 
 void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocument* document) {
-  // The matches of pages of a few hits (as Score takes them), line by line
+  // The matches of pages with hits (as Score takes them), line by line
   // (counted into place): the matches of one line share a few places, and
   // each place's bits are found once. Lines beyond the document's share the
   // last bucket.
@@ -552,7 +552,7 @@ void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocumen
     const RegExpMatch& match = matches[m];
     if (match.page < 0 || static_cast<size_t>(match.page) >= m_Pages.size()) continue;
     const size_t hits = m_Pages[static_cast<size_t>(match.page)].hits.size();
-    if (hits == 0 || hits > kFewHits || !Fits32(int64_t{match.top} + match.height) ||
+    if (hits == 0 || !Fits32(int64_t{match.top} + match.height) ||
         !Fits32(int64_t{match.left} + match.width)) {
       continue;
     }
@@ -574,24 +574,30 @@ void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocumen
   // The distinct places of the current line with their bits, and its
   // distinct reaches (by page: lines of the same number elsewhere share the
   // bucket) with theirs, as matches of other words of a line have the same
-  // edges; a line of very many has the later ones found for each match.
+  // edges; a line of very many has the later ones found for each match. On
+  // a page of many hits a place's or a reach's bits are words kept apart
+  // (the places' in m_PlacedWords, the reaches' in `reach_words` for the
+  // line), and the value kept is where they start.
   constexpr size_t kLinePlaces = 32;
   struct Known {
     int32_t key[kPlaceKey];
-    uint32_t bits;
+    uint64_t bits;
   };
   Known known[kLinePlaces];
   struct KnownReach {
     int32_t page;
     MatchReach reach;
-    uint32_t bits;
+    uint64_t bits;
   };
   KnownReach known_reaches[kLinePlaces];
+  std::vector<uint64_t> reach_words;
+  m_PlacedWords.clear();
   // The matches of a line lie far apart: each is asked for a few ahead.
   constexpr size_t kAhead = 4;
   for (size_t b = 0; b + 1 < starts.size(); ++b) {
     size_t known_count = 0;
     size_t reach_count = 0;
+    reach_words.clear();
     for (uint32_t k = starts[b]; k < starts[b + 1]; ++k) {
       if (k + kAhead < placed) __builtin_prefetch(&matches[order[k + kAhead]]);
       const RegExpMatch& match = matches[order[k]];
@@ -599,27 +605,29 @@ void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocumen
       PlaceKey(match, key);
       size_t at = 0;
       while (at < known_count && !std::equal(key, key + kPlaceKey, known[at].key)) ++at;
-      uint32_t bits;
+      uint64_t bits;
       if (at < known_count) {
         bits = known[at].bits;
       } else {
         const PageIndex& page = m_Pages[static_cast<size_t>(match.page)];
+        const bool few = page.hits.size() <= kFewHits;
         const MatchReach reach = ReachOf(match);
         size_t r = 0;
         while (r < reach_count &&
                !(known_reaches[r].page == match.page && known_reaches[r].reach == reach)) {
           ++r;
         }
-        uint32_t reached;
+        uint64_t reached;
         if (r < reach_count) {
           reached = known_reaches[r].bits;
         } else {
-          reached = ReachedHits(page, reach);
+          reached = few ? ReachedHits(page, reach) : ReachedWords(page, reach, &reach_words);
           if (reach_count < kLinePlaces) {
             known_reaches[reach_count++] = KnownReach{match.page, reach, reached};
           }
         }
-        bits = PlacedHits(page, match, reached);
+        bits = few ? PlacedHits(page, match, static_cast<uint32_t>(reached))
+                   : PlacedWords(page, reach_words.data() + reached);
         if (known_count < kLinePlaces) {
           std::copy(key, key + kPlaceKey, known[known_count].key);
           known[known_count++].bits = bits;
@@ -628,6 +636,47 @@ void MatchScorer::PlaceMatches(const std::vector<RegExpMatch>& matches, XDocumen
       m_MatchBits[order[k]] = bits;
     }
   }
+  // MarkReachable wrote m_Marks for the last reach it was asked for.
+  m_Marked = nullptr;
+}
+
+size_t MatchScorer::ReachedWords(const PageIndex& page, const MatchReach& reach,
+                                 std::vector<uint64_t>* out) {
+  // The marks of the index, less the hits (of edges within 32 bits) that
+  // fail the reach test: those Score's visit of the marks passes over.
+  MarkReachable(page, reach);
+  const size_t words = (page.hits.size() + 63) / 64;
+  const size_t start = out->size();
+  out->insert(out->end(), m_Marks.begin(), m_Marks.begin() + static_cast<std::ptrdiff_t>(words));
+  uint64_t* reached = out->data() + start;
+  for (size_t word = 0; word < words; ++word) {
+    for (uint64_t bits = reached[word]; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const PageHit& facts = page.hits[word * 64 + static_cast<size_t>(bit)];
+      if (facts.fits && !Reaches(facts, reach)) reached[word] &= ~(uint64_t{1} << bit);
+    }
+  }
+  return start;
+}
+
+size_t MatchScorer::PlacedWords(const PageIndex& page, const uint64_t* reached) {
+  // The place tests are made when a match of the place first needs them
+  // (most reached hits are passed over by the addend test): the reached
+  // hits start untested.
+  const size_t words = (page.hits.size() + 63) / 64;
+  const size_t start = m_PlacedWords.size();
+  m_PlacedWords.insert(m_PlacedWords.end(), reached, reached + words);
+  m_PlacedWords.resize(start + 2 * words, 0);
+  return start;
+}
+
+uint64_t MatchScorer::PlacedOf(const RegExpMatch* match) const {
+  // Found with the scorer only for a match of its list.
+  const std::less<const RegExpMatch*> before;
+  const RegExpMatch* first = m_Matches.data();
+  return !before(match, first) && before(match, first + m_MatchBits.size())
+             ? m_MatchBits[static_cast<size_t>(match - first)]
+             : kNoBits;
 }
 
 bool MatchScorer::KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const {
@@ -638,6 +687,47 @@ bool MatchScorer::KeywordDone(const PageIndex& page, uint32_t keyword, double qu
   const double weight = m_Keywords[keyword].weight;
   const double best = m_Best[keyword];
   return best >= quality * span.low * weight && best >= quality * span.high * weight;
+}
+
+inline bool MatchScorer::TakePlaced(const PageIndex& page, uint64_t bits, size_t base,
+                                    double quality, RegExpMatch* match) {
+  // A keyword's hits that cannot give more than it already gave fail the
+  // first test (the visit of the index's marks in Score passes over them
+  // only to save their place tests, which these hits have behind them).
+  bool counted = false;
+  for (; bits != 0; bits &= bits - 1) {
+    const PageHit& facts = page.hits[base + static_cast<size_t>(std::countr_zero(bits))];
+    const double addend = quality * facts.factor * facts.weight;
+    if (m_Best[facts.keyword] >= addend) continue;
+    counted |= Take(facts, addend, match);
+  }
+  return counted;
+}
+
+bool MatchScorer::TakeReached(const PageIndex& page, size_t placed, double quality,
+                              RegExpMatch* match) {
+  const size_t words = (page.hits.size() + 63) / 64;
+  uint64_t* untested = m_PlacedWords.data() + placed;
+  uint64_t* passed = untested + words;
+  bool counted = false;
+  // In list order, as the visit of the index's marks: the addend test, then
+  // the place tests (made once for the place), then the counting.
+  for (size_t word = 0; word < words; ++word) {
+    for (uint64_t bits = untested[word] | passed[word]; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const PageHit& facts = page.hits[word * 64 + static_cast<size_t>(bit)];
+      const double addend = quality * facts.factor * facts.weight;
+      if (m_Best[facts.keyword] >= addend) continue;
+      const uint64_t mask = uint64_t{1} << bit;
+      if ((untested[word] & mask) != 0) {
+        untested[word] &= ~mask;
+        if (!PlaceCounts(page, facts, facts.fits, *match)) continue;
+        passed[word] |= mask;
+      }
+      counted |= Take(facts, addend, match);
+    }
+  }
+  return counted;
 }
 
 void MatchScorer::Score(RegExpMatch* match) {
@@ -664,25 +754,21 @@ void MatchScorer::Score(RegExpMatch* match) {
     } else if (!Fits32(bottom) || !Fits32(int64_t{match->left} + match->width)) {
       // Edges beyond 32 bits: every hit through the full tests.
       for (const PageHit& facts : page.hits) counted |= Visit(page, facts, quality, false, match);
-    } else if (page.hits.size() <= kFewHits) {
-      // The hits whose places pass the tests for the match's rectangle and
-      // lines, found once for each; then, in list order, the tests of the
-      // addend.
-      // (Found with the scorer for a match of its list.)
-      const std::less<const RegExpMatch*> before;
-      const RegExpMatch* first = m_Matches.data();
-      const uint64_t placed =
-          !before(match, first) && before(match, first + m_MatchBits.size())
-              ? m_MatchBits[static_cast<size_t>(match - first)]
-              : kNoBits;
-      const uint32_t own = placed != kNoBits ? static_cast<uint32_t>(placed)
-                                             : PlacedHits(page, *match, ReachedHits(page, reach));
-      for (uint32_t bits = own; bits != 0; bits &= bits - 1) {
-        const PageHit& facts = page.hits[static_cast<size_t>(std::countr_zero(bits))];
-        const double addend = quality * facts.factor * facts.weight;
-        if (m_Best[facts.keyword] >= addend) continue;
-        counted |= Take(facts, addend, match);
+    } else if (const uint64_t placed = PlacedOf(match); placed != kNoBits) {
+      // A match of the list: on a page of a few hits, the hits whose places
+      // pass the tests for its rectangle and lines, found once for each
+      // place when the scorer was made; on a page of many, the hits its
+      // place reaches, their place tests made once for the place as its
+      // matches need them.
+      if (page.hits.size() <= kFewHits) {
+        counted |= TakePlaced(page, placed, 0, quality, match);
+      } else {
+        counted |= TakeReached(page, placed, quality, match);
       }
+    } else if (page.hits.size() <= kFewHits) {
+      // A match of no list of the scorer: its bits found for it alone.
+      counted |= TakePlaced(page, PlacedHits(page, *match, ReachedHits(page, reach)), 0, quality,
+                            match);
     } else {
       // A match with the reach of the one before (other words of its line
       // can have the same edges) reuses its marks.

@@ -162,11 +162,33 @@ class MatchScorer {
   static uint32_t ReachedHits(const PageIndex& page, const MatchReach& reach);
   static uint32_t PlacedHits(const PageIndex& page, const RegExpMatch& match, uint32_t reached);
   static MatchReach ReachOf(const RegExpMatch& match);
-  // PlacedHits of every match of the list that Score takes through a page
-  // of a few hits, into m_MatchBits. The bits read nothing of a match but
-  // its page, rectangle, line and last line (its place), so they are found
-  // once per place; the matches of a place share its line.
+  // On a page of many hits: ReachedWords appends to `out` the marks of the
+  // index for the reach less the hits that fail the reach test (a page's
+  // words); PlacedWords appends to m_PlacedWords a place's two sets, the
+  // reached hits whose place tests were not made yet (all of `reached`)
+  // and those that passed them (none yet). Each returns where its words
+  // start.
+  size_t ReachedWords(const PageIndex& page, const MatchReach& reach,
+                      std::vector<uint64_t>* out);
+  size_t PlacedWords(const PageIndex& page, const uint64_t* reached);
+  // The reached hits of the place whose sets start at `placed` through the
+  // addend test in list order; those that pass it through the place tests
+  // (made once for the place, their results noted in its sets), and the
+  // counting. True when one counted.
+  bool TakeReached(const PageIndex& page, size_t placed, double quality, RegExpMatch* match);
+  // PlacedHits (or the sets of PlacedWords) of every match of the list with edges
+  // within 32 bits on a page with hits, into m_MatchBits. The bits read
+  // nothing of a match but its page, rectangle, line and last line (its
+  // place), so they are found once per place; the matches of a place share
+  // its line.
   void PlaceMatches(const std::vector<RegExpMatch>& matches, XDocument* document);
+  // The hits of `bits` (the bits of positions base to base + 63 of the
+  // page's hits that pass the place tests) through the addend tests and
+  // their counting, in list order. True when one counted.
+  bool TakePlaced(const PageIndex& page, uint64_t bits, size_t base, double quality,
+                  RegExpMatch* match);
+  // m_MatchBits of a match of the list, else kNoBits.
+  uint64_t PlacedOf(const RegExpMatch* match) const;
   // True when keyword `keyword` has given the match the largest addend any
   // of its hits on the page can give.
   bool KeywordDone(const PageIndex& page, uint32_t keyword, double quality) const;
@@ -190,11 +212,14 @@ class MatchScorer {
   // A match's place: page, left, top, width, height, line and last line.
   static constexpr size_t kPlaceKey = 7;
   static void PlaceKey(const RegExpMatch& match, int32_t (&key)[kPlaceKey]);
-  // By position in m_Matches: PlacedHits of the match, or kNoBits (not a
-  // match of a page of a few hits; empty without such matches).
+  // By position in m_Matches: PlacedHits of the match on a page of a few
+  // hits, where its place's sets start in m_PlacedWords on a page of many
+  // (matches of one place share them), or kNoBits (not placed; empty
+  // without placed matches).
   static constexpr uint64_t kNoBits = ~uint64_t{0};
   const std::vector<RegExpMatch>& m_Matches;
   std::vector<uint64_t> m_MatchBits;
+  std::vector<uint64_t> m_PlacedWords;
 };
 
 // |right - left| x |bottom - top| (64 bits: page areas overflow 32).

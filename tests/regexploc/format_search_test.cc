@@ -351,7 +351,8 @@ std::string CountedHits(const RegExpMatch& match, const std::vector<SearchHit>& 
 // addend's order turns with them); matches that share their line and
 // edges with the one before, or all of its place but one part, or all of
 // it; matches scored again over the hits they counted before. The indexed scoring must count the
-// same hits with the same addends in the same order as the plain visit.
+// same hits with the same addends in the same order as the plain visit, for the matches of its
+// list (whose places' bits it found when it was made) and for copies of them outside it.
 TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
   Ref<XDocument> document =
       DocumentBuilder().Page(2400, 3300, 300).Line(L"x").Page().Line(L"y").Build();
@@ -468,10 +469,16 @@ TEST(ScoringIndexTest, AgreesWithAPlainVisitOfEveryHit) {
     for (size_t pass = 0; pass < passes; ++pass) {
       const size_t m = pass % matches.size();
       SCOPED_TRACE(testing::Message() << "match " << m << ", pass " << pass);
+      // The same match outside the list: the scorer found no place bits for
+      // it and visits the hits through its index (or tests each of a few).
+      RegExpMatch outside = indexed[m];
       scorer.Score(&indexed[m]);
       ReferenceScore(&plain_hits, keywords, plain, document.get(), &plain[m]);
       ASSERT_EQ(CountedHits(indexed[m], indexed_hits), CountedHits(plain[m], plain_hits));
       ASSERT_EQ(indexed[m].score, plain[m].score);
+      scorer.Score(&outside);
+      ASSERT_EQ(CountedHits(outside, indexed_hits), CountedHits(plain[m], plain_hits));
+      ASSERT_EQ(outside.score, plain[m].score);
       for (const UsedKeywordHit& used : plain[m].keyword_hits) {
         const int32_t distance =
             keywords[static_cast<size_t>(used.hit->keyword_index)].distance;
