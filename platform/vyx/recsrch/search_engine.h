@@ -595,6 +595,11 @@ struct PreparedWord {
   mutable bool class_masks_made = false;
   // The SymbolSignature of the same symbols (made with the masks).
   mutable uint64_t class_signature = 0;
+  // Made with the masks: the signature bits of a text that can take part
+  // in an rn/m or vv/w step with this word (an r for its m, a second v for
+  // its w), and whether it has an "rn" or "vv" an m or w of a text can take.
+  mutable uint64_t step_bits = 0;
+  mutable bool step_pairs = false;
   // Whether the store's overlap scorer holds this word (it is loaded when
   // the first candidate is scored: most words have none).
   mutable bool scorer_loaded = false;
@@ -754,6 +759,11 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
 // occurrences lacking either way), at least 1. At most PlainLeastCost's
 // value, for a fraction of its work.
 uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
+// PlainLeastCost's full value (that of the edit distance d' of the two
+// confusion-class forms, never the signatures' early one), for a text whose
+// blanks and punctuation and class signature its form holds: for a
+// candidate whose bound took SignatureLeastCost already.
+uint32_t ClassEditsLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).
