@@ -317,7 +317,7 @@ namespace {
 // where both words can hold their parts: an "rn" of the text needs an r (its
 // signature says), a "vv" a second v, and an m or w of the text a normalised
 // form longer than the key. The same as PlainLeastCost counts.
-int32_t StepsOf(const PreparedWord& word, const uint8_t* form, uint64_t signature) {
+inline int32_t StepsOf(const PreparedWord& word, const uint8_t* form, uint64_t signature) {
   if ((signature & word.step_bits) == 0 && !(word.step_pairs && form[0] > form[1])) return 0;
   const uint32_t n = form[1];
   const uint8_t* key = form + kFormHeader + form[0];
@@ -1188,16 +1188,18 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
     if (lazy.pending_best < reach) break;
     reached.clear();
     float rest_best = 0.0f;
-    size_t kept = 0;
-    for (const LazyCandidates::Pending& candidate : pending) {
-      if (candidate.bound >= reach) {
-        reached.push_back(candidate);
+    // (One taken out leaves its place to the last: the others stay where
+    // they are, most of them.)
+    for (size_t i = 0; i < pending.size();) {
+      if (pending[i].bound >= reach) {
+        reached.push_back(pending[i]);
+        pending[i] = pending.back();
+        pending.pop_back();
       } else {
-        pending[kept++] = candidate;
-        rest_best = std::max(rest_best, candidate.bound);
+        rest_best = std::max(rest_best, pending[i].bound);
+        ++i;
       }
     }
-    pending.resize(kept);
     for (LazyCandidates::Pending next : reached) {
       if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
         // Passed by a score of this round.

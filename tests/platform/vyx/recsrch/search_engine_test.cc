@@ -481,6 +481,36 @@ uint32_t PlainEdits(const std::vector<uint8_t>& a, const uint8_t* b, uint32_t n)
   return row[n];
 }
 
+// The cost of the cheapest alignment of `a` with `b` that substitutes symbol
+// by symbol around one run of insertions or deletions, each place of the run
+// tried and each step priced by the scorer on single symbols (the scorer is
+// left holding `a`).
+uint32_t OneGapCost(StrOvrlp& overlap, const std::vector<uint8_t>& a, const uint8_t* b,
+                    uint32_t n) {
+  auto substitute = [&](uint8_t x, uint8_t y) {
+    overlap.SetQuery(&x, nullptr, 1);
+    return overlap.Cost(&y, 1);
+  };
+  auto indel = [&](uint8_t x) {
+    overlap.SetQuery(&x, nullptr, 1);
+    return overlap.Cost(&x, 0);
+  };
+  const std::vector<uint8_t> other(b, b + n);
+  const std::vector<uint8_t>& longer = a.size() >= other.size() ? a : other;
+  const std::vector<uint8_t>& shorter = a.size() >= other.size() ? other : a;
+  const size_t gap = longer.size() - shorter.size();
+  uint32_t best = ~0u;
+  for (size_t k = 0; k <= shorter.size(); ++k) {
+    uint32_t cost = 0;
+    for (size_t i = 0; i < k; ++i) cost += substitute(longer[i], shorter[i]);
+    for (size_t i = k; i < k + gap; ++i) cost += indel(longer[i]);
+    for (size_t i = k; i < shorter.size(); ++i) cost += substitute(longer[i + gap], shorter[i]);
+    best = std::min(best, cost);
+  }
+  overlap.SetQuery(a.data(), nullptr, static_cast<uint32_t>(a.size()));
+  return best;
+}
+
 TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   // The search trusts three bounds of the weighted cost: the one-gap
   // alignment never costs less, and the cost is never below what the edit
@@ -530,6 +560,9 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
       const uint32_t edits =
           PlainEdits(word.norm, form + recsrch_internal::kFormHeader, form[0]);
       EXPECT_GE(aligned, cost);
+      // The alignment's one pass over the run's places gives the cost of
+      // the best place.
+      EXPECT_EQ(overlap.AlignedCost(key, form[1]), OneGapCost(overlap, word.key, key, form[1]));
       EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
       const uint32_t plain = recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form);
       EXPECT_LE(plain, cost);
