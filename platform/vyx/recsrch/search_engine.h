@@ -316,6 +316,32 @@ inline uint32_t EditsWithin(const uint64_t* masks, uint32_t m, const uint8_t* te
   return score <= bound ? static_cast<uint32_t>(score) : max_edits + 1;
 }
 
+// The edit distance of a text of `n` symbols to the pattern, as EditsWithin
+// finds it with no limit: `symbol_at(j)` gives the text's symbol j as the
+// pattern's masks are indexed.
+template <typename SymbolAt>
+inline uint32_t EditDistanceOf(const uint64_t* masks, uint32_t m, uint32_t n,
+                               SymbolAt symbol_at) {
+  uint64_t pv = m == 64 ? ~0ull : (1ull << m) - 1;
+  uint64_t mv = 0;
+  const uint64_t high = 1ull << (m - 1);
+  uint32_t score = m;
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint64_t eq = masks[symbol_at(j)];
+    const uint64_t xv = eq | mv;
+    const uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+    uint64_t ph = mv | ~(xh | pv);
+    uint64_t mh = pv & xh;
+    score += static_cast<uint32_t>((ph & high) != 0);
+    score -= static_cast<uint32_t>((mh & high) != 0);
+    ph = (ph << 1) | 1;
+    mh <<= 1;
+    pv = mh | ~(xv | ph);
+    mv = ph & xv;
+  }
+  return score;
+}
+
 // Whether `text` is within `max_edits` edits of the pattern.
 inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
                         uint32_t max_edits) {

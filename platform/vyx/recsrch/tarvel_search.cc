@@ -379,11 +379,10 @@ inline uint32_t ClassEditsBound(const HorizACE& ace, const PreparedWord& word,
   if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
   const uint32_t n = form[1];
   const uint8_t* key = form + kFormHeader + form[0];
-  uint8_t plain[256];
-  for (uint32_t i = 0; i < n; ++i) plain[i] = ace.GetClassSymbol(key[i]);
   const int32_t cheap = word.cheap + form[kFormCheap];
   const int32_t steps = StepsOf(word, form, ClassSignatureOf(form));
-  const int32_t d = static_cast<int32_t>(EditsWithin(word.class_masks.data(), m, plain, n, 255));
+  const int32_t d = static_cast<int32_t>(EditDistanceOf(
+      word.class_masks.data(), m, n, [&](uint32_t j) { return ace.GetClassSymbol(key[j]); }));
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
@@ -1101,9 +1100,8 @@ namespace {
 
 // ScoreCandidate, for the search's own calls (which the library's exported
 // one would take through its symbol table).
-inline float ScoreOf(Tarvel& store, const LazyCandidates::Pending& candidate,
-                     float item_threshold) {
-  const PreparedWord& word = ScratchOf(store).word;
+inline float ScoreOf(Tarvel& store, const PreparedWord& word,
+                     const LazyCandidates::Pending& candidate, float item_threshold) {
   if (!candidate.refined) {
     const float similarity =
         SimilarityOfForm(store, word, candidate.form, nullptr, 0, true, candidate.least);
@@ -1145,7 +1143,7 @@ inline float ScoreOf(Tarvel& store, const LazyCandidates::Pending& candidate,
 
 float ScoreCandidate(Tarvel& store, const LazyCandidates::Pending& candidate,
                      float item_threshold) {
-  return ScoreOf(store, candidate, item_threshold);
+  return ScoreOf(store, ScratchOf(store).word, candidate, item_threshold);
 }
 
 float BestStillPossible(const LazyCandidates& lazy) {
@@ -1161,12 +1159,6 @@ const uint8_t* Form(Tarvel& store, const LazyCandidates::Pending& candidate) {
   return store.GetIndex()->forms.data() + candidate.form;
 }
 
-// The longer key length of the word and a candidate.
-uint32_t LongerKey(Tarvel& store, const LazyCandidates::Pending& candidate) {
-  return std::max<uint32_t>(static_cast<uint32_t>(ScratchOf(store).word.key.size()),
-                            Form(store, candidate)[1]);
-}
-
 }  // namespace
 
 bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
@@ -1176,6 +1168,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
   const PreparedWord& word = ScratchOf(store).word;
   std::vector<LazyCandidates::Pending>& pending = lazy.pending;
   std::vector<LazyCandidates::Pending>& reached = lazy.reached;
+  const uint32_t query_key = static_cast<uint32_t>(word.key.size());
   // Score candidates until none left unscored can reach the best scored one.
   // Each round moves the candidates whose bounds reach it (with none scored
   // yet: the highest bound) out of `pending` in one pass and takes them in
@@ -1215,7 +1208,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
         const uint32_t least = SignatureBound(ace, word, Form(store, next));
         if (least > next.least) {
           next.least = static_cast<uint16_t>(least);
-          next.bound = BoundOfLeast(least, LongerKey(store, next));
+          next.bound = BoundOfLeast(least, std::max<uint32_t>(query_key, Form(store, next)[1]));
           if (next.bound <= 0.0f || next.bound < item_threshold) continue;  // not a candidate
           if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
             pending.push_back(next);
@@ -1224,7 +1217,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
           }
         }
       }
-      const float similarity = ScoreOf(store, next, item_threshold);
+      const float similarity = ScoreOf(store, word, next, item_threshold);
       if (similarity == 0.0f) continue;
       lazy.known.push_back(Candidate{next.text_id, similarity});
       std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
@@ -1243,8 +1236,9 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
 }
 
 void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy) {
+  const PreparedWord& word = ScratchOf(store).word;
   for (const LazyCandidates::Pending& pending : lazy.pending) {
-    const float similarity = ScoreOf(store, pending, item_threshold);
+    const float similarity = ScoreOf(store, word, pending, item_threshold);
     if (similarity != 0.0f) lazy.known.push_back(Candidate{pending.text_id, similarity});
   }
   lazy.pending.clear();
