@@ -284,30 +284,31 @@ uint32_t StrOvrlp::AlignedCost(const uint8_t* symbols, uint32_t n) const {
     for (uint32_t i = 0; i < n; ++i) cost += substitute(static_cast<uint8_t>(query[i]), symbols[i]);
     return cost;
   }
-  uint8_t q[256];
-  for (uint32_t i = 0; i < m; ++i) q[i] = static_cast<uint8_t>(query[i]);
   // The longer word loses a run of `gap` symbols at position k (0 to the
-  // shorter length); the rest is substituted in order.
-  const bool query_longer = m >= n;
-  const uint8_t* longer = query_longer ? q : symbols;
-  const uint8_t* shorter = query_longer ? symbols : q;
-  const uint32_t short_length = query_longer ? n : m;
-  const uint32_t gap = query_longer ? m - n : n - m;
-  // after[k]: substituting shorter[k..] with longer[k + gap..].
-  uint32_t after[257];
-  after[short_length] = 0;
-  for (uint32_t k = short_length; k-- > 0;)
-    after[k] = after[k + 1] + substitute(longer[k + gap], shorter[k]);
-  uint32_t run = 0;
-  for (uint32_t i = 0; i < gap; ++i) run += m_IndelTable[longer[i]];
-  uint32_t before = 0;
-  uint32_t best = run + after[0];
-  for (uint32_t k = 0; k < short_length; ++k) {
-    before += substitute(longer[k], shorter[k]);
-    if (gap > 0) run += m_IndelTable[longer[k + gap]] - m_IndelTable[longer[k]];
-    best = std::min(best, before + run + after[k + 1]);
-  }
-  return best;
+  // shorter length); the rest is substituted in order. With `before` the
+  // cost of substituting the first k symbols in place and `shifted` that of
+  // substituting them with the longer word's symbols `gap` later, the cost
+  // at k is before + run + (shifted at the end - shifted): one pass keeps
+  // the least of before + run - shifted.
+  auto least = [&](const auto* longer, const auto* shorter, uint32_t short_length,
+                   uint32_t gap) {
+    int32_t run = 0;
+    for (uint32_t i = 0; i < gap; ++i) run += m_IndelTable[static_cast<uint8_t>(longer[i])];
+    int32_t before = 0;
+    int32_t shifted = 0;
+    int32_t best = run;
+    for (uint32_t k = 0; k < short_length; ++k) {
+      const uint8_t low = static_cast<uint8_t>(shorter[k]);
+      const uint8_t at = static_cast<uint8_t>(longer[k]);
+      const uint8_t later = static_cast<uint8_t>(longer[k + gap]);
+      before += static_cast<int32_t>(substitute(at, low));
+      shifted += static_cast<int32_t>(substitute(later, low));
+      run += m_IndelTable[later] - m_IndelTable[at];
+      best = std::min(best, before + run - shifted);
+    }
+    return static_cast<uint32_t>(best + shifted);
+  };
+  return m >= n ? least(query, symbols, n, m - n) : least(symbols, query, m, n - m);
 }
 
 }  // namespace Vyx

@@ -316,6 +316,32 @@ inline uint32_t EditsWithin(const uint64_t* masks, uint32_t m, const uint8_t* te
   return score <= bound ? static_cast<uint32_t>(score) : max_edits + 1;
 }
 
+// The edit distance of a text of `n` symbols to the pattern, as EditsWithin
+// finds it with no limit: `symbol_at(j)` gives the text's symbol j as the
+// pattern's masks are indexed.
+template <typename SymbolAt>
+inline uint32_t EditDistanceOf(const uint64_t* masks, uint32_t m, uint32_t n,
+                               SymbolAt symbol_at) {
+  uint64_t pv = m == 64 ? ~0ull : (1ull << m) - 1;
+  uint64_t mv = 0;
+  const uint64_t high = 1ull << (m - 1);
+  uint32_t score = m;
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint64_t eq = masks[symbol_at(j)];
+    const uint64_t xv = eq | mv;
+    const uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+    uint64_t ph = mv | ~(xh | pv);
+    uint64_t mh = pv & xh;
+    score += static_cast<uint32_t>((ph & high) != 0);
+    score -= static_cast<uint32_t>((mh & high) != 0);
+    ph = (ph << 1) | 1;
+    mh <<= 1;
+    pv = mh | ~(xv | ph);
+    mv = ph & xv;
+  }
+  return score;
+}
+
 // Whether `text` is within `max_edits` edits of the pattern.
 inline bool WithinEdits(const uint64_t* masks, uint32_t m, const uint8_t* text, uint32_t n,
                         uint32_t max_edits) {
@@ -595,6 +621,11 @@ struct PreparedWord {
   mutable bool class_masks_made = false;
   // The SymbolSignature of the same symbols (made with the masks).
   mutable uint64_t class_signature = 0;
+  // Made with the masks: the signature bits of a text that can take part
+  // in an rn/m or vv/w step with this word (an r for its m, a second v for
+  // its w), and whether it has an "rn" or "vv" an m or w of a text can take.
+  mutable uint64_t step_bits = 0;
+  mutable bool step_pairs = false;
   // Whether the store's overlap scorer holds this word (it is loaded when
   // the first candidate is scored: most words have none).
   mutable bool scorer_loaded = false;
@@ -754,6 +785,11 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
 // occurrences lacking either way), at least 1. At most PlainLeastCost's
 // value, for a fraction of its work.
 uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
+// PlainLeastCost's full value (that of the edit distance d' of the two
+// confusion-class forms, never the signatures' early one), for a text whose
+// blanks and punctuation and class signature its form holds: for a
+// candidate whose bound took SignatureLeastCost already.
+uint32_t ClassEditsLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form);
 
 // The texts that match an item, best first (similarity, then text id):
 // through the index, and by looking at every text (the reference).

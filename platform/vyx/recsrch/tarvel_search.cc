@@ -253,6 +253,9 @@ bool MakeClassMasks(const HorizACE& ace, const PreparedWord& word) {
       word.class_masks[plain[i]] |= 1ull << i;
     }
     word.class_signature = SymbolSignature(plain, m);
+    word.step_bits = (word.letters_m > 0 ? kSignatureMasks.first[SymbolOf('r')] : 0) |
+                     (word.letters_w > 0 ? kSignatureMasks.second[SymbolOf('v')] : 0);
+    word.step_pairs = word.pairs_rn > 0 || word.pairs_vv > 0;
     word.class_masks_made = true;
   }
   return true;
@@ -307,48 +310,55 @@ uint32_t PlainLeastCost(const HorizACE& ace, const PreparedWord& word, const uin
   return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
 }
 
-uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
-  if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
+namespace {
+
+// The most rn/m and vv/w steps between the word (its class masks made) and
+// the text of `form` (whose class signature is `signature`), counted only
+// where both words can hold their parts: an "rn" of the text needs an r (its
+// signature says), a "vv" a second v, and an m or w of the text a normalised
+// form longer than the key. The same as PlainLeastCost counts.
+inline int32_t StepsOf(const PreparedWord& word, const uint8_t* form, uint64_t signature) {
+  if ((signature & word.step_bits) == 0 && !(word.step_pairs && form[0] > form[1])) return 0;
   const uint32_t n = form[1];
   const uint8_t* key = form + kFormHeader + form[0];
-  // The text's class signature and blanks and punctuation, as Fixate noted
-  // them in its form.
+  // Per symbol its letter bits: m and w counted at bits 0 and 1, an n after
+  // an r at bit 3 (the r's bit shifted onto it), a v after a v at bit 4;
+  // each count in a 16-bit field of `counts`.
+  uint64_t counts = 0;
+  uint32_t before = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t letter = kSignatureMasks.letter[key[i]];
+    const uint32_t pairs = (before << 1) & letter & kLetterN ? 1 : 0;
+    counts += (letter & kLetterM) | static_cast<uint64_t>(letter & kLetterW) << 15 |
+              static_cast<uint64_t>(pairs) << 32 |
+              static_cast<uint64_t>((before & letter & kLetterV) != 0) << 48;
+    before = letter;
+  }
+  const int32_t letters_m = static_cast<int32_t>(counts & 0xFFFF);
+  const int32_t letters_w = static_cast<int32_t>((counts >> 16) & 0xFFFF);
+  const int32_t pairs_rn = static_cast<int32_t>((counts >> 32) & 0xFFFF);
+  const int32_t pairs_vv = static_cast<int32_t>(counts >> 48);
+  return std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
+         std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
+}
+
+// The text's class signature, as Fixate noted it in its form.
+uint64_t ClassSignatureOf(const uint8_t* form) {
   uint64_t signature = 0;
   std::memcpy(&signature, form + kFormClassSignature, sizeof(signature));
+  return signature;
+}
+
+// SignatureLeastCost, for the search's own calls (which the library's
+// exported one would take through its symbol table).
+inline uint32_t SignatureBound(const HorizACE& ace, const PreparedWord& word,
+                               const uint8_t* form) {
+  if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
+  // The text's class signature and blanks and punctuation, as Fixate noted
+  // them in its form.
+  const uint64_t signature = ClassSignatureOf(form);
   const int32_t cheap = word.cheap + form[kFormCheap];
-  // The rn/m and vv/w steps, counted only where both words can hold their
-  // parts: an "rn" of the text needs an r (its signature says), a "vv" a
-  // second v, and an m or w of the text a normalised form longer than the
-  // key.
-  const bool text_mw = form[0] > form[1];
-  const bool need_rn =
-      word.letters_m > 0 && (signature & kSignatureMasks.first[SymbolOf('r')]) != 0;
-  const bool need_vv =
-      word.letters_w > 0 && (signature & kSignatureMasks.second[SymbolOf('v')]) != 0;
-  const bool need_m = word.pairs_rn > 0 && text_mw;
-  const bool need_w = word.pairs_vv > 0 && text_mw;
-  int32_t steps = 0;
-  if (need_rn || need_vv || need_m || need_w) {
-    // Per symbol its letter bits: m and w counted at bits 0 and 1, an n
-    // after an r at bit 3 (the r's bit shifted onto it), a v after a v at
-    // bit 4; each count in a 16-bit field of `counts`.
-    uint64_t counts = 0;
-    uint32_t before = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t letter = kSignatureMasks.letter[key[i]];
-      const uint32_t pairs = (before << 1) & letter & kLetterN ? 1 : 0;
-      counts += (letter & kLetterM) | static_cast<uint64_t>(letter & kLetterW) << 15 |
-                static_cast<uint64_t>(pairs) << 32 |
-                static_cast<uint64_t>((before & letter & kLetterV) != 0) << 48;
-      before = letter;
-    }
-    const int32_t letters_m = static_cast<int32_t>(counts & 0xFFFF);
-    const int32_t letters_w = static_cast<int32_t>((counts >> 16) & 0xFFFF);
-    const int32_t pairs_rn = static_cast<int32_t>((counts >> 32) & 0xFFFF);
-    const int32_t pairs_vv = static_cast<int32_t>(counts >> 48);
-    steps = std::min(word.letters_m, pairs_rn) + std::min(letters_m, word.pairs_rn) +
-            std::min(word.letters_w, pairs_vv) + std::min(letters_w, word.pairs_vv);
-  }
+  const int32_t steps = StepsOf(word, form, signature);
   // The occurrences one form has and the other lacks (few: counted by
   // clearing bits, cheaper than a population count without the machine
   // instruction).
@@ -360,6 +370,30 @@ uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const
   const int32_t lacking = std::max(bits(word.class_signature & ~signature),
                                    bits(signature & ~word.class_signature));
   return static_cast<uint32_t>(std::max(1, 2 * lacking - cheap - 3 * steps));
+}
+
+// ClassEditsLeastCost, for the search's own calls.
+inline uint32_t ClassEditsBound(const HorizACE& ace, const PreparedWord& word,
+                                const uint8_t* form) {
+  const uint32_t m = static_cast<uint32_t>(word.key.size());
+  if (!word.class_masks_made && !MakeClassMasks(ace, word)) return 1;
+  const uint32_t n = form[1];
+  const uint8_t* key = form + kFormHeader + form[0];
+  const int32_t cheap = word.cheap + form[kFormCheap];
+  const int32_t steps = StepsOf(word, form, ClassSignatureOf(form));
+  const int32_t d = static_cast<int32_t>(EditDistanceOf(
+      word.class_masks.data(), m, n, [&](uint32_t j) { return ace.GetClassSymbol(key[j]); }));
+  return static_cast<uint32_t>(std::max(1, 2 * d - cheap - 3 * steps));
+}
+
+}  // namespace
+
+uint32_t SignatureLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+  return SignatureBound(ace, word, form);
+}
+
+uint32_t ClassEditsLeastCost(const HorizACE& ace, const PreparedWord& word, const uint8_t* form) {
+  return ClassEditsBound(ace, word, form);
 }
 
 uint32_t LeastCostOf(const PreparedWord& word, uint32_t length, uint32_t key_length,
@@ -1062,11 +1096,54 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   for (const LazyCandidates::Pending& pending : lazy.pending) last.push_back(pending.text_id);
 }
 
+namespace {
+
+// ScoreCandidate, for the search's own calls (which the library's exported
+// one would take through its symbol table).
+inline float ScoreOf(Tarvel& store, const PreparedWord& word,
+                     const LazyCandidates::Pending& candidate, float item_threshold) {
+  if (!candidate.refined) {
+    const float similarity =
+        SimilarityOfForm(store, word, candidate.form, nullptr, 0, true, candidate.least);
+    return similarity > 0.0f && similarity >= item_threshold ? similarity : 0.0f;
+  }
+  // A candidate whose bound took the signatures: SimilarityOfForm's steps
+  // for a text that passed the edit test and is not the identical one (the
+  // search marked that before its candidates), with the signatures' part of
+  // the second bound in `least` already, so that only the edit distance's
+  // part is left to compute.
+  TarvelIndex& index = *store.GetIndex();
+  const uint8_t* form = index.forms.data() + candidate.form;
+  const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
+  const uint32_t text_length = form[0];
+  const uint32_t shorter = std::min(query_length, text_length);
+  HorizACE& ace = *store.GetACEPtr();
+  const uint32_t allowed = std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+  const uint32_t gap =
+      query_length > text_length ? query_length - text_length : text_length - query_length;
+  if (gap > allowed) return 0.0f;
+  const uint8_t* key = form + kFormHeader + text_length;
+  const uint32_t key_length = form[1];
+  StrOvrlp& overlap = *store.GetOverlapPtr();
+  if (!word.scorer_loaded) {
+    overlap.SetQuery(word.key.data(), nullptr, static_cast<uint32_t>(word.key.size()));
+    word.scorer_loaded = true;
+  }
+  uint32_t least = candidate.least;
+  uint32_t cost = std::max<uint32_t>(overlap.AlignedCost(key, key_length), 1);
+  if (cost != least) least = std::max(least, ClassEditsBound(ace, word, form));
+  if (cost != least) cost = std::max<uint32_t>(overlap.Cost(key, key_length), 1);
+  const uint32_t longer = std::max<uint32_t>(static_cast<uint32_t>(word.key.size()), key_length);
+  const double value = 1.0 - static_cast<double>(cost) / (2.0 * longer);
+  const float similarity = value > 0.0 ? static_cast<float>(value) : 0.0f;
+  return similarity > 0.0f && similarity >= item_threshold ? similarity : 0.0f;
+}
+
+}  // namespace
+
 float ScoreCandidate(Tarvel& store, const LazyCandidates::Pending& candidate,
                      float item_threshold) {
-  const float similarity = SimilarityOfForm(store, ScratchOf(store).word, candidate.form, nullptr,
-                                            0, true, candidate.least);
-  return similarity > 0.0f && similarity >= item_threshold ? similarity : 0.0f;
+  return ScoreOf(store, ScratchOf(store).word, candidate, item_threshold);
 }
 
 float BestStillPossible(const LazyCandidates& lazy) {
@@ -1082,12 +1159,6 @@ const uint8_t* Form(Tarvel& store, const LazyCandidates::Pending& candidate) {
   return store.GetIndex()->forms.data() + candidate.form;
 }
 
-// The longer key length of the word and a candidate.
-uint32_t LongerKey(Tarvel& store, const LazyCandidates::Pending& candidate) {
-  return std::max<uint32_t>(static_cast<uint32_t>(ScratchOf(store).word.key.size()),
-                            Form(store, candidate)[1]);
-}
-
 }  // namespace
 
 bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
@@ -1097,6 +1168,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
   const PreparedWord& word = ScratchOf(store).word;
   std::vector<LazyCandidates::Pending>& pending = lazy.pending;
   std::vector<LazyCandidates::Pending>& reached = lazy.reached;
+  const uint32_t query_key = static_cast<uint32_t>(word.key.size());
   // Score candidates until none left unscored can reach the best scored one.
   // Each round moves the candidates whose bounds reach it (with none scored
   // yet: the highest bound) out of `pending` in one pass and takes them in
@@ -1109,16 +1181,18 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
     if (lazy.pending_best < reach) break;
     reached.clear();
     float rest_best = 0.0f;
-    size_t kept = 0;
-    for (const LazyCandidates::Pending& candidate : pending) {
-      if (candidate.bound >= reach) {
-        reached.push_back(candidate);
+    // (One taken out leaves its place to the last: the others stay where
+    // they are, most of them.)
+    for (size_t i = 0; i < pending.size();) {
+      if (pending[i].bound >= reach) {
+        reached.push_back(pending[i]);
+        pending[i] = pending.back();
+        pending.pop_back();
       } else {
-        pending[kept++] = candidate;
-        rest_best = std::max(rest_best, candidate.bound);
+        rest_best = std::max(rest_best, pending[i].bound);
+        ++i;
       }
     }
-    pending.resize(kept);
     for (LazyCandidates::Pending next : reached) {
       if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
         // Passed by a score of this round.
@@ -1131,10 +1205,10 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
         // cost's work): a candidate it puts below the best scored one waits
         // with that bound, and most never need their cost.
         next.refined = true;
-        const uint32_t least = SignatureLeastCost(ace, word, Form(store, next));
+        const uint32_t least = SignatureBound(ace, word, Form(store, next));
         if (least > next.least) {
           next.least = static_cast<uint16_t>(least);
-          next.bound = BoundOfLeast(least, LongerKey(store, next));
+          next.bound = BoundOfLeast(least, std::max<uint32_t>(query_key, Form(store, next)[1]));
           if (next.bound <= 0.0f || next.bound < item_threshold) continue;  // not a candidate
           if (!lazy.known.empty() && next.bound < lazy.known.front().similarity) {
             pending.push_back(next);
@@ -1143,7 +1217,7 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
           }
         }
       }
-      const float similarity = ScoreCandidate(store, next, item_threshold);
+      const float similarity = ScoreOf(store, word, next, item_threshold);
       if (similarity == 0.0f) continue;
       lazy.known.push_back(Candidate{next.text_id, similarity});
       std::push_heap(lazy.known.begin(), lazy.known.end(), RanksAfter);
@@ -1162,8 +1236,9 @@ bool TakeGroup(Tarvel& store, float item_threshold, LazyCandidates& lazy,
 }
 
 void ScoreAll(Tarvel& store, float item_threshold, LazyCandidates& lazy) {
+  const PreparedWord& word = ScratchOf(store).word;
   for (const LazyCandidates::Pending& pending : lazy.pending) {
-    const float similarity = ScoreCandidate(store, pending, item_threshold);
+    const float similarity = ScoreOf(store, word, pending, item_threshold);
     if (similarity != 0.0f) lazy.known.push_back(Candidate{pending.text_id, similarity});
   }
   lazy.pending.clear();

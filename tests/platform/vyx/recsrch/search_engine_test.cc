@@ -277,6 +277,63 @@ TEST_F(SearchEngineTest, DeletionKeysFindWhatTheScanFinds) {
   }
 }
 
+TEST_F(SearchEngineTest, GroupsComeInTheScansOrder) {
+  // The single-item path takes a word's candidates group by group, scoring
+  // only those whose bounds can reach the best one scored, highest bound
+  // first (some wait with the bound the signatures give). Taken group by
+  // group to the end, or for a few groups with the rest scored at once (as
+  // the matched fields are gathered), they are the scan's candidates in its
+  // order, and no group passes the best similarity the search was told was
+  // still possible.
+  std::mt19937 random(31);
+  const std::vector<std::wstring> words = SizeWords(random, 6000);
+  Build(words, 2);
+  std::vector<std::wstring> queries = {L"247mm", L"25rnm", L"440x240", L"m11x65", L"w40-3",
+                                       L"7,5mm", L"dn50",  L"0123",    L"mmmm",   L"12345678"};
+  for (int q = 0; q < 300; ++q)
+    queries.push_back(Edit(random, words[random() % words.size()], q % 3));
+  struct Row {
+    float item_threshold;
+    size_t groups;  // taken before the rest is scored at once (0: all)
+  };
+  const Row rows[] = {{0.0f, 0}, {0.0f, 1}, {0.0f, 3}, {0.75f, 0}, {0.85f, 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "item threshold " << row.item_threshold << " groups "
+                                    << row.groups);
+    for (const std::wstring& text : queries) {
+      SCOPED_TRACE(std::string(text.begin(), text.end()));
+      QueryItem item;
+      item.text = text;
+      std::vector<Candidate> scanned;
+      recsrch_internal::ScanCandidates(Store(), item, row.item_threshold, scanned);
+      recsrch_internal::LazyCandidates lazy;
+      recsrch_internal::FindCandidatesLazily(Store(), item, row.item_threshold, lazy);
+      std::vector<Candidate> group;
+      std::vector<Candidate> taken;
+      for (size_t g = 0; row.groups == 0 || g < row.groups; ++g) {
+        const float possible = recsrch_internal::BestStillPossible(lazy);
+        if (!recsrch_internal::TakeGroup(Store(), row.item_threshold, lazy, group)) break;
+        EXPECT_LE(group.front().similarity, possible);
+        for (const Candidate& candidate : group) {
+          EXPECT_EQ(candidate.similarity, group.front().similarity);
+          taken.push_back(candidate);
+        }
+      }
+      EXPECT_EQ(lazy.taken.size(), taken.size());
+      recsrch_internal::ScoreAll(Store(), row.item_threshold, lazy);
+      std::sort(lazy.known.begin(), lazy.known.end(), [](const Candidate& a, const Candidate& b) {
+        return a.similarity != b.similarity ? a.similarity > b.similarity : a.text_id < b.text_id;
+      });
+      taken.insert(taken.end(), lazy.known.begin(), lazy.known.end());
+      ASSERT_EQ(taken.size(), scanned.size());
+      for (size_t k = 0; k < scanned.size(); ++k) {
+        EXPECT_EQ(taken[k].text_id, scanned[k].text_id) << k;
+        EXPECT_EQ(taken[k].similarity, scanned[k].similarity) << k;
+      }
+    }
+  }
+}
+
 TEST_F(SearchEngineTest, SingleItemPathEqualsGeneralPath) {
   std::mt19937 random(9);
   std::vector<std::wstring> words = Vocabulary(random, 900);
@@ -424,6 +481,36 @@ uint32_t PlainEdits(const std::vector<uint8_t>& a, const uint8_t* b, uint32_t n)
   return row[n];
 }
 
+// The cost of the cheapest alignment of `a` with `b` that substitutes symbol
+// by symbol around one run of insertions or deletions, each place of the run
+// tried and each step priced by the scorer on single symbols (the scorer is
+// left holding `a`).
+uint32_t OneGapCost(StrOvrlp& overlap, const std::vector<uint8_t>& a, const uint8_t* b,
+                    uint32_t n) {
+  auto substitute = [&](uint8_t x, uint8_t y) {
+    overlap.SetQuery(&x, nullptr, 1);
+    return overlap.Cost(&y, 1);
+  };
+  auto indel = [&](uint8_t x) {
+    overlap.SetQuery(&x, nullptr, 1);
+    return overlap.Cost(&x, 0);
+  };
+  const std::vector<uint8_t> other(b, b + n);
+  const std::vector<uint8_t>& longer = a.size() >= other.size() ? a : other;
+  const std::vector<uint8_t>& shorter = a.size() >= other.size() ? other : a;
+  const size_t gap = longer.size() - shorter.size();
+  uint32_t best = ~0u;
+  for (size_t k = 0; k <= shorter.size(); ++k) {
+    uint32_t cost = 0;
+    for (size_t i = 0; i < k; ++i) cost += substitute(longer[i], shorter[i]);
+    for (size_t i = k; i < k + gap; ++i) cost += indel(longer[i]);
+    for (size_t i = k; i < shorter.size(); ++i) cost += substitute(longer[i + gap], shorter[i]);
+    best = std::min(best, cost);
+  }
+  overlap.SetQuery(a.data(), nullptr, static_cast<uint32_t>(a.size()));
+  return best;
+}
+
 TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   // The search trusts three bounds of the weighted cost: the one-gap
   // alignment never costs less, and the cost is never below what the edit
@@ -473,9 +560,16 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
       const uint32_t edits =
           PlainEdits(word.norm, form + recsrch_internal::kFormHeader, form[0]);
       EXPECT_GE(aligned, cost);
+      // The alignment's one pass over the run's places gives the cost of
+      // the best place.
+      EXPECT_EQ(overlap.AlignedCost(key, form[1]), OneGapCost(overlap, word.key, key, form[1]));
       EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
       const uint32_t plain = recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form);
       EXPECT_LE(plain, cost);
+      // The same bound from what the text's form holds (the single-item
+      // path's scoring), with the steps counted only where both words hold
+      // their parts.
+      EXPECT_EQ(recsrch_internal::ClassEditsLeastCost(*store.GetACEPtr(), word, form), plain);
       // The signatures' bound alone (which the single-item path takes before
       // scoring a candidate) is never above the full one.
       const uint32_t signature =
