@@ -129,20 +129,25 @@ class RecordSearch {
   bool RefusesWord(std::wstring_view word, ItemQueryType item_type);
 
   // What the refusal reads of a word, as a module filters it: its filter
-  // symbols' count and signature, and the length and signature of their
-  // normalised form. The symbols follow from the module's digit setting and
-  // longest key alone, so the facts one module made serve every module (of
-  // any handle) that has both settings alike; another one makes its own,
-  // leaving them as they are. A caller that asks several stores about one
-  // word passes them the same facts; a new word needs new ones (or Clear).
+  // symbols' count and signature (for an exact item), and the length and
+  // signature of their normalised form (for an approximate one), each made
+  // when a refusal first needs it. The symbols follow from the module's
+  // digit setting and longest key alone, so the facts one module made serve
+  // every module (of any handle) that has both settings alike, which adds
+  // the part it needs when missing; another one makes its own, leaving them
+  // as they are. A caller that asks several stores about one word passes
+  // them the same facts; a new word needs new ones (or Clear).
   struct WordFacts {
     void Clear() { made = false; }
 
     // Whether the members below hold the word's facts, for modules with
-    // `use_digits` and `max_len`.
+    // `use_digits` and `max_len`, and which of the two signatures (with the
+    // length) are made.
     bool made = false;
     bool use_digits = false;
     uint8_t max_len = 0;
+    bool key_made = false;
+    bool norm_made = false;
     // Filter symbols, at most max_len + 1 (a longer word is cut there).
     uint16_t key_count = 0;
     // Normalised symbols, m and w counted as two (only a form of at most 255

@@ -73,50 +73,65 @@ bool AtMostBits(uint64_t bits, uint32_t count) {
   return bits == 0;
 }
 
-// Adds one filter symbol to a word's facts: to its key's signature, and to
-// its normalised form as Normalize writes it (m as rn, w as vv, every other
-// symbol as its class symbol).
-inline void AddFactSymbol(const HorizACE& ace, uint8_t symbol, uint64_t& key_signature,
-                          uint64_t& norm_signature, uint32_t& norm_length) {
-  key_signature = AddToSignature(key_signature, symbol);
+// Adds one filter symbol to a word's normalised form as Normalize writes it
+// (m as rn, w as vv, every other symbol as its class symbol).
+inline void AddNormSymbol(const HorizACE& ace, uint8_t symbol, uint64_t& signature,
+                          uint32_t& length) {
   if (symbol == 'm') {
-    norm_signature = AddToSignature(AddToSignature(norm_signature, 'r'), 'n');
-    norm_length += 2;
+    signature = AddToSignature(AddToSignature(signature, 'r'), 'n');
+    length += 2;
   } else if (symbol == 'w') {
-    norm_signature = AddToSignature(AddToSignature(norm_signature, 'v'), 'v');
-    norm_length += 2;
+    signature = AddToSignature(AddToSignature(signature, 'v'), 'v');
+    length += 2;
   } else {
-    norm_signature = AddToSignature(norm_signature, ace.GetClassSymbol(symbol));
-    ++norm_length;
+    signature = AddToSignature(signature, ace.GetClassSymbol(symbol));
+    ++length;
   }
 }
 
-// The facts of the filter symbols `key` (at most 65,535 of them).
-void FactsOfKey(const HorizACE& ace, const uint8_t* key, uint32_t key_count,
-                RecordSearch::WordFacts& facts) {
-  uint64_t key_signature = 0;
-  uint64_t norm_signature = 0;
-  uint32_t norm_length = 0;
-  for (uint32_t i = 0; i < key_count; ++i) {
-    AddFactSymbol(ace, key[i], key_signature, norm_signature, norm_length);
-  }
+// Writes the facts' settings, key count and the part an exact
+// (`approximate` false) or approximate refusal reads; the other part is
+// kept when the facts were made already, else marked missing.
+void SetFacts(const HorizACE& ace, uint32_t key_count, bool approximate, uint64_t signature,
+              uint32_t norm_length, RecordSearch::WordFacts& facts) {
+  if (!facts.made) facts.key_made = facts.norm_made = false;
   facts.made = true;
   facts.use_digits = ace.GetFilter()->GetUseDigits();
   facts.max_len = ace.GetMaxStrLen();
   facts.key_count = static_cast<uint16_t>(key_count);
-  facts.norm_length = static_cast<uint16_t>(std::min<uint32_t>(norm_length, 0xFFFF));
-  facts.key_signature = key_signature;
-  facts.norm_signature = norm_signature;
+  if (approximate) {
+    facts.norm_made = true;
+    facts.norm_length = static_cast<uint16_t>(std::min<uint32_t>(norm_length, 0xFFFF));
+    facts.norm_signature = signature;
+  } else {
+    facts.key_made = true;
+    facts.key_signature = signature;
+  }
+}
+
+// The facts of the filter symbols `key` (at most 65,535 of them).
+void FactsOfKey(const HorizACE& ace, const uint8_t* key, uint32_t key_count, bool approximate,
+                RecordSearch::WordFacts& facts) {
+  uint64_t signature = 0;
+  uint32_t norm_length = 0;
+  if (approximate) {
+    for (uint32_t i = 0; i < key_count; ++i) {
+      AddNormSymbol(ace, key[i], signature, norm_length);
+    }
+  } else {
+    signature = SymbolSignature(key, key_count);
+  }
+  SetFacts(ace, key_count, approximate, signature, norm_length, facts);
 }
 
 // The facts of `text` as the store's filter writes its symbols (cut after
 // MaxStrLen + 1 of them, as the filter's output buffer cuts them), made in
 // one pass without writing the symbols.
-void FactsOfText(const HorizACE& ace, std::wstring_view text, RecordSearch::WordFacts& facts) {
+void FactsOfText(const HorizACE& ace, std::wstring_view text, bool approximate,
+                 RecordSearch::WordFacts& facts) {
   const AsciiTextFilter& filter = *ace.GetFilter();
   const uint32_t room = uint32_t{ace.GetMaxStrLen()} + 1;
-  uint64_t key_signature = 0;
-  uint64_t norm_signature = 0;
+  uint64_t signature = 0;
   uint32_t norm_length = 0;
   uint32_t key_count = 0;
   for (const wchar_t c : text) {
@@ -124,20 +139,18 @@ void FactsOfText(const HorizACE& ace, std::wstring_view text, RecordSearch::Word
     if (symbol == 0) continue;
     if (key_count == room) break;
     ++key_count;
-    AddFactSymbol(ace, symbol, key_signature, norm_signature, norm_length);
+    if (approximate) {
+      AddNormSymbol(ace, symbol, signature, norm_length);
+    } else {
+      signature = AddToSignature(signature, symbol);
+    }
   }
-  facts.made = true;
-  facts.use_digits = filter.GetUseDigits();
-  facts.max_len = ace.GetMaxStrLen();
-  facts.key_count = static_cast<uint16_t>(key_count);
-  facts.norm_length = static_cast<uint16_t>(norm_length);
-  facts.key_signature = key_signature;
-  facts.norm_signature = norm_signature;
+  SetFacts(ace, key_count, approximate, signature, norm_length, facts);
 }
 
 // Whether the facts were made as `ace` filters words.
 bool FactsFit(const HorizACE& ace, const RecordSearch::WordFacts& facts) {
-  return facts.made && facts.max_len == ace.GetMaxStrLen() &&
+  return facts.max_len == ace.GetMaxStrLen() &&
          facts.use_digits == ace.GetFilter()->GetUseDigits();
 }
 
@@ -176,7 +189,9 @@ bool NoFormNear(const TarvelIndex& index, const HorizACE& ace,
     }
   }
   // Only the identical text: it has a form when its key fits and its
-  // normalised form (at most twice the key) cannot pass 255 symbols.
+  // normalised form (at most twice the key) cannot pass 255 symbols. (An
+  // approximate word gets here only with a key of no symbol or too many:
+  // it reads no key signature.)
   if (key_count == 0 || key_count > refusal->max_len || key_count > 127) return false;
   if (!refusal->key_present[key_count]) return true;
   const uint64_t signature = facts.key_signature;
@@ -213,7 +228,7 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
   word.refused = false;
   if (refuse && store.GetIndex()->refusal) {
     RecordSearch::WordFacts facts;
-    FactsOfKey(ace, word.key.data(), count, facts);
+    FactsOfKey(ace, word.key.data(), count, approximate, facts);
     word.refused = NoFormNear(*store.GetIndex(), ace, facts, approximate);
   }
   if (word.refused) {
@@ -237,13 +252,11 @@ bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate,
   // of the word.
   HorizACE& ace = *store.GetACEPtr();
   RecordSearch::WordFacts own;
-  const RecordSearch::WordFacts* used = &facts;
-  if (!FactsFit(ace, facts)) {
-    RecordSearch::WordFacts& made = facts.made ? own : facts;
-    FactsOfText(ace, text, made);
-    used = &made;
+  RecordSearch::WordFacts& used = facts.made && !FactsFit(ace, facts) ? own : facts;
+  if (!used.made || !(approximate ? used.norm_made : used.key_made)) {
+    FactsOfText(ace, text, approximate, used);
   }
-  if (!NoFormNear(index, ace, *used, approximate)) return false;
+  if (!NoFormNear(index, ace, used, approximate)) return false;
   if (approximate) ace.GetCandidates().clear();
   return true;
 }

@@ -493,15 +493,35 @@ TEST(RecordSearchTest, RefusalWithFactsOfAnotherStoreAgreesWithItsOwn) {
                        << "word " << testing::PrintToString(std::wstring(word)) << ", item type "
                        << int{type} << ", facts of " << stores[maker].name << ", read by "
                        << stores[reader].name);
+          const RecordSearch::WordFacts before = facts;
           EXPECT_EQ(searches[reader]->RefusesWord(word, ItemQueryType(type), &facts),
                     searches[reader]->RefusesWord(word, ItemQueryType(type)));
+          // What was made stays; a store that filters alike may add a part.
+          const bool alike = stores[reader].use_numbers == stores[maker].use_numbers &&
+                             stores[reader].max_len == stores[maker].max_len;
           EXPECT_EQ(facts.made, made.made);
           EXPECT_EQ(facts.use_digits, made.use_digits);
           EXPECT_EQ(facts.max_len, made.max_len);
           EXPECT_EQ(facts.key_count, made.key_count);
-          EXPECT_EQ(facts.norm_length, made.norm_length);
-          EXPECT_EQ(facts.key_signature, made.key_signature);
-          EXPECT_EQ(facts.norm_signature, made.norm_signature);
+          if (!alike) {
+            EXPECT_EQ(facts.key_made, before.key_made);
+            EXPECT_EQ(facts.norm_made, before.norm_made);
+          }
+          if (before.key_made) {
+            EXPECT_TRUE(facts.key_made);
+            EXPECT_EQ(facts.key_signature, before.key_signature);
+          }
+          if (before.norm_made) {
+            EXPECT_TRUE(facts.norm_made);
+            EXPECT_EQ(facts.norm_length, before.norm_length);
+            EXPECT_EQ(facts.norm_signature, before.norm_signature);
+          }
+        }
+        // Both parts made by different stores give the answers of both
+        // item types again.
+        for (const uint8_t other : {uint8_t{1}, uint8_t{2}}) {
+          EXPECT_EQ(searches[maker]->RefusesWord(word, ItemQueryType(other), &facts),
+                    searches[maker]->RefusesWord(word, ItemQueryType(other)));
         }
       }
     }
