@@ -128,39 +128,6 @@ class RecordSearch {
   // fixed.
   bool RefusesWord(std::wstring_view word, ItemQueryType item_type);
 
-  // What the refusal reads of a word, as a module filters it: its filter
-  // symbols' count and signature (for an exact item), and the length and
-  // signature of their normalised form (for an approximate one), each made
-  // when a refusal first needs it. The symbols follow from the module's
-  // digit setting and longest key alone, so the facts one module made serve
-  // every module (of any handle) that has both settings alike, which adds
-  // the part it needs when missing; another one makes its own, leaving them
-  // as they are. A caller that asks several stores about one word passes
-  // them the same facts; a new word needs new ones (or Clear).
-  struct WordFacts {
-    void Clear() { made = false; }
-
-    // Whether the members below hold the word's facts, for modules with
-    // `use_digits` and `max_len`, and which of the two signatures (with the
-    // length) are made.
-    bool made = false;
-    bool use_digits = false;
-    uint8_t max_len = 0;
-    bool key_made = false;
-    bool norm_made = false;
-    // Filter symbols, at most max_len + 1 (a longer word is cut there).
-    uint16_t key_count = 0;
-    // Normalised symbols, m and w counted as two (only a form of at most 255
-    // is looked at).
-    uint16_t norm_length = 0;
-    uint64_t key_signature = 0;
-    uint64_t norm_signature = 0;
-  };
-  // The same answer as RefusesWord(word, item_type), reading `facts` when a
-  // module made them for its settings and else making them (they must be
-  // the facts of `word` or not made).
-  bool RefusesWord(std::wstring_view word, ItemQueryType item_type, WordFacts* facts);
-
   // The module of that index (OutOfBoundsException 8 past the end).
   Tarvel* GetModule(unsigned index) const;
 

@@ -1129,11 +1129,6 @@ struct KeywordSearch::RunCache {
     std::vector<int32_t> listed_queries;
     std::vector<int32_t> first_seen;
     uint64_t listed_version = 0;
-    // By query id: what a keyword store's refusal reads of a one-field
-    // query's word (RecordSearch::WordFacts), made by the first store asked
-    // and read by the others that filter words alike (the queries of a text
-    // table never change, nor do their facts).
-    std::vector<RecordSearch::WordFacts> facts;
 
     bool Matches(const RecordFilter& filter) const {
       return filter.GetSubstitutionPairs() == substitutions &&
@@ -1407,12 +1402,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   const auto ask = [&](int32_t query_id) {
     if (!dictionary_store) {
       const std::wstring_view key = splits.queries.Text(query_id);
-      if (splits.facts.size() <= static_cast<size_t>(query_id)) {
-        splits.facts.resize(splits.queries.size());
-      }
       if (!key.empty() && static_cast<size_t>(key[0]) + 1 == key.size() &&
-          store->RefusesWord(key.substr(1), word_type,
-                             &splits.facts[static_cast<size_t>(query_id)])) {
+          store->RefusesWord(key.substr(1), word_type)) {
         const uint32_t none = static_cast<uint32_t>(cache.results.size());
         cache.result_begin[static_cast<size_t>(query_id)] = none;
         cache.result_end[static_cast<size_t>(query_id)] = none;

@@ -27,16 +27,14 @@ struct MergedHit {
 // Whether every module holding records refuses the one-item query `word`
 // of item type `type` (see recsrch_internal::RefusesWord); true when none
 // holds records. The modules are fixed.
-// The word's facts are made by the first module that reads them and kept in
-// `facts` for the others.
 bool ModulesRefuse(const std::vector<std::shared_ptr<Tarvel>>& modules, std::wstring_view word,
-                   ItemQueryType type, RecordSearch::WordFacts& facts) {
+                   ItemQueryType type) {
   const uint8_t value = type.GetValue();
   const bool approximate = (value & ItemQueryType::kApproximate) != 0 ||
                            (value & (ItemQueryType::kExact | ItemQueryType::kApproximate)) == 0;
   for (const std::shared_ptr<Tarvel>& module : modules) {
     if (module->GetRecCount() == 0) continue;
-    if (!recsrch_internal::RefusesWord(*module, word, approximate, facts)) return false;
+    if (!recsrch_internal::RefusesWord(*module, word, approximate)) return false;
   }
   return true;
 }
@@ -206,16 +204,10 @@ void RecordSearch::FixateAll() {
 }
 
 bool RecordSearch::RefusesWord(std::wstring_view word, ItemQueryType item_type) {
-  WordFacts facts;
-  return RefusesWord(word, item_type, &facts);
-}
-
-bool RecordSearch::RefusesWord(std::wstring_view word, ItemQueryType item_type,
-                               WordFacts* facts) {
   for (const std::shared_ptr<Tarvel>& module : m_Modules) {
     if (module->IsFixed() == 0) return false;
   }
-  return ModulesRefuse(m_Modules, word, item_type, *facts);
+  return ModulesRefuse(m_Modules, word, item_type);
 }
 
 unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
@@ -253,10 +245,8 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
     if (module->IsFixed() == 0) refuse(L"FixateAll was not called after the last record");
   }
 
-  WordFacts facts;
   if (query.size() == 1 && count > 0 &&
-      ModulesRefuse(m_Modules, query[0], item_types.empty() ? ItemQueryType() : item_types[0],
-                    facts)) {
+      ModulesRefuse(m_Modules, query[0], item_types.empty() ? ItemQueryType() : item_types[0])) {
     // One word that every store refuses from its signatures (most words a
     // keyword store is asked for): nothing is found, and the query is not
     // prepared for the modules.

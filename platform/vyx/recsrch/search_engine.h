@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "framework/record_search.h"
 #include "framework/record_store.h"
 
 namespace Vyx::recsrch_internal {
@@ -711,10 +710,6 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word,
 // search would have found (the store's last candidates are left empty as
 // that search leaves them).
 bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate);
-// The same, reading `facts` when they were made for the store's settings,
-// else making them (into `facts` when they were not made at all).
-bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate,
-                 RecordSearch::WordFacts& facts);
 // Loads the word into the store's scorer and edit test (before Similarity).
 void SetQueryWord(Tarvel& store, const PreparedWord& word);
 

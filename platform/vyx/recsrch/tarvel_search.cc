@@ -73,101 +73,33 @@ bool AtMostBits(uint64_t bits, uint32_t count) {
   return bits == 0;
 }
 
-// Adds one filter symbol to a word's normalised form as Normalize writes it
-// (m as rn, w as vv, every other symbol as its class symbol).
-inline void AddNormSymbol(const HorizACE& ace, uint8_t symbol, uint64_t& signature,
-                          uint32_t& length) {
-  if (symbol == 'm') {
-    signature = AddToSignature(AddToSignature(signature, 'r'), 'n');
-    length += 2;
-  } else if (symbol == 'w') {
-    signature = AddToSignature(AddToSignature(signature, 'v'), 'v');
-    length += 2;
-  } else {
-    signature = AddToSignature(signature, ace.GetClassSymbol(symbol));
-    ++length;
-  }
-}
-
-// Writes the facts' settings, key count and the part an exact
-// (`approximate` false) or approximate refusal reads; the other part is
-// kept when the facts were made already, else marked missing.
-void SetFacts(const HorizACE& ace, uint32_t key_count, bool approximate, uint64_t signature,
-              uint32_t norm_length, RecordSearch::WordFacts& facts) {
-  if (!facts.made) facts.key_made = facts.norm_made = false;
-  facts.made = true;
-  facts.use_digits = ace.GetFilter()->GetUseDigits();
-  facts.max_len = ace.GetMaxStrLen();
-  facts.key_count = static_cast<uint16_t>(key_count);
-  if (approximate) {
-    facts.norm_made = true;
-    facts.norm_length = static_cast<uint16_t>(std::min<uint32_t>(norm_length, 0xFFFF));
-    facts.norm_signature = signature;
-  } else {
-    facts.key_made = true;
-    facts.key_signature = signature;
-  }
-}
-
-// The facts of the filter symbols `key` (at most 65,535 of them).
-void FactsOfKey(const HorizACE& ace, const uint8_t* key, uint32_t key_count, bool approximate,
-                RecordSearch::WordFacts& facts) {
-  uint64_t signature = 0;
-  uint32_t norm_length = 0;
-  if (approximate) {
-    for (uint32_t i = 0; i < key_count; ++i) {
-      AddNormSymbol(ace, key[i], signature, norm_length);
-    }
-  } else {
-    signature = SymbolSignature(key, key_count);
-  }
-  SetFacts(ace, key_count, approximate, signature, norm_length, facts);
-}
-
-// The facts of `text` as the store's filter writes its symbols (cut after
-// MaxStrLen + 1 of them, as the filter's output buffer cuts them), made in
-// one pass without writing the symbols.
-void FactsOfText(const HorizACE& ace, std::wstring_view text, bool approximate,
-                 RecordSearch::WordFacts& facts) {
-  const AsciiTextFilter& filter = *ace.GetFilter();
-  const uint32_t room = uint32_t{ace.GetMaxStrLen()} + 1;
-  uint64_t signature = 0;
-  uint32_t norm_length = 0;
-  uint32_t key_count = 0;
-  for (const wchar_t c : text) {
-    const uint8_t symbol = filter.MapChar(c);
-    if (symbol == 0) continue;
-    if (key_count == room) break;
-    ++key_count;
-    if (approximate) {
-      AddNormSymbol(ace, symbol, signature, norm_length);
-    } else {
-      signature = AddToSignature(signature, symbol);
-    }
-  }
-  SetFacts(ace, key_count, approximate, signature, norm_length, facts);
-}
-
-// Whether the facts were made as `ace` filters words.
-bool FactsFit(const HorizACE& ace, const RecordSearch::WordFacts& facts) {
-  return facts.max_len == ace.GetMaxStrLen() &&
-         facts.use_digits == ace.GetFilter()->GetUseDigits();
-}
-
 // Whether no form of a store read form by form can be within the allowed
-// edits of the word of `facts` (approximate) or identical to it
+// edits of the word of filter symbols `key` (approximate) or identical to it
 // (otherwise): a form within e edits lacks at most e of the word's symbol
 // occurrences and has at most e the word lacks, so the union of the
 // signatures of its length lacks at most e of the word's and their
-// intersection has at most e.
-bool NoFormNear(const TarvelIndex& index, const HorizACE& ace,
-                const RecordSearch::WordFacts& facts, bool approximate) {
+// intersection has at most e. The word's normalised length and signature
+// are made from its key in one pass, as Normalize writes it.
+bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const uint8_t* key,
+                uint32_t key_count, bool approximate) {
   const TarvelIndex::Refusal* refusal = index.refusal.get();
   if (refusal == nullptr || refusal->max_len != ace.GetMaxStrLen()) return false;
-  const uint32_t key_count = facts.key_count;
   if (approximate && key_count > 0 && key_count <= refusal->max_len) {
-    const uint32_t length = facts.norm_length;
-    const uint64_t signature = facts.norm_signature;
+    uint64_t signature = 0;
+    uint32_t length = 0;
+    for (uint32_t i = 0; i < key_count; ++i) {
+      const uint8_t symbol = key[i];
+      if (symbol == 'm') {
+        signature = AddToSignature(AddToSignature(signature, 'r'), 'n');
+        length += 2;
+      } else if (symbol == 'w') {
+        signature = AddToSignature(AddToSignature(signature, 'v'), 'v');
+        length += 2;
+      } else {
+        signature = AddToSignature(signature, ace.GetClassSymbol(symbol));
+        ++length;
+      }
+    }
     if (length <= 255) {
       // (The identical text has the word's normalised form: it is refused
       // too.)
@@ -189,12 +121,10 @@ bool NoFormNear(const TarvelIndex& index, const HorizACE& ace,
     }
   }
   // Only the identical text: it has a form when its key fits and its
-  // normalised form (at most twice the key) cannot pass 255 symbols. (An
-  // approximate word gets here only with a key of no symbol or too many:
-  // it reads no key signature.)
+  // normalised form (at most twice the key) cannot pass 255 symbols.
   if (key_count == 0 || key_count > refusal->max_len || key_count > 127) return false;
   if (!refusal->key_present[key_count]) return true;
-  const uint64_t signature = facts.key_signature;
+  const uint64_t signature = SymbolSignature(key, key_count);
   return (signature & ~refusal->key_any[key_count]) != 0 ||
          (refusal->key_all[key_count] & ~signature) != 0;
 }
@@ -225,12 +155,7 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
   word.scorer_loaded = false;
   word.counted = false;
   word.class_masks_made = false;
-  word.refused = false;
-  if (refuse && store.GetIndex()->refusal) {
-    RecordSearch::WordFacts facts;
-    FactsOfKey(ace, word.key.data(), count, approximate, facts);
-    word.refused = NoFormNear(*store.GetIndex(), ace, facts, approximate);
-  }
+  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word.key.data(), count, approximate);
   if (word.refused) {
     word.approx = false;
     word.exact_id = 0;
@@ -240,23 +165,25 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
 }
 
 bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate) {
-  RecordSearch::WordFacts facts;
-  return RefusesWord(store, text, approximate, facts);
-}
-
-bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate,
-                 RecordSearch::WordFacts& facts) {
   const TarvelIndex& index = *store.GetIndex();
   if (!index.refusal || text.empty()) return false;
-  // Only the facts of the filter symbols: the refusal needs nothing else
-  // of the word.
+  // Only the filter symbols: the refusal needs nothing else of the word.
   HorizACE& ace = *store.GetACEPtr();
-  RecordSearch::WordFacts own;
-  RecordSearch::WordFacts& used = facts.made && !FactsFit(ace, facts) ? own : facts;
-  if (!used.made || !(approximate ? used.norm_made : used.key_made)) {
-    FactsOfText(ace, text, approximate, used);
+  const uint32_t max_len = ace.GetMaxStrLen();
+  // The usual longest key fits on the stack; a longer one takes the scratch.
+  char local[256];
+  char* key = local;
+  if (max_len >= sizeof(local)) {
+    std::vector<char>& scratch = ScratchOf(store).key;
+    if (scratch.size() < static_cast<size_t>(max_len) + 1) {
+      scratch.resize(static_cast<size_t>(max_len) + 1);
+    }
+    key = scratch.data();
   }
-  if (!NoFormNear(index, ace, used, approximate)) return false;
+  const unsigned count = ace.GetFilter()->FilterTextW(
+      text.data(), static_cast<unsigned>(text.size()), key, max_len + 1);
+  if (!NoFormNear(index, ace, reinterpret_cast<const uint8_t*>(key), count, approximate))
+    return false;
   if (approximate) ace.GetCandidates().clear();
   return true;
 }

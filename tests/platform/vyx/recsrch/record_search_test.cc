@@ -21,11 +21,6 @@ class RecordSearchTestPeer {
     search.m_ModuleBaseName = name;
     return search.CreateModuleFilename(index);
   }
-  // The filter settings the handle gives the modules it makes next.
-  static void FilterSettings(RecordSearch& search, bool use_numbers, uint8_t max_len) {
-    search.m_UseNumbers = use_numbers ? 1 : 0;
-    search.m_MaxStrLen = max_len;
-  }
 };
 
 namespace {
@@ -444,99 +439,6 @@ TEST(RecordSearchTest, RefusedWordsAreWordsASearchFindsNothingFor) {
   empty->FixateAll();
   EXPECT_TRUE(empty->RefusesWord(L"total", ItemQueryType(3)));
   EXPECT_TRUE(Search(*empty, {L"total"}, 3, QueryTypeWords).results.empty());
-}
-
-TEST(RecordSearchTest, RefusalWithFactsOfAnotherStoreAgreesWithItsOwn) {
-  // Facts one store made are read by another only when both filter words
-  // alike; any other store answers from its own, and leaves them as they
-  // were. Every answer must be the store's own plain one, whichever store
-  // made the facts first.
-  struct Store {
-    const char* name;
-    bool use_numbers;
-    uint8_t max_len;
-    bool large;
-  };
-  const Store stores[] = {{"keywords", true, 96, false},
-                          {"keywords again", true, 96, false},
-                          {"keywords without digits", false, 96, false},
-                          {"keywords of keys up to 6", true, 6, false},
-                          {"large", true, 96, true}};
-  std::vector<SearchPtr> searches;
-  for (const Store& store : stores) {
-    SearchPtr search = NewSearch();
-    RecordSearchTestPeer::FilterSettings(*search, store.use_numbers, store.max_len);
-    const std::vector<std::vector<std::wstring>> keywords = {
-        {L"invoice", L"number"}, {L"total"}, {L"amount", L"due"}, {L"no12"}, {L"2,480.90"}};
-    for (size_t i = 0; i < keywords.size(); ++i) {
-      search->InsertRecord(keywords[i], Types(keywords[i].size()), static_cast<uint32_t>(i), 1);
-    }
-    for (uint32_t i = 0; store.large && i < 200; ++i) {
-      search->InsertRecord({L"record" + std::to_wstring(i)}, Types(1), 100 + i, 1);
-    }
-    search->FixateAll();
-    searches.push_back(std::move(search));
-  }
-  const wchar_t* const words[] = {L"total",   L"t0tal",   L"totals", L"invoice", L"invoices",
-                                  L"numb3r",  L"no12",    L"no",     L"n012",    L"2,480.90",
-                                  L"2480.9",  L"12",      L"mwmw",   L"record7", L"recorb12",
-                                  L"ä", L"zzzzzzzzzzzz", L"a-very-long-word-of-many"};
-  for (const wchar_t* word : words) {
-    for (const uint8_t type : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
-      for (size_t maker = 0; maker < searches.size(); ++maker) {
-        RecordSearch::WordFacts facts;
-        EXPECT_EQ(searches[maker]->RefusesWord(word, ItemQueryType(type), &facts),
-                  searches[maker]->RefusesWord(word, ItemQueryType(type)));
-        const RecordSearch::WordFacts made = facts;
-        for (size_t reader = 0; reader < searches.size(); ++reader) {
-          SCOPED_TRACE(testing::Message()
-                       << "word " << testing::PrintToString(std::wstring(word)) << ", item type "
-                       << int{type} << ", facts of " << stores[maker].name << ", read by "
-                       << stores[reader].name);
-          const RecordSearch::WordFacts before = facts;
-          EXPECT_EQ(searches[reader]->RefusesWord(word, ItemQueryType(type), &facts),
-                    searches[reader]->RefusesWord(word, ItemQueryType(type)));
-          // What was made stays; a store that filters alike may add a part.
-          const bool alike = stores[reader].use_numbers == stores[maker].use_numbers &&
-                             stores[reader].max_len == stores[maker].max_len;
-          EXPECT_EQ(facts.made, made.made);
-          EXPECT_EQ(facts.use_digits, made.use_digits);
-          EXPECT_EQ(facts.max_len, made.max_len);
-          EXPECT_EQ(facts.key_count, made.key_count);
-          if (!alike) {
-            EXPECT_EQ(facts.key_made, before.key_made);
-            EXPECT_EQ(facts.norm_made, before.norm_made);
-          }
-          if (before.key_made) {
-            EXPECT_TRUE(facts.key_made);
-            EXPECT_EQ(facts.key_signature, before.key_signature);
-          }
-          if (before.norm_made) {
-            EXPECT_TRUE(facts.norm_made);
-            EXPECT_EQ(facts.norm_length, before.norm_length);
-            EXPECT_EQ(facts.norm_signature, before.norm_signature);
-          }
-        }
-        // Both parts made by different stores give the answers of both
-        // item types again.
-        for (const uint8_t other : {uint8_t{1}, uint8_t{2}}) {
-          EXPECT_EQ(searches[maker]->RefusesWord(word, ItemQueryType(other), &facts),
-                    searches[maker]->RefusesWord(word, ItemQueryType(other)));
-        }
-      }
-    }
-  }
-  // The plain answers the facts are checked against hold for searches.
-  for (size_t i = 0; i < searches.size(); ++i) {
-    SCOPED_TRACE(stores[i].name);
-    for (const wchar_t* word : words) {
-      if (searches[i]->RefusesWord(word, ItemQueryType(3))) {
-        EXPECT_TRUE(Search(*searches[i], {word}, 3, QueryTypeRecord, 50, 0.0f).results.empty());
-      }
-    }
-  }
-  EXPECT_FALSE(searches[0]->RefusesWord(L"total", ItemQueryType(3)));
-  EXPECT_TRUE(searches[0]->RefusesWord(L"zzzzzzzzzzzz", ItemQueryType(3)));
 }
 
 }  // namespace
