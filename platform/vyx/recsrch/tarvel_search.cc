@@ -140,6 +140,18 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
   const unsigned count = ace.GetFilter()->FilterTextW(
       text.data(), static_cast<unsigned>(text.size()), key.data(), max_len + 1);
   word.key.assign(key.begin(), key.begin() + count);
+  word.scorer_loaded = false;
+  word.counted = false;
+  word.class_masks_made = false;
+  // The refusal reads the key alone: a refused word (one that no form of
+  // the store is near, with no candidate to score) is not normalised.
+  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word.key.data(), count, approximate);
+  if (word.refused) {
+    word.norm.clear();
+    word.approx = false;
+    word.exact_id = 0;
+    return;
+  }
   if (approximate) {
     // Normalize writes every symbol it counts; the buffer keeps its size
     // between words.
@@ -151,15 +163,6 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
   } else {
     word.norm.clear();
     word.approx = false;
-  }
-  word.scorer_loaded = false;
-  word.counted = false;
-  word.class_masks_made = false;
-  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word.key.data(), count, approximate);
-  if (word.refused) {
-    word.approx = false;
-    word.exact_id = 0;
-    return;
   }
   word.exact_id = store.FindText(text.data(), text.size());
 }
