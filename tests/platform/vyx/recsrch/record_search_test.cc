@@ -393,11 +393,16 @@ TEST(RecordSearchTest, RefusedWordsAreWordsASearchFindsNothingFor) {
   // every one-item search of it finds nothing for, and a word it finds is
   // never refused. Near misses of the keywords lie on the edge.
   SearchPtr small = KeywordStore();
+  const std::wstring long_word = L"total" + std::wstring(100, L'x');
   const wchar_t* const words[] = {
       L"total", L"Total", L"t0tal", L"totals", L"tota", L"otal", L"invoice", L"invo1ce",
       L"lnvoice", L"nurnber", L"number", L"numbcr", L"due", L"dew", L"du", L"d", L"amount",
       L"arnount", L"2,480.90", L"12.50", L"zzzzzzzzzzzz", L"tixel", L"x", L"",
-      L"invoicenumber", L"\u00E4rger", L"\u212Aelvin"};
+      L"invoicenumber", L"\u00E4rger", L"\u212Aelvin",
+      // Characters the filter drops or folds, one beyond 16 bits, a word
+      // of nothing the filter keeps, and one cut at the longest key.
+      L"to-tal", L"TOTAL!", L"t\u00F6tal", L"tot\U0001F600al", L"--",
+      long_word.c_str()};
   int refused_count = 0;
   for (const wchar_t* word : words) {
     for (const uint8_t type : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
