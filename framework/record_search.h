@@ -123,9 +123,10 @@ class RecordSearch {
   // exact and approximate), asking for at least one result, finds nothing
   // whatever its other settings: every module holding records is read form
   // by form and has no form near (nor identical to) the word. SearchForRecord
-  // answers such a query so without preparing it; a caller that knows this
-  // need not ask. False when it is not certain, also while a module is not
-  // fixed.
+  // finds nothing for such a query (a handle of several modules without
+  // preparing it; one module refuses it first thing in its search); a caller
+  // that knows this need not ask. False when it is not certain, also while a
+  // module is not fixed.
   bool RefusesWord(std::wstring_view word, ItemQueryType item_type);
 
   // The module of that index (OutOfBoundsException 8 past the end).

@@ -245,11 +245,19 @@ unsigned RecordSearch::SearchForRecord(const std::vector<std::wstring>& query,
     if (module->IsFixed() == 0) refuse(L"FixateAll was not called after the last record");
   }
 
-  if (query.size() == 1 && count > 0 &&
+  // A word of one module holding records is refused by that module's own
+  // search as it prepares the word, with the same test: asked here first, a
+  // word it does not refuse (most words a large store is asked for; a
+  // keyword search asks a keyword store only for those) would be tested
+  // twice.
+  size_t holding = 0;
+  for (const std::shared_ptr<Tarvel>& module : m_Modules) {
+    if (module->GetRecCount() != 0) ++holding;
+  }
+  if (query.size() == 1 && count > 0 && holding != 1 &&
       ModulesRefuse(m_Modules, query[0], item_types.empty() ? ItemQueryType() : item_types[0])) {
-    // One word that every store refuses from its signatures (most words a
-    // keyword store is asked for): nothing is found, and the query is not
-    // prepared for the modules.
+    // One word that every module refuses from its signatures: nothing is
+    // found, and the query is not prepared for the modules.
     if (!map.empty()) ResizeKeepingLists(map, 0);
     ++m_Searches;
     m_LastResultCount = 0;

@@ -129,17 +129,44 @@ bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const uint8_t* ke
          (refusal->key_all[key_count] & ~signature) != 0;
 }
 
+// Writes the filter symbols of `text` into `key` as the filter writes them,
+// read from its table in place (no call): characters of no symbol are
+// dropped, and the output ends after `room` symbols. Returns their number.
+template <typename Symbol>
+uint32_t FilterSymbols(const AsciiTextFilter& filter, std::wstring_view text, Symbol* key,
+                       uint32_t room) {
+  uint32_t count = 0;
+  for (const wchar_t c : text) {
+    const uint8_t symbol = filter.MapChar(c);
+    if (symbol == 0) continue;
+    if (count == room) break;
+    key[count++] = static_cast<Symbol>(symbol);
+  }
+  return count;
+}
+
 }  // namespace
 
 void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bool approximate,
                  bool refuse) {
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t max_len = store.IsFixed() ? ace.GetMaxStrLen() : 96;
-  std::vector<char>& key = ScratchOf(store).key;
-  key.resize(static_cast<size_t>(max_len) + 1);
-  const unsigned count = ace.GetFilter()->FilterTextW(
-      text.data(), static_cast<unsigned>(text.size()), key.data(), max_len + 1);
-  word.key.assign(key.begin(), key.begin() + count);
+  // (The key keeps its room between words.)
+  word.key.resize(static_cast<size_t>(max_len) + 1);
+  const uint32_t count = FilterSymbols(*ace.GetFilter(), text, word.key.data(), max_len + 1);
+  word.key.resize(count);
+  word.scorer_loaded = false;
+  word.counted = false;
+  word.class_masks_made = false;
+  // The refusal reads the key alone: a refused word (one that no form of
+  // the store is near, with no candidate to score) is not normalised.
+  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word.key.data(), count, approximate);
+  if (word.refused) {
+    word.norm.clear();
+    word.approx = false;
+    word.exact_id = 0;
+    return;
+  }
   if (approximate) {
     // Normalize writes every symbol it counts; the buffer keeps its size
     // between words.
@@ -152,15 +179,6 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
     word.norm.clear();
     word.approx = false;
   }
-  word.scorer_loaded = false;
-  word.counted = false;
-  word.class_masks_made = false;
-  word.refused = refuse && NoFormNear(*store.GetIndex(), ace, word.key.data(), count, approximate);
-  if (word.refused) {
-    word.approx = false;
-    word.exact_id = 0;
-    return;
-  }
   word.exact_id = store.FindText(text.data(), text.size());
 }
 
@@ -171,19 +189,17 @@ bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate) {
   HorizACE& ace = *store.GetACEPtr();
   const uint32_t max_len = ace.GetMaxStrLen();
   // The usual longest key fits on the stack; a longer one takes the scratch.
-  char local[256];
-  char* key = local;
+  uint8_t local[256];
+  uint8_t* key = local;
   if (max_len >= sizeof(local)) {
     std::vector<char>& scratch = ScratchOf(store).key;
     if (scratch.size() < static_cast<size_t>(max_len) + 1) {
       scratch.resize(static_cast<size_t>(max_len) + 1);
     }
-    key = scratch.data();
+    key = reinterpret_cast<uint8_t*>(scratch.data());
   }
-  const unsigned count = ace.GetFilter()->FilterTextW(
-      text.data(), static_cast<unsigned>(text.size()), key, max_len + 1);
-  if (!NoFormNear(index, ace, reinterpret_cast<const uint8_t*>(key), count, approximate))
-    return false;
+  const uint32_t count = FilterSymbols(*ace.GetFilter(), text, key, max_len + 1);
+  if (!NoFormNear(index, ace, key, count, approximate)) return false;
   if (approximate) ace.GetCandidates().clear();
   return true;
 }

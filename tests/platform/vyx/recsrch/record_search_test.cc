@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <string>
@@ -392,11 +393,16 @@ TEST(RecordSearchTest, RefusedWordsAreWordsASearchFindsNothingFor) {
   // every one-item search of it finds nothing for, and a word it finds is
   // never refused. Near misses of the keywords lie on the edge.
   SearchPtr small = KeywordStore();
+  const std::wstring long_word = L"total" + std::wstring(100, L'x');
   const wchar_t* const words[] = {
       L"total", L"Total", L"t0tal", L"totals", L"tota", L"otal", L"invoice", L"invo1ce",
       L"lnvoice", L"nurnber", L"number", L"numbcr", L"due", L"dew", L"du", L"d", L"amount",
       L"arnount", L"2,480.90", L"12.50", L"zzzzzzzzzzzz", L"tixel", L"x", L"",
-      L"invoicenumber", L"\u00E4rger", L"\u212Aelvin"};
+      L"invoicenumber", L"\u00E4rger", L"\u212Aelvin",
+      // Characters the filter drops or folds, one beyond 16 bits, a word
+      // of nothing the filter keeps, and one cut at the longest key.
+      L"to-tal", L"TOTAL!", L"t\u00F6tal", L"tot\U0001F600al", L"--",
+      long_word.c_str()};
   int refused_count = 0;
   for (const wchar_t* word : words) {
     for (const uint8_t type : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
@@ -439,6 +445,68 @@ TEST(RecordSearchTest, RefusedWordsAreWordsASearchFindsNothingFor) {
   empty->FixateAll();
   EXPECT_TRUE(empty->RefusesWord(L"total", ItemQueryType(3)));
   EXPECT_TRUE(Search(*empty, {L"total"}, 3, QueryTypeWords).results.empty());
+}
+
+TEST(RecordSearchTest, OneWordSearchesAgreeWhicheverModulesHoldTheRecords) {
+  // A store of several modules refuses a word before its modules are
+  // searched; a store of one leaves that to the module's own search. Both
+  // must find the same, and a refused approximate word leaves the module no
+  // last candidates either way.
+  const std::vector<std::vector<std::wstring>> records = {
+      {L"invoice", L"number"}, {L"invoice", L"date"}, {L"total"},   {L"amount", L"due"},
+      {L"m8x40"},              {L"2,480.90"},         {L"no12"},    {L"subtotal"}};
+  const auto make = [&](unsigned capacity) {
+    SearchPtr search = NewSearch();
+    search->SetMaxModuleCapacity(capacity);
+    for (size_t i = 0; i < records.size(); ++i) {
+      search->InsertRecord(records[i], Types(records[i].size()), static_cast<uint32_t>(i), 1);
+    }
+    search->FixateAll();
+    return search;
+  };
+  SearchPtr one = make(100);
+  SearchPtr several = make(3);
+  ASSERT_EQ(one->GetModuleCount(), 1u);
+  ASSERT_EQ(several->GetModuleCount(), 3u);
+  const auto listed = [](const Outcome& outcome) {
+    std::vector<std::pair<std::pair<float, uint32_t>, std::vector<std::pair<int, int>>>> list;
+    for (size_t k = 0; k < outcome.results.size(); ++k) {
+      list.push_back({{-outcome.results[k].GetScore(), outcome.results[k].GetRecID()},
+                      Pairs(outcome.map[k])});
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  const wchar_t* const words[] = {L"total",  L"t0tal",    L"totals", L"invoice", L"lnvoice",
+                                  L"due",    L"m8x4O",    L"m8x40",  L"2,480.90", L"2480.9",
+                                  L"no12",   L"zzzzzzzz", L"12",     L"",         L"subtota1"};
+  int refused_count = 0;
+  for (const wchar_t* word : words) {
+    for (const uint8_t type : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+      for (const eQueryType query_type : {QueryTypeWords, QueryTypeRecord}) {
+        SCOPED_TRACE(testing::Message() << "word " << testing::PrintToString(std::wstring(word))
+                                        << ", item type " << int{type} << ", query type "
+                                        << int{query_type});
+        // A search that leaves candidates comes first.
+        Search(*one, {L"invoice"}, 3, QueryTypeRecord, 50, 0.0f);
+        const Outcome alone = Search(*one, {word}, type, query_type, 50, 0.0f);
+        const Outcome split = Search(*several, {word}, type, query_type, 50, 0.0f);
+        EXPECT_EQ(listed(alone), listed(split));
+        const bool refused = one->RefusesWord(word, ItemQueryType(type));
+        refused_count += refused ? 1 : 0;
+        if (refused) {
+          EXPECT_TRUE(alone.results.empty());
+          if (type != 1) {
+            Search(*one, {L"invoice"}, 3, QueryTypeRecord, 50, 0.0f);
+            ASSERT_GT(one->GetModule(0)->GetACEPtr()->GetSize(), 0u);
+            Search(*one, {word}, type, query_type, 50, 0.0f);
+            EXPECT_EQ(one->GetModule(0)->GetACEPtr()->GetSize(), 0u);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(refused_count, 0);
 }
 
 }  // namespace
