@@ -63,9 +63,14 @@ std::vector<ResMapItem>& SpareItems() {
 
 // Gives `map` exactly `size` items, moving those beyond it into the pool
 // (while it has room) and taking new ones from there first (moving an item
-// moves its field list).
+// moves its field list). The items are interchangeable (a search sets every
+// item it keeps), so when the pool's count is nearer `size` than the map's
+// the two lists trade places first: a map that goes from 50 results to none
+// and back moves no item.
 void ResizeKeepingLists(std::vector<ResMapItem>& map, size_t size) {
   std::vector<ResMapItem>& spare = SpareItems();
+  const auto gap = [size](size_t count) { return count > size ? count - size : size - count; };
+  if (gap(spare.size()) < gap(map.size()) && map.size() <= kMaxSpareItems) map.swap(spare);
   if (map.size() > size) {
     const size_t room = kMaxSpareItems - std::min(spare.size(), kMaxSpareItems);
     const auto end = map.end();

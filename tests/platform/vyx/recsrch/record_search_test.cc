@@ -295,13 +295,17 @@ TEST(RecordSearchTest, ResultListsAreRewrittenWhenReused) {
     other->InsertRecord(texts[i], Types(texts[i].size()), static_cast<uint32_t>(10 + i), 0);
   other->FixateAll();
   std::vector<ResItem> results;
-  std::vector<ResMapItem> map;
+  std::vector<ResMapItem> first_map;
+  std::vector<ResMapItem> second_map;
   struct Row {
     bool keywords;  // the keyword store (value 1), else the other (value 0)
     const wchar_t* word;
     eSearchResultType result_type;
     std::vector<uint32_t> records;
     std::vector<size_t> field_counts;  // per result, with result type 2
+    // Into a second caller's list, which holds its items while the first
+    // one gives its items up and takes them again.
+    bool second = false;
   };
   const Row rows[] = {
       {true, L"amount", SearchResultItemsAndMap, {3}, {2}},  // a word twice in one record
@@ -315,11 +319,21 @@ TEST(RecordSearchTest, ResultListsAreRewrittenWhenReused) {
       {false, L"xylophone", SearchResultItemsAndMap, {}, {}},
       {false, L"sum", SearchResultItemsAndMap, {12}, {1}},
       {true, L"amount", SearchResultItemsAndMap, {3}, {2}},
+      {false, L"amount", SearchResultItemsAndMap, {11, 10, 13, 12}, {1, 1, 1, 2}, true},
+      {true, L"xylophone", SearchResultItemsAndMap, {}, {}},
+      {false, L"amount", SearchResultItemsAndMap, {11, 10, 13, 12}, {1, 1, 1, 2}, true},
+      {false, L"total", SearchResultItemsAndMap, {10}, {1}, true},
+      {false, L"amount", SearchResultItemsAndMap, {11, 10, 13, 12}, {1, 1, 1, 2}},
+      {true, L"xylophone", SearchResultItemsAndMap, {}, {}, true},
+      {false, L"amount", SearchResultItemsAndMap, {11, 10, 13, 12}, {1, 1, 1, 2}, true},
+      {true, L"invoice", SearchResultItemsAndMap, {0, 1}, {1, 1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.word, row.word + std::wcslen(row.word)) +
-                 (row.keywords ? " in the keywords" : " in the other store"));
+                 (row.keywords ? " in the keywords" : " in the other store") +
+                 (row.second ? ", second list" : ""));
     RecordSearch& store = row.keywords ? *search : *other;
+    std::vector<ResMapItem>& map = row.second ? second_map : first_map;
     const uint32_t value = row.keywords ? 1 : 0;
     const unsigned found = store.SearchForRecord({row.word}, {}, {}, {}, value, QueryTypeRecord,
                                                  50, 0.1f, results, map, row.result_type);
@@ -343,10 +357,10 @@ TEST(RecordSearchTest, ResultListsAreRewrittenWhenReused) {
   }
   // A refused search leaves both lists empty.
   EXPECT_THROW(search->SearchForRecord({L"amount"}, {0, 0}, {}, {}, 1, QueryTypeRecord, 50, 0.1f,
-                                       results, map, SearchResultItemsAndMap),
+                                       results, first_map, SearchResultItemsAndMap),
                BaseException);
   EXPECT_TRUE(results.empty());
-  EXPECT_TRUE(map.empty());
+  EXPECT_TRUE(first_map.empty());
 }
 
 TEST(RecordSearchTest, BadCallsAreRefused) {
