@@ -1150,9 +1150,12 @@ struct KeywordSearch::RunCache {
   std::vector<uint32_t> result_begin;
   std::vector<uint32_t> result_end;
   std::vector<QueryResult> results;
-  // Beside each result, for the isolation test: its record id as unsigned,
-  // and the same or kNoProbe when the result is always merged.
-  static constexpr uint32_t kNoProbe = 0xFFFFFFFFu;
+  // Beside each result, for the isolation test: where its record is counted
+  // in `near` (1 + its id, or kNoProbe for an id beyond kFlatRecords), and
+  // the same or kNoProbe when the result is always merged. Slot kNoProbe
+  // of `near` never counts 1 while the test runs, so a probe needs no test
+  // of its own.
+  static constexpr uint32_t kNoProbe = 0;
   std::vector<uint32_t> result_ids;
   std::vector<uint32_t> result_probes;
   static constexpr uint32_t kFlatRecords = 1u << 24;
@@ -1191,9 +1194,9 @@ struct KeywordSearch::RunCache {
   uint32_t stamp = 0;
   // The records of the hits passed in, sorted, once each.
   std::vector<int32_t> imported_records;
-  // Per record id below kFlatRecords: how often it stands among the results
-  // of the words near the one merged; all 0 between searches unless
-  // `near_dirty` (a search ended before it cleared them).
+  // Per record id below kFlatRecords, at 1 + the id: how often it stands
+  // among the results of the words near the one merged; all 0 between
+  // searches unless `near_dirty` (a search ended before it cleared them).
   std::vector<uint16_t> near;
   bool near_dirty = false;
   std::vector<uint8_t> field_types;
@@ -1450,8 +1453,9 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
         cache.seen[id] = stamp;
       }
       cache.results.push_back(result);
-      cache.result_ids.push_back(id);
-      cache.result_probes.push_back(result.always_merged ? RunCache::kNoProbe : id);
+      const uint32_t slot = id < RunCache::kFlatRecords ? id + 1 : RunCache::kNoProbe;
+      cache.result_ids.push_back(slot);
+      cache.result_probes.push_back(result.always_merged ? RunCache::kNoProbe : slot);
     }
     cache.result_end[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
   };
@@ -1631,15 +1635,18 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     // word itself included), plus 2 for a record of a hit passed in: a
     // result that stands once among its word's results is isolated when
     // its record counts 1. The window only moves forward, so each word's
-    // results are counted in and out once.
+    // results are counted in and out once. Slot kNoProbe (records beyond
+    // the flat range, and the probe of a result always merged) starts at 2
+    // and only grows while the window runs.
     std::vector<uint16_t>& near = cache.near;
-    if (near.size() < cache.seen.size() || cache.near_dirty) {
-      near.assign(std::max(near.size(), cache.seen.size()), 0);
+    if (near.size() < cache.seen.size() + 1 || cache.near_dirty) {
+      near.assign(std::max(near.size(), cache.seen.size() + 1), 0);
     }
     cache.near_dirty = true;
+    near[RunCache::kNoProbe] = 2;
     cache.imported_records.clear();
     for (const SearchHit& hit : *hits) {
-      if (static_cast<uint32_t>(hit.record_id) < near.size()) {
+      if (static_cast<uint32_t>(hit.record_id) < cache.seen.size()) {
         cache.imported_records.push_back(hit.record_id);
       }
     }
@@ -1647,12 +1654,14 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     cache.imported_records.erase(
         std::unique(cache.imported_records.begin(), cache.imported_records.end()),
         cache.imported_records.end());
-    for (int32_t record_id : cache.imported_records) near[static_cast<uint32_t>(record_id)] += 2;
+    for (int32_t record_id : cache.imported_records) {
+      near[static_cast<uint32_t>(record_id) + 1] += 2;
+    }
     const auto count = [&](size_t j, int delta) {
       const uint32_t end = cache.result_end[static_cast<size_t>(queries[j].query)];
       for (uint32_t k = cache.result_begin[static_cast<size_t>(queries[j].query)]; k < end; ++k) {
-        const uint32_t id = cache.result_ids[k];
-        if (id < near.size()) near[id] = static_cast<uint16_t>(near[id] + delta);
+        uint16_t& counted = near[cache.result_ids[k]];
+        counted = static_cast<uint16_t>(counted + delta);
       }
     };
     size_t low = 0;   // the window: positions [low, high) of `queries`
@@ -1673,8 +1682,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       bool isolated_kept = false;
       const uint32_t end = cache.result_end[static_cast<size_t>(entry.query)];
       for (uint32_t k = cache.result_begin[static_cast<size_t>(entry.query)]; k < end; ++k) {
-        const uint32_t probe = cache.result_probes[k];
-        const bool isolated = probe != RunCache::kNoProbe && near[probe] == 1;
+        const bool isolated = near[cache.result_probes[k]] == 1;
         // (An isolated result after the one kept is not even read.)
         if (isolated && isolated_kept) continue;
         QueryResult& result = cache.results[k];
@@ -1690,7 +1698,10 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       }
     }
     while (low < high) count(low++, -1);
-    for (int32_t record_id : cache.imported_records) near[static_cast<uint32_t>(record_id)] -= 2;
+    for (int32_t record_id : cache.imported_records) {
+      near[static_cast<uint32_t>(record_id) + 1] -= 2;
+    }
+    near[RunCache::kNoProbe] = 0;
     cache.near_dirty = false;
   }
 
