@@ -1679,22 +1679,32 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
              int64_t{queries[high].index} <= int64_t{entry.index} + kMaxExtendDistance) {
         count(high++, +1);
       }
-      bool isolated_kept = false;
       const uint32_t end = cache.result_end[static_cast<size_t>(entry.query)];
-      for (uint32_t k = cache.result_begin[static_cast<size_t>(entry.query)]; k < end; ++k) {
+      uint32_t k = cache.result_begin[static_cast<size_t>(entry.query)];
+      // Up to the first isolated result the clean-up keeps, every result.
+      for (; k < end; ++k) {
         const bool isolated = near[cache.result_probes[k]] == 1;
-        // (An isolated result after the one kept is not even read.)
-        if (isolated && isolated_kept) continue;
         QueryResult& result = cache.results[k];
-        const int32_t record_id = result.record_id;
         if (!measured(&result)) continue;
         if (isolated) {
+          const int32_t record_id = result.record_id;
           const HitFacts facts{entry.index, entry.index, record_id,
                                dictionary_store ? keyword_index : record_id, result.new_factor};
           if (drop(facts)) continue;
-          isolated_kept = true;
         }
         cache.passed.push_back(RunCache::Passed{static_cast<uint32_t>(i), k, isolated});
+        if (isolated) {
+          ++k;
+          break;
+        }
+      }
+      // After it only the results that are not isolated (an isolated one is
+      // not even read).
+      for (; k < end; ++k) {
+        if (near[cache.result_probes[k]] == 1) continue;
+        if (measured(&cache.results[k])) {
+          cache.passed.push_back(RunCache::Passed{static_cast<uint32_t>(i), k, false});
+        }
       }
     }
     while (low < high) count(low++, -1);
