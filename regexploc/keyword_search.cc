@@ -1150,14 +1150,17 @@ struct KeywordSearch::RunCache {
   std::vector<uint32_t> result_begin;
   std::vector<uint32_t> result_end;
   std::vector<QueryResult> results;
-  // Beside each result, for the isolation test: where its record is counted
-  // in `near` (1 + its id, or kNoProbe for an id beyond kFlatRecords), and
-  // the same or kNoProbe when the result is always merged. Slot kNoProbe
-  // of `near` never counts 1 while the test runs, so a probe needs no test
-  // of its own.
+  // Beside each result, for the isolation test: `id`, where its record is
+  // counted in `near` (1 + its id, or kNoProbe for an id beyond
+  // kFlatRecords), and `probe`, the same or kNoProbe when the result is
+  // always merged. Slot kNoProbe of `near` never counts 1 while the test
+  // runs, so a probe needs no test of its own.
   static constexpr uint32_t kNoProbe = 0;
-  std::vector<uint32_t> result_ids;
-  std::vector<uint32_t> result_probes;
+  struct Slots {
+    uint32_t id;
+    uint32_t probe;
+  };
+  std::vector<Slots> result_slots;
   static constexpr uint32_t kFlatRecords = 1u << 24;
   std::vector<uint32_t> shape_index;  // by record id: 1 + the shape's index, or 0
   std::unordered_map<int32_t, uint32_t> far_shapes;
@@ -1396,8 +1399,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
   cache.result_begin.clear();
   cache.result_end.clear();
   cache.results.clear();
-  cache.result_ids.clear();
-  cache.result_probes.clear();
+  cache.result_slots.clear();
   const std::vector<float> weights;
   // A keyword store is asked for many words that none of its few keywords
   // is near; it tells so from its own facts without the query being made.
@@ -1446,7 +1448,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
           for (uint32_t other = begin; other < cache.results.size(); ++other) {
             if (cache.results[other].record_id == result.record_id) {
               cache.results[other].always_merged = true;
-              cache.result_probes[other] = RunCache::kNoProbe;
+              cache.result_slots[other].probe = RunCache::kNoProbe;
             }
           }
         }
@@ -1454,8 +1456,8 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       }
       cache.results.push_back(result);
       const uint32_t slot = id < RunCache::kFlatRecords ? id + 1 : RunCache::kNoProbe;
-      cache.result_ids.push_back(slot);
-      cache.result_probes.push_back(result.always_merged ? RunCache::kNoProbe : slot);
+      cache.result_slots.push_back(
+          RunCache::Slots{slot, result.always_merged ? RunCache::kNoProbe : slot});
     }
     cache.result_end[static_cast<size_t>(query_id)] = static_cast<uint32_t>(cache.results.size());
   };
@@ -1660,7 +1662,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
     const auto count = [&](size_t j, int delta) {
       const uint32_t end = cache.result_end[static_cast<size_t>(queries[j].query)];
       for (uint32_t k = cache.result_begin[static_cast<size_t>(queries[j].query)]; k < end; ++k) {
-        uint16_t& counted = near[cache.result_ids[k]];
+        uint16_t& counted = near[cache.result_slots[k].id];
         counted = static_cast<uint16_t>(counted + delta);
       }
     };
@@ -1683,7 +1685,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       uint32_t k = cache.result_begin[static_cast<size_t>(entry.query)];
       // Up to the first isolated result the clean-up keeps, every result.
       for (; k < end; ++k) {
-        const bool isolated = near[cache.result_probes[k]] == 1;
+        const bool isolated = near[cache.result_slots[k].probe] == 1;
         QueryResult& result = cache.results[k];
         if (!measured(&result)) continue;
         if (isolated) {
@@ -1701,7 +1703,7 @@ void KeywordSearch::PerformSearch(eSearchType type, int32_t keyword_index, Dicti
       // After it only the results that are not isolated (an isolated one is
       // not even read).
       for (; k < end; ++k) {
-        if (near[cache.result_probes[k]] == 1) continue;
+        if (near[cache.result_slots[k].probe] == 1) continue;
         if (measured(&cache.results[k])) {
           cache.passed.push_back(RunCache::Passed{static_cast<uint32_t>(i), k, false});
         }
