@@ -766,6 +766,36 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
 // blanks and punctuation among its filter symbols.
 uint32_t LeastCostOf(const PreparedWord& word, uint32_t length, uint32_t key_length,
                      uint32_t cheap, uint32_t edits);
+
+// The similarity of a text whose weighted cost is `least`, `longer` being
+// the longer key length, computed as the similarity itself is: a bound of
+// the similarity when `least` bounds the cost. 0 below 0 (and for a key
+// length of 0).
+constexpr float PlainBoundOfLeast(uint32_t least, uint32_t longer) {
+  if (longer == 0) return 0.0f;
+  const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
+  return bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+}
+// PlainBoundOfLeast of the small costs and key lengths, made when the
+// library is built: a candidate's bound is one load instead of a division.
+inline constexpr uint32_t kBoundLeasts = 16;
+inline constexpr uint32_t kBoundLongers = 128;
+struct LeastBounds {
+  float of[kBoundLeasts][kBoundLongers];
+};
+inline constexpr LeastBounds kLeastBounds = [] {
+  LeastBounds table{};
+  for (uint32_t least = 0; least < kBoundLeasts; ++least) {
+    for (uint32_t longer = 0; longer < kBoundLongers; ++longer) {
+      table.of[least][longer] = PlainBoundOfLeast(least, longer);
+    }
+  }
+  return table;
+}();
+inline float BoundOfLeast(uint32_t least, uint32_t longer) {
+  if (least < kBoundLeasts && longer < kBoundLongers) return kLeastBounds.of[least][longer];
+  return PlainBoundOfLeast(least, longer);
+}
 // Another least cost, from the edit distance d of the two words written by
 // confusion class but with m and w kept as one symbol: at least 2d - P - 3R,
 // P being the blanks and punctuation of both, R the most rn/m and vv/w steps

@@ -412,14 +412,28 @@ uint32_t ClassEditsLeastCost(const HorizACE& ace, const PreparedWord& word, cons
   return ClassEditsBound(ace, word, form);
 }
 
+namespace {
+
+// LeastCostOf with the word's part, its blanks and punctuation and twice its
+// m and w (CountSymbols), given as `word_slack`.
+inline uint32_t LeastOfSlack(int32_t word_slack, uint32_t length, uint32_t key_length,
+                             uint32_t cheap, uint32_t edits) {
+  const int32_t d = static_cast<int32_t>(edits);
+  const int32_t slack = word_slack + static_cast<int32_t>(cheap) +
+                        2 * (static_cast<int32_t>(length) - static_cast<int32_t>(key_length));
+  return static_cast<uint32_t>(std::max({1, d, 2 * d - slack}));
+}
+
+inline int32_t SlackOf(const PreparedWord& word) {
+  CountSymbols(word);
+  return word.cheap + 2 * word.pairs;
+}
+
+}  // namespace
+
 uint32_t LeastCostOf(const PreparedWord& word, uint32_t length, uint32_t key_length,
                      uint32_t cheap, uint32_t edits) {
-  CountSymbols(word);
-  const int32_t d = static_cast<int32_t>(edits);
-  const int32_t both_cheap = word.cheap + static_cast<int32_t>(cheap);
-  const int32_t pairs =
-      word.pairs + static_cast<int32_t>(length) - static_cast<int32_t>(key_length);
-  return static_cast<uint32_t>(std::max({1, d, 2 * d - both_cheap - 2 * pairs}));
+  return LeastOfSlack(SlackOf(word), length, key_length, cheap, edits);
 }
 
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
@@ -649,9 +663,15 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       }
       waiting = 0;
     };
+    // The marks, the texts and the lists held in locals: the marks are
+    // bytes, whose stores would make every field read again after them.
+    uint8_t* const stamps = deletions.seen.stamps.data();
+    const uint8_t epoch = deletions.seen.epoch;
+    const ShortText* const texts = deletions.texts.data();
     auto check = [&](uint32_t position) {
-      if (!deletions.seen.Mark(position)) return;
-      const ShortText& text = deletions.texts[position];
+      if (stamps[position] == epoch) return;
+      stamps[position] = epoch;
+      const ShortText& text = texts[position];
       if (text.length != text_length) {
         // Two keys sharing a hash: the text's own allowance.
         const uint32_t shorter = std::min<uint32_t>(pattern_length, text.length);
@@ -702,10 +722,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       __builtin_prefetch(deletions.entries.data() + slot.first);
       found.push_back(&slot);
     }
+    const uint32_t* const entries = deletions.entries.data();
     for (const ShortIndex::Slot* slot : found) {
-      const uint32_t* list = deletions.entries.data() + slot->first;
-      for (uint32_t k = 0; k < slot->size; ++k) {
-        if (k + 4 < slot->size) __builtin_prefetch(&deletions.texts[list[k + 4]]);
+      const uint32_t* const list = entries + slot->first;
+      const uint32_t size = slot->size;
+      for (uint32_t k = 0; k < size; ++k) {
+        if (k + 4 < size) __builtin_prefetch(&texts[list[k + 4]]);
         check(list[k]);
       }
     }
@@ -989,14 +1011,6 @@ uint32_t TextOfForm(const TarvelIndex& index, uint32_t offset) {
          static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
 }
 
-// The similarity of a text whose cost is `least`, `longer` being the
-// longer key length, computed as the similarity itself is: a bound of the
-// similarity when `least` bounds the cost.
-float BoundOfLeast(uint32_t least, uint32_t longer) {
-  const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
-  return bound > 0.0 ? static_cast<float>(bound) : 0.0f;
-}
-
 // The heap order of LazyCandidates.
 bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
 
@@ -1069,6 +1083,10 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   const uint32_t query_key = static_cast<uint32_t>(word.key.size());
+  // The word's part of the texts' least costs, counted when a text first
+  // needs it.
+  int32_t word_slack = 0;
+  bool slack_made = false;
   ProposeTexts(store, word, [&](uint32_t form, uint32_t edits, const ShortText* known) {
     if (edits == kUnchecked) {
       uint32_t text_id = 0;
@@ -1090,7 +1108,11 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     if (known != nullptr) {
       key_length = known->key_length;
       if (edits != kEditsUnknown) {
-        least = LeastCostOf(word, known->length, key_length, known->cheap, edits);
+        if (!slack_made) {
+          word_slack = SlackOf(word);
+          slack_made = true;
+        }
+        least = LeastOfSlack(word_slack, known->length, key_length, known->cheap, edits);
       }
     } else {
       const uint8_t* text_form = index.forms.data() + form;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <span>
 #include <string>
@@ -564,6 +565,13 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
       // the best place.
       EXPECT_EQ(overlap.AlignedCost(key, form[1]), OneGapCost(overlap, word.key, key, form[1]));
       EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
+      // The deletion index's texts take the bound from their counts instead
+      // of their forms: the same value.
+      uint32_t key_cheap = 0;
+      for (uint32_t i = 0; i < form[1]; ++i)
+        key_cheap += recsrch_internal::kCheapSymbols.of[key[i]];
+      EXPECT_EQ(recsrch_internal::LeastCostOf(word, form[0], form[1], key_cheap, edits),
+                recsrch_internal::LeastCost(word, form, edits));
       const uint32_t plain = recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form);
       EXPECT_LE(plain, cost);
       // The same bound from what the text's form holds (the single-item
@@ -593,6 +601,26 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   EXPECT_GT(equal, words.size());  // the alignment usually is the cheapest
   EXPECT_GT(stopped_early, 0u);      // the early value was taken somewhere
   EXPECT_GT(signature_lifted, 0u);   // the signatures' bound was above 1 somewhere
+}
+
+TEST(SimilarityBoundTest, TableEqualsTheDivision) {
+  // A candidate's bound is read from a table made when the library is
+  // built: it must be the value the division at run time gives, bit for bit,
+  // inside the table and past its edges.
+  for (uint32_t least = 0; least < recsrch_internal::kBoundLeasts + 3; ++least) {
+    for (uint32_t longer = 0; longer < recsrch_internal::kBoundLongers + 3; ++longer) {
+      SCOPED_TRACE(testing::Message() << "least " << least << " longer " << longer);
+      volatile double divisor = 2.0 * longer;
+      const double bound = 1.0 - static_cast<double>(least) / divisor;
+      const float expected = bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+      const float got = recsrch_internal::BoundOfLeast(least, longer);
+      uint32_t expected_bits = 0;
+      uint32_t got_bits = 0;
+      std::memcpy(&expected_bits, &expected, sizeof(expected));
+      std::memcpy(&got_bits, &got, sizeof(got));
+      EXPECT_EQ(got_bits, expected_bits);
+    }
+  }
 }
 
 TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
