@@ -668,7 +668,9 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     uint8_t* const stamps = deletions.seen.stamps.data();
     const uint8_t epoch = deletions.seen.epoch;
     const ShortText* const texts = deletions.texts.data();
-    auto check = [&](uint32_t position) {
+    // (`allowance` fixes the signatures' allowance for the usual one or two
+    // edits, else is the allowance itself.)
+    auto check = [&](uint32_t position, auto allowance) {
       if (stamps[position] == epoch) return;
       stamps[position] = epoch;
       const ShortText& text = texts[position];
@@ -685,7 +687,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (distance <= own) propose(text.form, distance, &text);
         return;
       }
-      if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, edits)) return;
+      if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, allowance)) return;
       batch[waiting] = &text;
       batch_symbols[waiting] = text.symbols;
       if (++waiting == 8) test_waiting();
@@ -723,13 +725,26 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       found.push_back(&slot);
     }
     const uint32_t* const entries = deletions.entries.data();
-    for (const ShortIndex::Slot* slot : found) {
-      const uint32_t* const list = entries + slot->first;
-      const uint32_t size = slot->size;
-      for (uint32_t k = 0; k < size; ++k) {
-        if (k + 4 < size) __builtin_prefetch(&texts[list[k + 4]]);
-        check(list[k]);
+    auto read_lists = [&](auto allowance) {
+      for (const ShortIndex::Slot* slot : found) {
+        const uint32_t* const list = entries + slot->first;
+        const uint32_t size = slot->size;
+        // The text four entries on fetched ahead, then the last four.
+        const uint32_t ahead = size > 4 ? size - 4 : 0;
+        uint32_t k = 0;
+        for (; k < ahead; ++k) {
+          __builtin_prefetch(&texts[list[k + 4]]);
+          check(list[k], allowance);
+        }
+        for (; k < size; ++k) check(list[k], allowance);
       }
+    };
+    if (edits == 1) {
+      read_lists(std::integral_constant<uint32_t, 1>());
+    } else if (edits == 2) {
+      read_lists(std::integral_constant<uint32_t, 2>());
+    } else {
+      read_lists(edits);
     }
     if (waiting > 0) test_waiting();
   };
