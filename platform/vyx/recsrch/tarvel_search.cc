@@ -670,7 +670,7 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const ShortText* const texts = deletions.texts.data();
     // (`allowance` fixes the signatures' allowance for the usual one or two
     // edits, else is the allowance itself.)
-    auto check = [&](uint32_t position, auto allowance) {
+    auto check = [&](uint32_t position, auto allowance) __attribute__((always_inline)) {
       if (stamps[position] == epoch) return;
       stamps[position] = epoch;
       const ShortText& text = texts[position];
