@@ -652,12 +652,15 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const uint32_t text_length = static_cast<uint32_t>(length);
     const uint32_t edits = static_cast<uint32_t>(allowed);
     const ShortText* batch[8];
-    const uint8_t* batch_symbols[8];
+    // The texts' symbols as byte offsets into their array.
+    const uint8_t* const text_bytes = reinterpret_cast<const uint8_t*>(deletions.texts.data());
+    uint32_t batch_offsets[8];
     uint16_t batch_edits[8];
     uint32_t waiting = 0;
     auto test_waiting = [&] {
-      for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
-      EditsEight(short_masks, pattern_length, batch_symbols, text_length, batch_edits);
+      for (uint32_t b = waiting; b < 8; ++b) batch_offsets[b] = batch_offsets[0];
+      EditsEight(short_masks, pattern_length, text_bytes, batch_offsets, text_length,
+                 batch_edits);
       for (uint32_t b = 0; b < waiting; ++b) {
         if (batch_edits[b] <= edits) propose(batch[b]->form, batch_edits[b], batch[b]);
       }
@@ -689,7 +692,8 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       }
       if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, allowance)) return;
       batch[waiting] = &text;
-      batch_symbols[waiting] = text.symbols;
+      batch_offsets[waiting] =
+          position * static_cast<uint32_t>(sizeof(ShortText)) + kShortSymbolsAt;
       if (++waiting == 8) test_waiting();
     };
     // The keys first, their slots fetched together, then the lists held
@@ -945,8 +949,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
           batch_edits[1] = static_cast<uint16_t>(second_edits);
         } else {
           make_short_masks();
-          for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
-          EditsEight(short_masks, pattern_length, batch_symbols, list_length, batch_edits);
+          const uint8_t* const records = index.piece_inline.data();
+          uint32_t offsets[8];
+          for (uint32_t b = 0; b < waiting; ++b)
+            offsets[b] = static_cast<uint32_t>(batch_symbols[b] - records);
+          for (uint32_t b = waiting; b < 8; ++b) offsets[b] = offsets[0];
+          EditsEight(short_masks, pattern_length, records, offsets, list_length, batch_edits);
         }
         // The forms of those that passed are read next: fetched together.
         for (uint32_t b = 0; b < waiting; ++b) {

@@ -482,6 +482,47 @@ uint32_t PlainEdits(const std::vector<uint8_t>& a, const uint8_t* b, uint32_t n)
   return row[n];
 }
 
+TEST(EditsEightTest, EachLaneIsThePlainDistance) {
+  // The eight-text edit test reads its texts as offsets into one array: each
+  // lane's distance is the plain one, for patterns of 1 to 16 symbols (the
+  // top lane bit at every place), texts of 0 to 12 symbols, lanes of one
+  // text repeated (a batch filled up) and texts at the array's end.
+  std::mt19937 random(31);
+  const std::string alphabet = "ab0x-";
+  for (uint32_t m = 1; m <= 16; ++m) {
+    for (uint32_t n = 0; n <= 12; ++n) {
+      SCOPED_TRACE(testing::Message() << "pattern " << m << " texts " << n);
+      std::vector<uint8_t> pattern(m);
+      for (uint8_t& symbol : pattern) symbol = static_cast<uint8_t>(alphabet[random() % 5]);
+      uint16_t masks[256] = {};
+      for (uint32_t i = 0; i < m; ++i) masks[pattern[i]] |= static_cast<uint16_t>(1u << i);
+      // Ten texts one after the other, some near the pattern.
+      std::vector<uint8_t> bytes;
+      bytes.reserve(10 * n + 1);  // (never a null base, also for empty texts)
+      for (int t = 0; t < 10; ++t) {
+        for (uint32_t j = 0; j < n; ++j) {
+          const bool copy = t % 2 == 0 && j < m && random() % 4 != 0;
+          bytes.push_back(copy ? pattern[j] : static_cast<uint8_t>(alphabet[random() % 5]));
+        }
+      }
+      const uint32_t lanes[][8] = {{0, 1, 2, 3, 4, 5, 6, 7},
+                                   {9, 8, 7, 6, 5, 4, 3, 2},
+                                   {3, 3, 3, 3, 3, 3, 3, 3},
+                                   {9, 0, 9, 0, 5, 5, 1, 9}};
+      for (const auto& lane : lanes) {
+        uint32_t offsets[8];
+        for (int b = 0; b < 8; ++b) offsets[b] = lane[b] * n;
+        uint16_t edits[8];
+        recsrch_internal::EditsEight(masks, m, bytes.data(), offsets, n, edits);
+        for (int b = 0; b < 8; ++b) {
+          SCOPED_TRACE(testing::Message() << "text " << lane[b]);
+          EXPECT_EQ(edits[b], PlainEdits(pattern, bytes.data() + offsets[b], n));
+        }
+      }
+    }
+  }
+}
+
 // The cost of the cheapest alignment of `a` with `b` that substitutes symbol
 // by symbol around one run of insertions or deletions, each place of the run
 // tried and each step priced by the scorer on single symbols (the scorer is
