@@ -7,6 +7,7 @@
 #define PLATFORM_VYX_RECSRCH_SEARCH_ENGINE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -114,6 +115,9 @@ struct ShortText {
   uint8_t symbols[kShortMax + 3];  // the normalised symbols (and padding)
 };
 static_assert(sizeof(ShortText) == 32, "two short texts a cache line");
+// Where a short text's symbols start in its bytes (the edit test reads the
+// texts of one lookup as offsets into their array).
+inline constexpr uint32_t kShortSymbolsAt = offsetof(ShortText, symbols);
 
 // Short texts of the normalised lengths where the pieces' lists are long (a
 // dictionary of sizes such as "110x670" or "m8x40": pieces of two or three
@@ -378,9 +382,11 @@ inline void EditsTwice(const uint64_t* masks, uint32_t m, const uint8_t* first,
 
 // The edit distances of eight texts of one length to a pattern of at most
 // 16 symbols at once, in the 16-bit lanes of one vector register, from the
-// pattern's match masks as 16-bit words.
-inline void EditsEight(const uint16_t* masks, uint32_t m, const uint8_t* const* texts, uint32_t n,
-                       uint16_t* edits) {
+// pattern's match masks as 16-bit words. The symbols of text b are at
+// `base + offsets[b]` (texts of one array: one running pointer reads all
+// eight, where eight pointers of their own did not fit the registers).
+inline void EditsEight(const uint16_t* masks, uint32_t m, const uint8_t* base,
+                       const uint32_t* offsets, uint32_t n, uint16_t* edits) {
   typedef uint16_t Bits __attribute__((vector_size(16)));
   const uint16_t all = static_cast<uint16_t>(m == 16 ? 0xFFFFu : (1u << m) - 1);
   Bits pv = {all, all, all, all, all, all, all, all};
@@ -388,17 +394,18 @@ inline void EditsEight(const uint16_t* masks, uint32_t m, const uint8_t* const* 
   const int top = static_cast<int>(m) - 1;
   const uint16_t start = static_cast<uint16_t>(m);
   Bits score = {start, start, start, start, start, start, start, start};
-  const uint8_t* t0 = texts[0];
-  const uint8_t* t1 = texts[1];
-  const uint8_t* t2 = texts[2];
-  const uint8_t* t3 = texts[3];
-  const uint8_t* t4 = texts[4];
-  const uint8_t* t5 = texts[5];
-  const uint8_t* t6 = texts[6];
-  const uint8_t* t7 = texts[7];
-  for (uint32_t j = 0; j < n; ++j) {
-    const Bits eq = {masks[t0[j]], masks[t1[j]], masks[t2[j]], masks[t3[j]],
-                     masks[t4[j]], masks[t5[j]], masks[t6[j]], masks[t7[j]]};
+  const size_t o0 = offsets[0];
+  const size_t o1 = offsets[1];
+  const size_t o2 = offsets[2];
+  const size_t o3 = offsets[3];
+  const size_t o4 = offsets[4];
+  const size_t o5 = offsets[5];
+  const size_t o6 = offsets[6];
+  const size_t o7 = offsets[7];
+  const uint8_t* const end = base + n;
+  for (const uint8_t* p = base; p != end; ++p) {
+    const Bits eq = {masks[p[o0]], masks[p[o1]], masks[p[o2]], masks[p[o3]],
+                     masks[p[o4]], masks[p[o5]], masks[p[o6]], masks[p[o7]]};
     const Bits xv = eq | mv;
     const Bits xh = (((eq & pv) + pv) ^ pv) | eq;
     Bits ph = mv | ~(xh | pv);
@@ -766,6 +773,36 @@ uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits
 // blanks and punctuation among its filter symbols.
 uint32_t LeastCostOf(const PreparedWord& word, uint32_t length, uint32_t key_length,
                      uint32_t cheap, uint32_t edits);
+
+// The similarity of a text whose weighted cost is `least`, `longer` being
+// the longer key length, computed as the similarity itself is: a bound of
+// the similarity when `least` bounds the cost. 0 below 0 (and for a key
+// length of 0).
+constexpr float PlainBoundOfLeast(uint32_t least, uint32_t longer) {
+  if (longer == 0) return 0.0f;
+  const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
+  return bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+}
+// PlainBoundOfLeast of the small costs and key lengths, made when the
+// library is built: a candidate's bound is one load instead of a division.
+inline constexpr uint32_t kBoundLeasts = 16;
+inline constexpr uint32_t kBoundLongers = 128;
+struct LeastBounds {
+  float of[kBoundLeasts][kBoundLongers];
+};
+inline constexpr LeastBounds kLeastBounds = [] {
+  LeastBounds table{};
+  for (uint32_t least = 0; least < kBoundLeasts; ++least) {
+    for (uint32_t longer = 0; longer < kBoundLongers; ++longer) {
+      table.of[least][longer] = PlainBoundOfLeast(least, longer);
+    }
+  }
+  return table;
+}();
+inline float BoundOfLeast(uint32_t least, uint32_t longer) {
+  if (least < kBoundLeasts && longer < kBoundLongers) return kLeastBounds.of[least][longer];
+  return PlainBoundOfLeast(least, longer);
+}
 // Another least cost, from the edit distance d of the two words written by
 // confusion class but with m and w kept as one symbol: at least 2d - P - 3R,
 // P being the blanks and punctuation of both, R the most rn/m and vv/w steps

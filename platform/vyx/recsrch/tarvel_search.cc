@@ -412,14 +412,28 @@ uint32_t ClassEditsLeastCost(const HorizACE& ace, const PreparedWord& word, cons
   return ClassEditsBound(ace, word, form);
 }
 
+namespace {
+
+// LeastCostOf with the word's part, its blanks and punctuation and twice its
+// m and w (CountSymbols), given as `word_slack`.
+inline uint32_t LeastOfSlack(int32_t word_slack, uint32_t length, uint32_t key_length,
+                             uint32_t cheap, uint32_t edits) {
+  const int32_t d = static_cast<int32_t>(edits);
+  const int32_t slack = word_slack + static_cast<int32_t>(cheap) +
+                        2 * (static_cast<int32_t>(length) - static_cast<int32_t>(key_length));
+  return static_cast<uint32_t>(std::max({1, d, 2 * d - slack}));
+}
+
+inline int32_t SlackOf(const PreparedWord& word) {
+  CountSymbols(word);
+  return word.cheap + 2 * word.pairs;
+}
+
+}  // namespace
+
 uint32_t LeastCostOf(const PreparedWord& word, uint32_t length, uint32_t key_length,
                      uint32_t cheap, uint32_t edits) {
-  CountSymbols(word);
-  const int32_t d = static_cast<int32_t>(edits);
-  const int32_t both_cheap = word.cheap + static_cast<int32_t>(cheap);
-  const int32_t pairs =
-      word.pairs + static_cast<int32_t>(length) - static_cast<int32_t>(key_length);
-  return static_cast<uint32_t>(std::max({1, d, 2 * d - both_cheap - 2 * pairs}));
+  return LeastOfSlack(SlackOf(word), length, key_length, cheap, edits);
 }
 
 uint32_t LeastCost(const PreparedWord& word, const uint8_t* form, uint32_t edits) {
@@ -638,20 +652,31 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     const uint32_t text_length = static_cast<uint32_t>(length);
     const uint32_t edits = static_cast<uint32_t>(allowed);
     const ShortText* batch[8];
-    const uint8_t* batch_symbols[8];
+    // The texts' symbols as byte offsets into their array.
+    const uint8_t* const text_bytes = reinterpret_cast<const uint8_t*>(deletions.texts.data());
+    uint32_t batch_offsets[8];
     uint16_t batch_edits[8];
     uint32_t waiting = 0;
     auto test_waiting = [&] {
-      for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
-      EditsEight(short_masks, pattern_length, batch_symbols, text_length, batch_edits);
+      for (uint32_t b = waiting; b < 8; ++b) batch_offsets[b] = batch_offsets[0];
+      EditsEight(short_masks, pattern_length, text_bytes, batch_offsets, text_length,
+                 batch_edits);
       for (uint32_t b = 0; b < waiting; ++b) {
         if (batch_edits[b] <= edits) propose(batch[b]->form, batch_edits[b], batch[b]);
       }
       waiting = 0;
     };
-    auto check = [&](uint32_t position) {
-      if (!deletions.seen.Mark(position)) return;
-      const ShortText& text = deletions.texts[position];
+    // The marks, the texts and the lists held in locals: the marks are
+    // bytes, whose stores would make every field read again after them.
+    uint8_t* const stamps = deletions.seen.stamps.data();
+    const uint8_t epoch = deletions.seen.epoch;
+    const ShortText* const texts = deletions.texts.data();
+    // (`allowance` fixes the signatures' allowance for the usual one or two
+    // edits, else is the allowance itself.)
+    auto check = [&](uint32_t position, auto allowance) __attribute__((always_inline)) {
+      if (stamps[position] == epoch) return;
+      stamps[position] = epoch;
+      const ShortText& text = texts[position];
       if (text.length != text_length) {
         // Two keys sharing a hash: the text's own allowance.
         const uint32_t shorter = std::min<uint32_t>(pattern_length, text.length);
@@ -665,9 +690,10 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
         if (distance <= own) propose(text.form, distance, &text);
         return;
       }
-      if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, edits)) return;
+      if (!recsrch_internal::SignaturesWithin(query_signature, text.signature, allowance)) return;
       batch[waiting] = &text;
-      batch_symbols[waiting] = text.symbols;
+      batch_offsets[waiting] =
+          position * static_cast<uint32_t>(sizeof(ShortText)) + kShortSymbolsAt;
       if (++waiting == 8) test_waiting();
     };
     // The keys first, their slots fetched together, then the lists held
@@ -702,12 +728,27 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       __builtin_prefetch(deletions.entries.data() + slot.first);
       found.push_back(&slot);
     }
-    for (const ShortIndex::Slot* slot : found) {
-      const uint32_t* list = deletions.entries.data() + slot->first;
-      for (uint32_t k = 0; k < slot->size; ++k) {
-        if (k + 4 < slot->size) __builtin_prefetch(&deletions.texts[list[k + 4]]);
-        check(list[k]);
+    const uint32_t* const entries = deletions.entries.data();
+    auto read_lists = [&](auto allowance) {
+      for (const ShortIndex::Slot* slot : found) {
+        const uint32_t* const list = entries + slot->first;
+        const uint32_t size = slot->size;
+        // The text four entries on fetched ahead, then the last four.
+        const uint32_t ahead = size > 4 ? size - 4 : 0;
+        uint32_t k = 0;
+        for (; k < ahead; ++k) {
+          __builtin_prefetch(&texts[list[k + 4]]);
+          check(list[k], allowance);
+        }
+        for (; k < size; ++k) check(list[k], allowance);
       }
+    };
+    if (edits == 1) {
+      read_lists(std::integral_constant<uint32_t, 1>());
+    } else if (edits == 2) {
+      read_lists(std::integral_constant<uint32_t, 2>());
+    } else {
+      read_lists(edits);
     }
     if (waiting > 0) test_waiting();
   };
@@ -908,8 +949,12 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
           batch_edits[1] = static_cast<uint16_t>(second_edits);
         } else {
           make_short_masks();
-          for (uint32_t b = waiting; b < 8; ++b) batch_symbols[b] = batch_symbols[0];
-          EditsEight(short_masks, pattern_length, batch_symbols, list_length, batch_edits);
+          const uint8_t* const records = index.piece_inline.data();
+          uint32_t offsets[8];
+          for (uint32_t b = 0; b < waiting; ++b)
+            offsets[b] = static_cast<uint32_t>(batch_symbols[b] - records);
+          for (uint32_t b = waiting; b < 8; ++b) offsets[b] = offsets[0];
+          EditsEight(short_masks, pattern_length, records, offsets, list_length, batch_edits);
         }
         // The forms of those that passed are read next: fetched together.
         for (uint32_t b = 0; b < waiting; ++b) {
@@ -989,14 +1034,6 @@ uint32_t TextOfForm(const TarvelIndex& index, uint32_t offset) {
          static_cast<uint32_t>(form[4]) << 16 | static_cast<uint32_t>(form[5]) << 24;
 }
 
-// The similarity of a text whose cost is `least`, `longer` being the
-// longer key length, computed as the similarity itself is: a bound of the
-// similarity when `least` bounds the cost.
-float BoundOfLeast(uint32_t least, uint32_t longer) {
-  const double bound = 1.0 - static_cast<double>(least) / (2.0 * longer);
-  return bound > 0.0 ? static_cast<float>(bound) : 0.0f;
-}
-
 // The heap order of LazyCandidates.
 bool RanksAfter(const Candidate& a, const Candidate& b) { return CandidateOrder(b, a); }
 
@@ -1069,6 +1106,10 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
   HorizACE& ace = *store.GetACEPtr();
   ace.SetPattern(word.norm.data(), static_cast<uint32_t>(word.norm.size()));
   const uint32_t query_key = static_cast<uint32_t>(word.key.size());
+  // The word's part of the texts' least costs, counted when a text first
+  // needs it.
+  int32_t word_slack = 0;
+  bool slack_made = false;
   ProposeTexts(store, word, [&](uint32_t form, uint32_t edits, const ShortText* known) {
     if (edits == kUnchecked) {
       uint32_t text_id = 0;
@@ -1090,7 +1131,11 @@ void FindCandidatesLazily(Tarvel& store, const QueryItem& item, float item_thres
     if (known != nullptr) {
       key_length = known->key_length;
       if (edits != kEditsUnknown) {
-        least = LeastCostOf(word, known->length, key_length, known->cheap, edits);
+        if (!slack_made) {
+          word_slack = SlackOf(word);
+          slack_made = true;
+        }
+        least = LeastOfSlack(word_slack, known->length, key_length, known->cheap, edits);
       }
     } else {
       const uint8_t* text_form = index.forms.data() + form;

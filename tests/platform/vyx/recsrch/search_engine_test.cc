@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <span>
 #include <string>
@@ -481,6 +482,47 @@ uint32_t PlainEdits(const std::vector<uint8_t>& a, const uint8_t* b, uint32_t n)
   return row[n];
 }
 
+TEST(EditsEightTest, EachLaneIsThePlainDistance) {
+  // The eight-text edit test reads its texts as offsets into one array: each
+  // lane's distance is the plain one, for patterns of 1 to 16 symbols (the
+  // top lane bit at every place), texts of 0 to 12 symbols, lanes of one
+  // text repeated (a batch filled up) and texts at the array's end.
+  std::mt19937 random(31);
+  const std::string alphabet = "ab0x-";
+  for (uint32_t m = 1; m <= 16; ++m) {
+    for (uint32_t n = 0; n <= 12; ++n) {
+      SCOPED_TRACE(testing::Message() << "pattern " << m << " texts " << n);
+      std::vector<uint8_t> pattern(m);
+      for (uint8_t& symbol : pattern) symbol = static_cast<uint8_t>(alphabet[random() % 5]);
+      uint16_t masks[256] = {};
+      for (uint32_t i = 0; i < m; ++i) masks[pattern[i]] |= static_cast<uint16_t>(1u << i);
+      // Ten texts one after the other, some near the pattern.
+      std::vector<uint8_t> bytes;
+      bytes.reserve(10 * n + 1);  // (never a null base, also for empty texts)
+      for (int t = 0; t < 10; ++t) {
+        for (uint32_t j = 0; j < n; ++j) {
+          const bool copy = t % 2 == 0 && j < m && random() % 4 != 0;
+          bytes.push_back(copy ? pattern[j] : static_cast<uint8_t>(alphabet[random() % 5]));
+        }
+      }
+      const uint32_t lanes[][8] = {{0, 1, 2, 3, 4, 5, 6, 7},
+                                   {9, 8, 7, 6, 5, 4, 3, 2},
+                                   {3, 3, 3, 3, 3, 3, 3, 3},
+                                   {9, 0, 9, 0, 5, 5, 1, 9}};
+      for (const auto& lane : lanes) {
+        uint32_t offsets[8];
+        for (int b = 0; b < 8; ++b) offsets[b] = lane[b] * n;
+        uint16_t edits[8];
+        recsrch_internal::EditsEight(masks, m, bytes.data(), offsets, n, edits);
+        for (int b = 0; b < 8; ++b) {
+          SCOPED_TRACE(testing::Message() << "text " << lane[b]);
+          EXPECT_EQ(edits[b], PlainEdits(pattern, bytes.data() + offsets[b], n));
+        }
+      }
+    }
+  }
+}
+
 // The cost of the cheapest alignment of `a` with `b` that substitutes symbol
 // by symbol around one run of insertions or deletions, each place of the run
 // tried and each step priced by the scorer on single symbols (the scorer is
@@ -564,6 +606,13 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
       // the best place.
       EXPECT_EQ(overlap.AlignedCost(key, form[1]), OneGapCost(overlap, word.key, key, form[1]));
       EXPECT_LE(recsrch_internal::LeastCost(word, form, edits), cost);
+      // The deletion index's texts take the bound from their counts instead
+      // of their forms: the same value.
+      uint32_t key_cheap = 0;
+      for (uint32_t i = 0; i < form[1]; ++i)
+        key_cheap += recsrch_internal::kCheapSymbols.of[key[i]];
+      EXPECT_EQ(recsrch_internal::LeastCostOf(word, form[0], form[1], key_cheap, edits),
+                recsrch_internal::LeastCost(word, form, edits));
       const uint32_t plain = recsrch_internal::PlainLeastCost(*store.GetACEPtr(), word, form);
       EXPECT_LE(plain, cost);
       // The same bound from what the text's form holds (the single-item
@@ -593,6 +642,26 @@ TEST_F(SearchEngineTest, CostBoundsHoldForEveryPair) {
   EXPECT_GT(equal, words.size());  // the alignment usually is the cheapest
   EXPECT_GT(stopped_early, 0u);      // the early value was taken somewhere
   EXPECT_GT(signature_lifted, 0u);   // the signatures' bound was above 1 somewhere
+}
+
+TEST(SimilarityBoundTest, TableEqualsTheDivision) {
+  // A candidate's bound is read from a table made when the library is
+  // built: it must be the value the division at run time gives, bit for bit,
+  // inside the table and past its edges.
+  for (uint32_t least = 0; least < recsrch_internal::kBoundLeasts + 3; ++least) {
+    for (uint32_t longer = 0; longer < recsrch_internal::kBoundLongers + 3; ++longer) {
+      SCOPED_TRACE(testing::Message() << "least " << least << " longer " << longer);
+      volatile double divisor = 2.0 * longer;
+      const double bound = 1.0 - static_cast<double>(least) / divisor;
+      const float expected = bound > 0.0 ? static_cast<float>(bound) : 0.0f;
+      const float got = recsrch_internal::BoundOfLeast(least, longer);
+      uint32_t expected_bits = 0;
+      uint32_t got_bits = 0;
+      std::memcpy(&expected_bits, &expected, sizeof(expected));
+      std::memcpy(&got_bits, &got, sizeof(got));
+      EXPECT_EQ(got_bits, expected_bits);
+    }
+  }
 }
 
 TEST_F(SearchEngineTest, SimilarityBoundsKeepTheBestFirst) {
