@@ -62,6 +62,19 @@ SearchScratch& ScratchOf(Tarvel& store) {
 
 namespace {
 
+// The edits a word and a text of these normalised lengths may be apart (as
+// Fixate allowed them and the search quality does, from the shorter length),
+// or -1 when their lengths differ by more than that.
+// (Inline: it stands in the lookups' loops.)
+inline __attribute__((always_inline)) int32_t LengthAllowance(const TarvelIndex& index,
+                                                              const HorizACE& ace,
+                                                              uint32_t length, uint32_t other) {
+  const uint32_t shorter = std::min(length, other);
+  const uint32_t edits = std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+  const uint32_t gap = length > other ? length - other : other - length;
+  return gap > edits ? -1 : static_cast<int32_t>(edits);
+}
+
 // The lowest `count` bits.
 constexpr uint64_t LowBits(uint32_t count) { return count >= 64 ? ~0ull : (1ull << count) - 1; }
 
@@ -470,12 +483,10 @@ float SimilarityOfForm(Tarvel& store, const PreparedWord& word, uint32_t offset,
   if (!word.approx) return 0.0f;
   const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
   const uint32_t text_length = form[0];
-  const uint32_t shorter = std::min(query_length, text_length);
   HorizACE& ace = *store.GetACEPtr();
-  const uint32_t allowed = std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
-  const uint32_t gap =
-      query_length > text_length ? query_length - text_length : text_length - query_length;
-  if (gap > allowed) return 0.0f;
+  const int32_t allowance = LengthAllowance(index, ace, query_length, text_length);
+  if (allowance < 0) return 0.0f;
+  const uint32_t allowed = static_cast<uint32_t>(allowance);
   const uint8_t* norm = form + kFormHeader;
   if (!checked && !ace.Within(norm, text_length, allowed)) return 0.0f;
   if (once && !index.text_seen.Mark(id)) return 0.0f;
@@ -579,12 +590,9 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     for (size_t offset = 0; offset < index.forms.size();
          offset += kFormHeader + forms[offset] + forms[offset + 1]) {
       const uint32_t text_length = forms[offset];
-      const uint32_t shorter = std::min(query_length, text_length);
-      const uint32_t edits =
-          std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
-      const uint32_t gap = query_length > text_length ? query_length - text_length
-                                                      : text_length - query_length;
-      if (gap > edits) continue;
+      const int32_t allowance = LengthAllowance(index, ace, query_length, text_length);
+      if (allowance < 0) continue;
+      const uint32_t edits = static_cast<uint32_t>(allowance);
       const uint8_t* symbols = forms + offset + kFormHeader;
       const uint32_t form = static_cast<uint32_t>(offset);
       if (pattern_length > kMaxPatternBits) {
@@ -679,12 +687,9 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       const ShortText& text = texts[position];
       if (text.length != text_length) {
         // Two keys sharing a hash: the text's own allowance.
-        const uint32_t shorter = std::min<uint32_t>(pattern_length, text.length);
-        const uint32_t own =
-            std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
-        const uint32_t gap = pattern_length > text.length ? pattern_length - text.length
-                                                          : text.length - pattern_length;
-        if (gap > own) return;
+        const int32_t own_allowance = LengthAllowance(index, ace, pattern_length, text.length);
+        if (own_allowance < 0) return;
+        const uint32_t own = static_cast<uint32_t>(own_allowance);
         const uint32_t distance =
             EditsWithin(fast_masks, pattern_length, text.symbols, text.length, own);
         if (distance <= own) propose(text.form, distance, &text);
@@ -769,10 +774,10 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
     Plan plan{Way::kNone, 0, false, 0, 0};
     const uint32_t pieces = index.segments[length];
     if (pieces == 0 || !index.length_present[length]) return plan;
-    const uint32_t shorter = static_cast<uint32_t>(std::min(query_length, length));
-    const int32_t allowed = std::min<int32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
+    const int32_t allowed = LengthAllowance(index, ace, static_cast<uint32_t>(query_length),
+                                            static_cast<uint32_t>(length));
+    if (allowed < 0) return plan;
     const int32_t delta = query_length - length;
-    if (std::abs(delta) > allowed) return plan;
     plan.absent = absent_at(length);
     if (!AtMostBits(plan.absent, static_cast<uint32_t>(allowed))) return plan;
     plan.allowed = allowed;
@@ -912,14 +917,8 @@ void ProposeTexts(Tarvel& store, const PreparedWord& word, Propose&& propose) {
       // The allowance of texts of the list's length: that of every element
       // but those of another length (two keys sharing a hash, rare), which
       // are tested one by one.
-      auto allowance = [&](uint32_t text_length) -> int32_t {
-        const uint32_t shorter_length =
-            std::min<uint32_t>(static_cast<uint32_t>(query_length), text_length);
-        const uint32_t edits = std::min<uint32_t>(index.allowed[shorter_length],
-                                                  ace.GetAllowedEdits(shorter_length));
-        const uint32_t gap =
-            static_cast<uint32_t>(std::abs(query_length - static_cast<int32_t>(text_length)));
-        return gap > edits ? -1 : static_cast<int32_t>(edits);
+      auto allowance = [&](uint32_t text_length) {
+        return LengthAllowance(index, ace, static_cast<uint32_t>(query_length), text_length);
       };
       const uint32_t list_length = width > kInlineHeader ? width - kInlineHeader : kNoText;
       const int32_t list_allowance = list_length == kNoText ? -1 : allowance(list_length);
@@ -1175,14 +1174,11 @@ inline float ScoreOf(Tarvel& store, const PreparedWord& word,
   // part is left to compute.
   TarvelIndex& index = *store.GetIndex();
   const uint8_t* form = index.forms.data() + candidate.form;
-  const uint32_t query_length = static_cast<uint32_t>(word.norm.size());
   const uint32_t text_length = form[0];
-  const uint32_t shorter = std::min(query_length, text_length);
   HorizACE& ace = *store.GetACEPtr();
-  const uint32_t allowed = std::min<uint32_t>(index.allowed[shorter], ace.GetAllowedEdits(shorter));
-  const uint32_t gap =
-      query_length > text_length ? query_length - text_length : text_length - query_length;
-  if (gap > allowed) return 0.0f;
+  if (LengthAllowance(index, ace, static_cast<uint32_t>(word.norm.size()), text_length) < 0) {
+    return 0.0f;
+  }
   const uint8_t* key = form + kFormHeader + text_length;
   const uint32_t key_length = form[1];
   StrOvrlp& overlap = *store.GetOverlapPtr();
