@@ -423,6 +423,10 @@ void Tarvel::Fixate() {
     refusal->max_len = max_len;
     std::fill(std::begin(refusal->norm_all), std::end(refusal->norm_all), ~0ull);
     std::fill(std::begin(refusal->key_all), std::end(refusal->key_all), ~0ull);
+    // A store searched through its index also notes the symbols of each
+    // length (a store read form by form has no lookups to leave out).
+    const bool indexed = m_ACECount > recsrch_internal::kScanForms;
+    if (indexed) refusal->norm_symbols.assign(256, std::array<uint64_t, 4>{});
     for (size_t offset = 0; offset < index.forms.size();
          offset += recsrch_internal::kFormHeader + index.forms[offset] + index.forms[offset + 1]) {
       const uint8_t* form = index.forms.data() + offset;
@@ -437,22 +441,15 @@ void Tarvel::Fixate() {
       refusal->key_any[key_count] |= key_signature;
       refusal->key_all[key_count] &= key_signature;
       refusal->key_present[key_count] = true;
+      if (indexed) {
+        std::array<uint64_t, 4>& set = refusal->norm_symbols[norm_count];
+        for (uint32_t i = 0; i < norm_count; ++i)
+          set[form_norm[i] >> 6] |= 1ull << (form_norm[i] & 63);
+      }
     }
     for (uint32_t length = 1; length < 256; ++length) {
       if (index.length_present[length]) {
         refusal->norm_lengths.push_back(static_cast<uint8_t>(length));
-      }
-    }
-    if (m_ACECount > recsrch_internal::kScanForms) {
-      refusal->norm_symbols.assign(256, std::array<uint64_t, 4>{});
-      for (size_t offset = 0; offset < index.forms.size();
-           offset += recsrch_internal::kFormHeader + index.forms[offset] + index.forms[offset + 1]) {
-        const uint8_t* form = index.forms.data() + offset;
-        std::array<uint64_t, 4>& set = refusal->norm_symbols[form[0]];
-        for (uint32_t i = 0; i < form[0]; ++i) {
-          const uint8_t symbol = form[recsrch_internal::kFormHeader + i];
-          set[symbol >> 6] |= 1ull << (symbol & 63);
-        }
       }
     }
     index.refusal = std::move(refusal);
