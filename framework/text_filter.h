@@ -12,6 +12,7 @@
 #define FRAMEWORK_TEXT_FILTER_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Vyx {
@@ -86,6 +87,21 @@ class AsciiTextFilter final : public TextFilter {
     const uint32_t code = static_cast<uint32_t>(c);
     if (code <= 0xFFFF) return m_CharTable[code];
     return static_cast<uint8_t>(0x80 + code % 0x7F);
+  }
+  // The symbols of `text` as FilterTextW writes them (characters of no
+  // symbol dropped, at most `output_size` written), without its counters
+  // or a call: for a search that filters every word it is asked for.
+  // Returns their number.
+  template <typename Symbol>
+  unsigned MapText(std::wstring_view text, Symbol* output, unsigned output_size) const {
+    unsigned written = 0;
+    for (const wchar_t c : text) {
+      const uint8_t symbol = MapChar(c);
+      if (symbol == 0) continue;
+      if (written == output_size) break;
+      output[written++] = static_cast<Symbol>(symbol);
+    }
+    return written;
   }
   // The printable representative of a symbol (used by debugging prints).
   char GetSymbolChar(uint8_t symbol) const { return static_cast<char>(m_SymbolChars[symbol]); }

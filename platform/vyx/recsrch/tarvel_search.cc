@@ -142,22 +142,6 @@ bool NoFormNear(const TarvelIndex& index, const HorizACE& ace, const uint8_t* ke
          (refusal->key_all[key_count] & ~signature) != 0;
 }
 
-// Writes the filter symbols of `text` into `key` as the filter writes them,
-// read from its table in place (no call): characters of no symbol are
-// dropped, and the output ends after `room` symbols. Returns their number.
-template <typename Symbol>
-uint32_t FilterSymbols(const AsciiTextFilter& filter, std::wstring_view text, Symbol* key,
-                       uint32_t room) {
-  uint32_t count = 0;
-  for (const wchar_t c : text) {
-    const uint8_t symbol = filter.MapChar(c);
-    if (symbol == 0) continue;
-    if (count == room) break;
-    key[count++] = static_cast<Symbol>(symbol);
-  }
-  return count;
-}
-
 }  // namespace
 
 void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bool approximate,
@@ -166,7 +150,7 @@ void PrepareWord(Tarvel& store, const std::wstring& text, PreparedWord& word, bo
   const uint32_t max_len = store.IsFixed() ? ace.GetMaxStrLen() : 96;
   // (The key keeps its room between words.)
   word.key.resize(static_cast<size_t>(max_len) + 1);
-  const uint32_t count = FilterSymbols(*ace.GetFilter(), text, word.key.data(), max_len + 1);
+  const uint32_t count = ace.GetFilter()->MapText(text, word.key.data(), max_len + 1);
   word.key.resize(count);
   word.scorer_loaded = false;
   word.counted = false;
@@ -211,7 +195,7 @@ bool RefusesWord(Tarvel& store, std::wstring_view text, bool approximate) {
     }
     key = reinterpret_cast<uint8_t*>(scratch.data());
   }
-  const uint32_t count = FilterSymbols(*ace.GetFilter(), text, key, max_len + 1);
+  const uint32_t count = ace.GetFilter()->MapText(text, key, max_len + 1);
   if (!NoFormNear(index, ace, key, count, approximate)) return false;
   if (approximate) ace.GetCandidates().clear();
   return true;
