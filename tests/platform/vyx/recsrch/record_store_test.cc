@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/byte_corruption.h"
+#include "tests/support/one_gap_alignment.h"
 
 namespace Vyx {
 namespace {
@@ -528,18 +529,7 @@ uint32_t ReferenceCost(const std::string& query, const std::string& text) {
 // The cheapest alignment that substitutes symbol by symbol around one run
 // of deletions from the longer word, every place of the run tried.
 uint32_t ReferenceAlignedCost(const std::string& query, const std::string& text) {
-  const std::string& longer = query.size() >= text.size() ? query : text;
-  const std::string& shorter = query.size() >= text.size() ? text : query;
-  const size_t gap = longer.size() - shorter.size();
-  uint32_t best = ~0u;
-  for (size_t k = 0; k <= shorter.size(); ++k) {
-    uint32_t cost = 0;
-    for (size_t i = 0; i < k; ++i) cost += RefSubstitute(longer[i], shorter[i]);
-    for (size_t i = k; i < k + gap; ++i) cost += RefIndel(longer[i]);
-    for (size_t i = k; i < shorter.size(); ++i) cost += RefSubstitute(longer[i + gap], shorter[i]);
-    best = std::min(best, cost);
-  }
-  return best;
+  return OneGapAlignmentCost(query, text, RefSubstitute, RefIndel);
 }
 
 TEST(RecordStoreTest, OverlapCostMatchesTheWholeTable) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/record_search.h"
+#include "tests/support/one_gap_alignment.h"
 
 namespace Vyx {
 namespace {
@@ -537,18 +538,7 @@ uint32_t OneGapCost(StrOvrlp& overlap, const std::vector<uint8_t>& a, const uint
     overlap.SetQuery(&x, nullptr, 1);
     return overlap.Cost(&x, 0);
   };
-  const std::vector<uint8_t> other(b, b + n);
-  const std::vector<uint8_t>& longer = a.size() >= other.size() ? a : other;
-  const std::vector<uint8_t>& shorter = a.size() >= other.size() ? other : a;
-  const size_t gap = longer.size() - shorter.size();
-  uint32_t best = ~0u;
-  for (size_t k = 0; k <= shorter.size(); ++k) {
-    uint32_t cost = 0;
-    for (size_t i = 0; i < k; ++i) cost += substitute(longer[i], shorter[i]);
-    for (size_t i = k; i < k + gap; ++i) cost += indel(longer[i]);
-    for (size_t i = k; i < shorter.size(); ++i) cost += substitute(longer[i + gap], shorter[i]);
-    best = std::min(best, cost);
-  }
+  const uint32_t best = OneGapAlignmentCost(a, std::vector<uint8_t>(b, b + n), substitute, indel);
   overlap.SetQuery(a.data(), nullptr, static_cast<uint32_t>(a.size()));
   return best;
 }
